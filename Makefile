@@ -1,0 +1,43 @@
+# Front door of the build. CMake does the work; these targets also install
+# what a fresh Debian machine is missing.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+MAKEFLAGS += --no-print-directory
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+DEPS       := cmake make g++ iverilog libgtest-dev
+CTEST_ARGS ?=
+
+.PHONY: all deps build test test-asan demo ci-extra clean
+
+all: build
+
+deps:
+	@scripts/ensure-deps.sh $(DEPS)
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Every test: unit tests against the fake host and end-to-end runs in Icarus.
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -L unit $(CTEST_ARGS)
+
+demo: build
+	@examples/demo/run.sh $(BUILD)/libmonitor.so
+
+# Targets that .ci/run also runs; files under mk/ add theirs to CI_EXTRA_TARGETS.
+CI_EXTRA_TARGETS :=
+-include mk/*.mk
+
+ci-extra: $(CI_EXTRA_TARGETS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,25 @@
+// The layout of a hash table, for hasher.cpp and for white-box tests only.
+// Users of the table see HASH_TBL as an opaque type.
+#ifndef KESTRANE_HASHER_IMPL_H
+#define KESTRANE_HASHER_IMPL_H
+
+#include <cstdint>
+
+#include "hasher.h"
+
+struct hash_ent {
+  hash_ent *next;   // next entry of the same bucket
+  uint32_t h_hash;  // full hash of key, so that growth needs no rehashing
+  char *key;        // the table's own copy
+  void *data;       // the caller's pointer, never read through
+};
+
+struct hash_tbl {
+  int32_t size;   // number of buckets, a power of two
+  int32_t mask;   // size - 1
+  int32_t used;   // number of entries
+  int32_t limit;  // grow when used exceeds this: (2 * size) / 3
+  hash_ent **tbl;
+};
+
+#endif

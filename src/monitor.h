@@ -1,0 +1,75 @@
+/* The Kestrane monitor: tagged, filtered message output for Verilog testbenches.
+ *
+ * This is the C interface for other PLI application code in the simulator
+ * process. Messages name a unit and a tag from 0 to 49; the unit's enables
+ * decide whether a message is shown, and a shown message gets the prefix
+ * "<time>: <SEVERITY>: <unit>[<instance>]: ". */
+#ifndef KESTRANE_MONITOR_H
+#define KESTRANE_MONITOR_H
+
+#include <stdarg.h>
+#include <stddef.h>
+
+#include "monitor_export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Message types; the tag of a message selects one. */
+#define MON_TYPE_NONE 0    /* suppressed */
+#define MON_TYPE_WARNING 1 /* tag 48, counted against the warning limit */
+#define MON_TYPE_ERROR 2   /* tag 49, counted against the error limit */
+#define MON_TYPE_PLAIN 3   /* tags 0 and 30 to 47 */
+#define MON_TYPE_INFO 4    /* tags 20 to 29 */
+#define MON_TYPE_DBG 5     /* tags 1 to 19 */
+
+/* Reasons of a pending finish, as $check_mon reports them. */
+#define FINISH_TYPE_ERRORS 1
+#define FINISH_TYPE_WARNINGS 2
+
+struct t_tfcell;
+
+/* Direct calls with a printf-style format. cDispmon ends the message with a
+ * newline, cWritemon leaves the line open. Both return 0. */
+MON_API int cDispmon(const char *p_unitName, int p_tag, const char *p_format, ...) MON_NOEXCEPT
+    MON_PRINTF(3, 4);
+MON_API int cWritemon(const char *p_unitName, int p_tag, const char *p_format, ...) MON_NOEXCEPT
+    MON_PRINTF(3, 4);
+MON_API void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_format,
+                    va_list p_args) MON_NOEXCEPT MON_PRINTF(4, 0);
+
+/* Switches tags of one unit, or of all units with the name "all": value 1 turns
+ * on l_tag and every tag above it, value 0 turns off l_tag alone. Returns 0. */
+MON_API int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) MON_NOEXCEPT;
+
+/* Renders a format of the $dispmon language over the current task call's
+ * arguments start..nump. The result is malloc'd and freed by the caller; NULL
+ * when the format wants more arguments than there are. */
+MON_API char *dispmon_parse(const char *fmt, int nump, int start, const char *unit) MON_NOEXCEPT;
+
+/* Number of task arguments that fmt takes; reports each invalid conversion of
+ * the task call being checked. */
+MON_API size_t monitor_nfmtargs(const char *fmt) MON_NOEXCEPT;
+
+/* Task handlers: checktf of $dispmon and $writemon, then the calltfs. */
+MON_API int monitor_checktf(void) MON_NOEXCEPT;
+MON_API int do_dispmon_mon(void) MON_NOEXCEPT;
+MON_API int do_writemon_mon(void) MON_NOEXCEPT;
+MON_API int check_num_dispmon_errors(void) MON_NOEXCEPT;
+MON_API int do_ch_dispmon(void) MON_NOEXCEPT;
+MON_API int parse_ch_dispmon(void) MON_NOEXCEPT;
+MON_API int check_mon(void) MON_NOEXCEPT;
+MON_API int enable_dispmon_finish(void) MON_NOEXCEPT;
+
+/* PLI 1.0 bootstrap: prints the boot line and returns the task table. */
+MON_API struct t_tfcell *monitor_pli_boot(void) MON_NOEXCEPT;
+MON_API extern char *veriuser_version_str;
+MON_API extern int (*endofcompile_routines[])(void);
+MON_API int err_intercept(int level, char *facility, char *code) MON_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,146 @@
+// $dispmon and $writemon: the compile-time check and the run-time worker.
+//
+// Check reports are errors of the unit "disp" (tag 49): they are filtered,
+// printed and counted like any other message. Arguments are read only up to
+// tf_nump(): Icarus aborts on any argument access beyond the call's own.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <veriuser.h>
+
+#include "alloc.h"
+#include "monitor_internal.h"
+
+namespace {
+
+const char kDisp[] = "disp";
+const char kNoInstance[] = "pli callback";
+
+// The text of a check report, built piece by piece. Each simulator text is
+// copied in as soon as it is read, before the next TF call can replace it.
+class Report {
+ public:
+  Report() : text_(RStr_new(256)) {}
+  ~Report() { RStr_delete(text_); }
+  Report(const Report &) = delete;
+  Report &operator=(const Report &) = delete;
+
+  Report &add(const char *p_text) {
+    if (ok_ && p_text) ok_ = expanding_strcat(text_, p_text) != nullptr;
+    return *this;
+  }
+  Report &add_format_text() {
+    return add(tf_nump() >= 3 ? tf_getcstringp(3) : nullptr);
+  }
+  Report &add_instance() {
+    const char *l_name = current_instance_name();
+    return add(l_name ? l_name : kNoInstance);
+  }
+  // Sends the report; nothing is sent after a failure that was reported.
+  void send() {
+    if (ok_) cDispmon(kDisp, kTagError, "%s", text_->str ? text_->str : "");
+  }
+
+ private:
+  RStr *text_;
+  bool ok_ = true;
+};
+
+int do_mon(int p_add_newline) {
+  // A call with fewer than three arguments was reported when it was checked.
+  if (tf_nump() < 3) return 0;
+  const char *unit_name_arg = tf_getcstringp(1);
+  // The unit name is copied before the next TF call can replace its text.
+  char *l_unit = unit_name_arg ? mon_strdup(unit_name_arg) : nullptr;
+  int l_tag = tf_getp(2);
+  if (!unit_name_arg) {
+    const char *l_name = current_instance_name();
+    printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
+           "Hierarchy is '%s'\n",
+           l_name ? l_name : "NULL");
+    return 0;
+  }
+  if (!l_unit) {
+    printf("ERROR: strdup failed in 'do_mon()'\n");
+    return 0;
+  }
+  if (!ms.unit_tbl) init_unit_tbl();
+  if (l_tag < 0 || l_tag >= kNumTags) {
+    const char *l_name = current_instance_name();
+    printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
+           l_tag, l_name ? l_name : "NULL");
+    free(l_unit);
+    return 0;
+  }
+  int l_mon_type = mon_type_for(l_unit, l_tag);
+  if (l_mon_type != MON_TYPE_NONE) {
+    int l_input_parms = tf_nump();
+    // An unreadable format renders as the empty format.
+    char *l_output = dispmon_parse(tf_getcstringp(3), l_input_parms, 4, l_unit);
+    if (l_output) {
+      print_tagged_line("", l_unit, l_output, l_mon_type, p_add_newline);
+      free(l_output);
+    }
+  }
+  free(l_unit);
+  return 0;
+}
+
+}  // namespace
+
+size_t monitor_nfmtargs(const char *fmt) noexcept {
+  FmtArray *l_pieces = parse_fmt(fmt);
+  if (!l_pieces) return 0;
+  size_t nargs = 0;
+  for (size_t i = 0; i < l_pieces->used; ++i) {
+    const FmtInfo *fi = l_pieces->f[i];
+    if (!fi->text && !strchr(no_nparam, fi->cvt_spec)) ++nargs;
+    if (fi->failed) {
+      Report()
+          .add("invalid format spec: \"")
+          .add(fi->text)
+          .add("\" in format string \"")
+          .add_format_text()
+          .add("\"\nin instance ")
+          .add_instance()
+          .send();
+    }
+  }
+  FmtArray_delete(l_pieces);
+  return nargs;
+}
+
+int monitor_checktf() noexcept {
+  int nump = tf_nump();
+  if (nump <= 2) {
+    Report()
+        .add("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
+             "reg-or-int);\nin instance ")
+        .add_instance()
+        .send();
+    return 0;
+  }
+  if (tf_typep(1) != tf_string) {
+    Report().add("dispmon unit name is not a string\nin instance ").add_instance().send();
+    return 0;
+  }
+  if (tf_typep(3) != tf_string) {
+    Report().add("dispmon format field is not a string\nin instance ").add_instance().send();
+    return 0;
+  }
+  size_t nargs = monitor_nfmtargs(tf_getcstringp(3));
+  if (nargs + 3 != static_cast<size_t>(nump)) {
+    Report()
+        .add("wrong number of parameters for format string \"")
+        .add_format_text()
+        .add("\"\nin instance ")
+        .add_instance()
+        .send();
+  }
+  return 0;
+}
+
+int do_dispmon_mon() noexcept { return do_mon(1); }
+
+int do_writemon_mon() noexcept { return do_mon(0); }

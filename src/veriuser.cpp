@@ -1,0 +1,62 @@
+// The PLI 1.0 face of the library: the task table and the bootstrap.
+#include <veriuser.h>
+
+#include "monitor.h"
+
+namespace {
+
+// The table holds callbacks of the s_tfcell type; each adapter calls the
+// task's handler, which takes no arguments of its own.
+int dispmon_checktf(int, int) { return monitor_checktf(); }
+int dispmon_calltf(int, int) { return do_dispmon_mon(); }
+int writemon_calltf(int, int) { return do_writemon_mon(); }
+int check_num_dispmon_errors_calltf(int, int) { return check_num_dispmon_errors(); }
+int ch_dispmon_calltf(int, int) { return do_ch_dispmon(); }
+int parse_ch_dispmon_calltf(int, int) { return parse_ch_dispmon(); }
+int check_mon_calltf(int, int) { return check_mon(); }
+int enable_dispmon_finish_calltf(int, int) { return enable_dispmon_finish(); }
+
+char l_dispmon[] = "$dispmon";
+char l_writemon[] = "$writemon";
+char l_check_num_dispmon_errors[] = "$check_num_dispmon_errors";
+char l_ch_dispmon[] = "$ch_dispmon";
+char l_parse_ch_dispmon[] = "$parse_ch_dispmon";
+char l_check_mon[] = "$check_mon";
+char l_enable_dispmon_finish[] = "$enable_dispmon_finish";
+
+s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
+  s_tfcell l_cell{};
+  l_cell.type = usertask;
+  l_cell.data = 0;
+  l_cell.checktf = p_checktf;
+  l_cell.calltf = p_calltf;
+  l_cell.tfname = p_name;
+  l_cell.forwref = 1;
+  return l_cell;
+}
+
+s_tfcell monitor_veriusertfs[] = {
+    task(l_dispmon, dispmon_checktf, dispmon_calltf),
+    task(l_writemon, dispmon_checktf, writemon_calltf),
+    task(l_check_num_dispmon_errors, nullptr, check_num_dispmon_errors_calltf),
+    task(l_ch_dispmon, nullptr, ch_dispmon_calltf),
+    task(l_parse_ch_dispmon, nullptr, parse_ch_dispmon_calltf),
+    task(l_check_mon, nullptr, check_mon_calltf),
+    task(l_enable_dispmon_finish, nullptr, enable_dispmon_finish_calltf),
+    s_tfcell{},  // end of the table
+};
+
+char l_version[] = "=== Kestrane monitor loadpli ===\n";
+
+}  // namespace
+
+char *veriuser_version_str = l_version;
+
+int (*endofcompile_routines[])(void) = {nullptr};
+
+int err_intercept(int, char *, char *) noexcept { return 1; }
+
+s_tfcell *monitor_pli_boot() noexcept {
+  io_printf("*** Registering Kestrane monitor system tasks...\n");
+  return monitor_veriusertfs;
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hasher.h"
+#include "hasher_impl.h"
+#include "host.h"
+
+namespace {
+
+struct SizeCase {
+  unsigned request;
+  int32_t size;
+  int32_t limit;
+};
+
+TEST(HashTable, BucketCountIsTheRequestRoundedToAPowerOfTwo) {
+  const SizeCase cases[] = {{0, 1, 0},     {1, 1, 0},     {2, 2, 1},     {3, 4, 2},
+                            {5, 4, 2},     {6, 8, 5},     {256, 256, 170}, {300, 256, 170},
+                            {362, 256, 170}, {363, 512, 341}};
+  for (const SizeCase &c : cases) {
+    HASH_TBL *t = ht_new(c.request);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->size, c.size) << "request " << c.request;
+    EXPECT_EQ(t->mask, c.size - 1) << "request " << c.request;
+    EXPECT_EQ(t->limit, c.limit) << "request " << c.request;
+    EXPECT_EQ(t->used, 0);
+    ht_delete(t);
+  }
+}
+
+TEST(HashTable, GrowsAfterTheInsertionThatCrossesTwoThirds) {
+  HASH_TBL *t = ht_new(256);
+  std::vector<std::string> keys;
+  for (int i = 0; i < 400; ++i) keys.push_back("unit" + std::to_string(i));
+  for (int i = 0; i < 400; ++i) {
+    ht_put(t, keys[static_cast<size_t>(i)].data(), &keys[static_cast<size_t>(i)]);
+    int entries = i + 1;
+    int32_t expected = entries <= 170 ? 256 : entries <= 341 ? 512 : 1024;
+    ASSERT_EQ(t->size, expected) << "after entry " << entries;
+  }
+  EXPECT_EQ(t->limit, 682);
+  for (std::string &k : keys) EXPECT_EQ(ht_get(t, k.c_str()), &k);
+  ht_delete(t);
+}
+
+TEST(HashTable, OneBucketTableGrowsOnEveryEarlyPut) {
+  HASH_TBL *t = ht_new(1);
+  char a[] = "a", b[] = "b", c[] = "c";
+  const int32_t sizes[] = {2, 4, 8};
+  const int32_t limits[] = {1, 2, 5};
+  char *keys[] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    ht_put(t, keys[i], keys[i]);
+    EXPECT_EQ(t->size, sizes[i]);
+    EXPECT_EQ(t->limit, limits[i]);
+  }
+  ht_delete(t);
+}
+
+TEST(HashTable, DuplicateKeysAreFoundNewestFirstUntilGrowthReversesThem) {
+  // Both entries share one chain; growth relinks a chain in reverse order.
+  HASH_TBL *t = ht_new(1);
+  char key[] = "k";
+  int older = 1, newer = 2;
+  ht_put(t, key, &older);  // grows to 2 buckets
+  EXPECT_EQ(t->size, 2);
+  ht_put(t, key, &newer);  // grows to 4: the two swap
+  EXPECT_EQ(t->size, 4);
+  EXPECT_EQ(ht_get(t, "k"), &older);
+
+  HASH_TBL *u = ht_new(8);
+  ht_put(u, key, &older);
+  ht_put(u, key, &newer);
+  EXPECT_EQ(ht_get(u, "k"), &newer);
+  EXPECT_EQ(static_cast<void *>(ht_rm_ent(u, key)), &newer);
+  EXPECT_EQ(ht_get(u, "k"), &older);
+  EXPECT_EQ(static_cast<void *>(ht_rm_ent(u, key)), &older);
+  EXPECT_EQ(ht_get(u, "k"), nullptr);
+  EXPECT_EQ(u->used, 0);
+  ht_delete(u);
+  ht_delete(t);
+}
+
+TEST(HashTable, RemovalUnlinksOnlyTheMatchingEntry) {
+  HASH_TBL *t = ht_new(1);  // keep everything in few chains
+  std::vector<std::string> keys = {"", "abc", "x", "y", "z"};
+  for (std::string &k : keys) ht_put(t, k.data(), &k);
+  char absent[] = "absent";
+  EXPECT_EQ(ht_rm_ent(t, absent), nullptr);
+  EXPECT_EQ(t->used, 5);
+  EXPECT_EQ(static_cast<void *>(ht_rm_ent(t, keys[3].data())), &keys[3]);
+  EXPECT_EQ(t->used, 4);
+  EXPECT_EQ(ht_get(t, "y"), nullptr);
+  EXPECT_EQ(ht_get(t, ""), &keys[0]);  // the empty key is a key like any other
+  for (size_t i : {0u, 1u, 2u, 4u}) EXPECT_EQ(ht_get(t, keys[i].c_str()), &keys[i]);
+  ht_delete(t);
+}
+
+int compare_strings(const void *a, const void *b) {
+  return strcmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
+}
+
+TEST(HashTable, SortedListLeavesOutNullDataAndEndsInNull) {
+  HASH_TBL *t = ht_new(4);
+  char k1[] = "one", k2[] = "two", k3[] = "three", k4[] = "four";
+  char d1[] = "b", d2[] = "c", d3[] = "a";
+  ht_put(t, k1, d1);
+  ht_put(t, k2, d2);
+  ht_put(t, k3, d3);
+  ht_put(t, k4, nullptr);
+  auto **list = static_cast<char **>(ht_sorted_list(t, compare_strings));
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> got;
+  for (char **p = list; *p; ++p) got.emplace_back(*p);
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c"}));
+  free(list);
+
+  HASH_TBL *empty = ht_new(2);
+  auto **none = static_cast<void **>(ht_sorted_list(empty, compare_strings));
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none[0], nullptr);
+  free(none);
+  ht_delete(empty);
+  ht_delete(t);
+}
+
+TEST(HashTable, HashIsTimesThirtyThreeOverUnsignedBytes) {
+  // "abc" hashes to 108966 and so lands in bucket 108966 & 1023 = 422.
+  HASH_TBL *t = ht_new(1024);
+  char key[] = "abc";
+  ht_put(t, key, key);
+  ASSERT_NE(t->tbl[108966 & 1023], nullptr);
+  EXPECT_EQ(t->tbl[108966 & 1023]->h_hash, 108966u);
+  // Bytes above 127 count as 128..255, not as negative values.
+  char high[] = "\xff";
+  ht_put(t, high, high);
+  ASSERT_NE(t->tbl[255], nullptr);
+  EXPECT_EQ(t->tbl[255]->h_hash, 255u);
+  ht_delete(t);
+}
+
+TEST(HashTable, DeleteLeavesTheDataAlone) {
+  HASH_TBL *t = ht_new(2);
+  auto *data = static_cast<char *>(malloc(8));
+  strcpy(data, "kept");
+  char key[] = "k";
+  ht_put(t, key, data);
+  ht_delete(t);
+  EXPECT_STREQ(data, "kept");
+  free(data);
+}
+
+struct OomCase {
+  const char *what;
+  int nth;  // which allocation fails
+  const char *message;
+};
+
+TEST(HashTable, ExhaustedMemoryIsReportedAndLeavesTheTableAsItWas) {
+  {
+    host::StderrCapture err;
+    host::alloc::arm(1);
+    EXPECT_EQ(ht_new(8), nullptr);
+    host::alloc::arm(2);
+    EXPECT_EQ(ht_new(8), nullptr);
+    host::alloc::disarm();
+    std::string text = err.take();
+    EXPECT_EQ(text.rfind("Not enough memory to create hash table...: ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nNot enough memory to create hash table entries...: "), std::string::npos)
+        << text;
+  }
+  HASH_TBL *t = ht_new(1);
+  char a[] = "a", b[] = "b";
+  {
+    host::StderrCapture err;
+    host::alloc::arm(1);  // the entry
+    ht_put(t, a, a);
+    host::alloc::arm(2);  // the key copy
+    ht_put(t, a, a);
+    host::alloc::disarm();
+    EXPECT_EQ(t->used, 0);
+    EXPECT_EQ(ht_get(t, "a"), nullptr);
+    std::string text = err.take();
+    EXPECT_EQ(text.rfind("Not enough memory to add to hash table...: ", 0), 0u) << text;
+    host::alloc::arm(3);  // the growth of the bucket array
+    ht_put(t, b, b);
+    host::alloc::disarm();
+    EXPECT_EQ(t->used, 1);
+    EXPECT_EQ(t->size, 1);
+    EXPECT_EQ(ht_get(t, "b"), b);
+    EXPECT_NE(err.take().find("Not enough memory to expand hash table...: "), std::string::npos);
+    host::alloc::arm(1);
+    EXPECT_EQ(ht_sorted_list(t, compare_strings), nullptr);
+    host::alloc::disarm();
+    EXPECT_NE(err.take().find("Not enough memory to list hash table...: "), std::string::npos);
+  }
+  ht_delete(t);
+}
+
+}  // namespace
