@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case in Icarus Verilog and compares its whole standard
+# output, byte for byte, with the expected file checked in beside it.
+#
+#   run_case.sh MODE LIBRARY CASE_DIR NAME
+#
+# MODE is cadpli (the PLI 1.0 library through Icarus's cadpli module) or vpi
+# (the native VPI module). A case is NAME.v with its expected NAME.out, and
+# optionally NAME.plusargs (one line of plusargs) and NAME.status (the exit
+# status vvp must end with; 0 when absent). SIM_WRAPPER, when set, is put in
+# front of vvp (a memory checker, for instance).
+set -euo pipefail
+mode=$1 lib=$2 dir=$3 name=$4
+work=$(mktemp -d "${TMPDIR:-/tmp}/sim-$name-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+lib=$(cd "$(dirname "$lib")" && pwd)/$(basename "$lib")
+iverilog -g2012 -o "$work/sim.vvp" -I "$dir" "$dir/$name.v"
+
+plusargs=()
+if [ -f "$dir/$name.plusargs" ]; then
+  read -r -a plusargs < "$dir/$name.plusargs" || true
+fi
+case $mode in
+  cadpli) load=(-mcadpli "$work/sim.vvp" "-cadpli=$lib:monitor_pli_boot") ;;
+  vpi) load=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" "$work/sim.vvp") ;;
+  *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
+
+status=0
+# shellcheck disable=SC2086
+(cd "$work" && ${SIM_WRAPPER:-} vvp -n "${load[@]}" "${plusargs[@]}") > "$work/out" 2> "$work/err" || status=$?
+expected_status=0
+[ -f "$dir/$name.status" ] && expected_status=$(cat "$dir/$name.status")
+
+failed=0
+if ! diff -u "$dir/$name.out" "$work/out" > "$work/diff"; then
+  echo "output of $name ($mode) differs from $name.out:"
+  cat "$work/diff"
+  failed=1
+fi
+if [ "$status" != "$expected_status" ]; then
+  echo "vvp exited with $status, expected $expected_status"
+  failed=1
+fi
+if [ -s "$work/err" ]; then
+  echo "standard error:"
+  cat "$work/err"
+  [ -n "${SIM_STDERR_FAILS:-}" ] && failed=1
+fi
+if [ "$failed" -ne 0 ] && [ -n "${SIM_UPDATE:-}" ]; then
+  cp "$work/out" "$dir/$name.out"
+  echo "updated $name.out"
+fi
+exit "$failed"
