@@ -2,6 +2,11 @@
 #ifndef KESTRANE_TEST_SUPPORT_H
 #define KESTRANE_TEST_SUPPORT_H
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +21,35 @@ inline std::string output_of(const std::function<void()> &f) {
   host::StdoutCapture capture;
   f();
   return capture.take();
+}
+
+struct ChildResult {
+  int exit_status;  // the child's exit status, or -1 when it did not exit normally
+  std::string out;  // everything it wrote to standard output
+};
+
+// Runs f in a child process (for paths that end the process) and gives its
+// exit status and standard output. A child that returns from f exits with 0.
+inline ChildResult run_in_child(const std::function<void()> &f) {
+  fflush(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, "pipe failed"};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    f();
+    fflush(nullptr);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 // Builds the unit table with limits high enough to stay out of the way, and

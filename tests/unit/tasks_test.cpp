@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <veriuser.h>
+
+#include <cstring>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+using host::reg;
+using host::str;
+using support::output_of;
+
+std::string report(const std::string &text) {
+  // A check report is an error of the unit "disp"; its second line is tagged too.
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    out += "0: ERROR: disp[tb]: " + text.substr(start, nl - start) + "\n";
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+TEST(CompileCheck, ReportsEachMistakeAsAnError) {
+  struct Case {
+    const char *name;
+    std::vector<host::Arg> args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"two arguments", {str("u"), reg(0)},
+       report("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
+              "reg-or-int);\nin instance top.tb")},
+      {"reg as unit name", {reg(1), reg(0), str("x")},
+       report("dispmon unit name is not a string\nin instance top.tb")},
+      {"reg as format", {str("u"), reg(0), reg(1)},
+       report("dispmon format field is not a string\nin instance top.tb")},
+      {"%d %d with one value", {str("u"), reg(0), str("%d %d"), reg(1)},
+       report("wrong number of parameters for format string \"%d %d\"\nin instance top.tb")},
+      {"%q %d with one value", {str("u"), reg(0), str("%q %d"), reg(1)},
+       report("invalid format spec: \"%q\" in format string \"%q %d\"\nin instance top.tb")},
+      {"%m at %t with none", {str("u"), reg(0), str("%m at %t")}, ""},
+      {"two invalid, one missing value", {str("u"), reg(0), str("%5t%d %-m")},
+       report("invalid format spec: \"%5t\" in format string \"%5t%d %-m\"\nin instance top.tb") +
+           report("invalid format spec: \"%-m\" in format string \"%5t%d %-m\"\nin instance top.tb") +
+           report("wrong number of parameters for format string \"%5t%d %-m\"\nin instance top.tb")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    support::ChildResult r = support::run_in_child([&c] {
+      support::start_quietly();
+      support::call(c.args, "top.tb");
+      EXPECT_EQ(monitor_checktf(), 0);
+    });
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, c.expected);
+  }
+}
+
+TEST(CompileCheck, ReportWithoutInstanceNameSaysPliCallback) {
+  support::start_quietly();
+  support::call({str("u"), reg(0)}, nullptr);
+  EXPECT_EQ(output_of([] { monitor_checktf(); }),
+            "0: ERROR: disp[pli callback]: Usage: $dispmon(\"unit\", tag, \"printf-style-format\", "
+            "modulename, reg-or-int, reg-or-int);\n"
+            "0: ERROR: disp[pli callback]: in instance pli callback\n");
+}
+
+TEST(CompileCheck, ReportsCountTowardTheErrorLimit) {
+  host::set_plusargs({});
+  support::call({str("u"), reg(0), str("%d")}, "top.tb");
+  std::string out = output_of([] { monitor_checktf(); });
+  EXPECT_EQ(out,
+            "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n"
+            "0: disp[tb]: Can't find valid +maxwarning arg, setting to 5\n" +
+                report("wrong number of parameters for format string \"%d\"\nin instance top.tb"));
+  EXPECT_EQ(ms.global_errors, 1);
+  EXPECT_EQ(ms.finish_pending, 1);
+}
+
+TEST(CompileCheck, NfmtargsCountsOnlyArgumentTakingConversions) {
+  support::start_quietly();
+  const std::pair<const char *, size_t> cases[] = {
+      {"", 0}, {"plain", 0}, {"%m %t %%", 0}, {"%d", 1}, {"%-08h %s %b %o %D %H %x %X %B %O", 10},
+  };
+  support::call({str("u"), reg(0), str("")});
+  for (auto [fmt, n] : cases) EXPECT_EQ(monitor_nfmtargs(fmt), n) << fmt;
+}
+
+TEST(Dispmon, EnabledCallPrintsAndWritemonLeavesTheLineOpen) {
+  support::start_quietly();
+  host::set_time("40");
+  std::string out = output_of([] {
+    support::call({str("cpu"), reg(30), str("a=%d "), reg(5)}, "top.cpu0");
+    do_writemon_mon();
+    support::call({str("cpu"), reg(30), str("b=%h"), reg(255, 8)}, "top.cpu0");
+    do_dispmon_mon();
+    support::call({str("cpu"), reg(49), str("bad %0h at %t"), reg(10, 16)}, "top.cpu0");
+    do_dispmon_mon();
+  });
+  EXPECT_EQ(out, "40: cpu[cpu0]: a=5 b=ff\n40: ERROR: cpu[cpu0]: bad a at 40\n");
+}
+
+TEST(Dispmon, DisabledTagReadsOnlyTheUnitAndTheTag) {
+  support::start_quietly();
+  support::call({str("cpu"), reg(5), str("%s"), str("never read")});
+  int texts = host::calls("tf_getcstringp");
+  int values = host::calls("tf_strgetp");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "");
+  EXPECT_EQ(host::calls("tf_getcstringp"), texts + 1);  // argument 1 only
+  EXPECT_EQ(host::calls("tf_strgetp"), values);
+}
+
+TEST(Dispmon, RunTimeMistakes) {
+  struct Case {
+    const char *name;
+    std::vector<host::Arg> args;
+    const char *instance;
+    const char *expected;
+  };
+  host::Arg unreadable = reg(0);
+  unreadable.text.reset();
+  const Case cases[] = {
+      {"too few arguments read nothing", {str("u"), reg(0)}, "top.tb", ""},
+      {"no arguments at all", {}, "top.tb", ""},
+      {"shortage of values prints nothing", {str("u"), reg(0), str("%d %d"), reg(1)}, "top.tb", ""},
+      {"surplus values are ignored", {str("u"), reg(0), str("%d"), reg(1), reg(2)}, "top.tb",
+       "0: u[tb]: 1\n"},
+      {"unit name unreadable", {unreadable, reg(0), str("x")}, "top.tb",
+       "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. Hierarchy is "
+       "'top.tb'\n"},
+      {"unit name unreadable, no instance", {unreadable, reg(0), str("x")}, nullptr,
+       "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. Hierarchy is "
+       "'NULL'\n"},
+      {"tag -1", {str("u"), reg(-1), str("x")}, "top.tb",
+       "ERROR: tag -1 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'top.tb'\n"},
+      {"tag 50", {str("u"), reg(50), str("x")}, nullptr,
+       "ERROR: tag 50 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'NULL'\n"},
+      {"format unreadable renders as empty", {str("u"), reg(0), unreadable}, "top.tb", "0: u[tb]: \n"},
+      {"invalid specification printed unchanged", {str("u"), reg(0), str("%q %d"), reg(7)}, "top.tb",
+       "0: u[tb]: %q 7\n"},
+      {"%m at %t without values", {str("u"), reg(0), str("%m at %t")}, "top.a.b", "0: u[a.b]: top.a.b at 0\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    support::ChildResult r = support::run_in_child([&c] {
+      support::start_quietly();
+      support::call(c.args, c.instance);
+      do_dispmon_mon();
+      printf("|%d", ms.newLine);
+    });
+    EXPECT_EQ(r.out, std::string(c.expected) + "|1");
+  }
+}
+
+TEST(Dispmon, UnitNameCopyFailureIsReported) {
+  support::start_quietly();
+  support::call({str("u"), reg(0), str("x")});
+  std::string out = output_of([] {
+    host::alloc::arm(1);
+    do_dispmon_mon();
+    host::alloc::disarm();
+  });
+  EXPECT_EQ(out, "ERROR: strdup failed in 'do_mon()'\n");
+}
+
+TEST(Dispmon, FirstCallBuildsTheTableAndPrintsTheStartupNoticesFirst) {
+  host::set_plusargs({"maxerror=4"});
+  support::call({str("u"), reg(0), str("hello")}, "top.tb");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }),
+            "0: disp[tb]: Can't find valid +maxwarning arg, setting to 5\n0: u[tb]: hello\n");
+  EXPECT_EQ(ms.max_errors, 4);
+  EXPECT_EQ(ms.max_warnings, 5);
+}
+
+TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
+  std::string out = output_of([] {
+    EXPECT_EQ(monitor_pli_boot(), monitor_pli_boot());
+  });
+  EXPECT_EQ(out, "*** Registering Kestrane monitor system tasks...\n*** Registering Kestrane monitor system tasks...\n");
+  EXPECT_EQ(host::io_output(), out);
+  s_tfcell *table = monitor_pli_boot();
+  const char *names[] = {"$dispmon",   "$writemon",  "$check_num_dispmon_errors", "$ch_dispmon",
+                         "$parse_ch_dispmon", "$check_mon", "$enable_dispmon_finish"};
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(table[i].type, usertask);
+    EXPECT_EQ(table[i].data, 0);
+    EXPECT_STREQ(table[i].tfname, names[i]);
+    EXPECT_EQ(table[i].forwref, 1);
+    EXPECT_EQ(table[i].checktf != nullptr, i < 2);
+    EXPECT_NE(table[i].calltf, nullptr);
+    EXPECT_EQ(table[i].sizetf, nullptr);
+    EXPECT_EQ(table[i].misctf, nullptr);
+  }
+  s_tfcell zero{};
+  EXPECT_EQ(memcmp(&table[7], &zero, sizeof zero), 0);
+  EXPECT_STREQ(veriuser_version_str, "=== Kestrane monitor loadpli ===\n");
+  EXPECT_EQ(endofcompile_routines[0], nullptr);
+  EXPECT_EQ(err_intercept(3, nullptr, nullptr), 1);
+}
+
+TEST(Bootstrap, TableCallsTheHandlers) {
+  // The adapters in the table reach each handler: $check_mon writes its arguments.
+  s_tfcell *table = monitor_pli_boot();
+  ms.finish_type = 2;
+  support::call({reg(0), reg(0)});
+  table[5].calltf(0, 0);
+  EXPECT_EQ(host::args()[0].value, 2);
+  support::call({reg(0)});
+  table[6].calltf(0, 0);
+  EXPECT_EQ(ms.external_finish, 1);
+  support::call({reg(9)});
+  table[6].calltf(0, 0);
+  EXPECT_EQ(ms.external_finish, 0);
+  support::start_quietly();
+  support::call({str("u"), reg(0), str("x")});
+  EXPECT_EQ(output_of([&] { table[1].calltf(0, 0); }), "0: u[tb]: x");
+  EXPECT_EQ(output_of([&] { table[0].calltf(0, 0); }), "x\n");
+}
+
+}  // namespace
