@@ -15,7 +15,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sim-$name-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 lib=$(cd "$(dirname "$lib")" && pwd)/$(basename "$lib")
-iverilog -g2012 -o "$work/sim.vvp" -I "$dir" "$dir/$name.v"
+(cd "$dir" && iverilog -g2012 -o "$work/sim.vvp" "$name.v")
 
 plusargs=()
 if [ -f "$dir/$name.plusargs" ]; then
