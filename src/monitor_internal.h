@@ -66,7 +66,7 @@ void scan_n_chdispmon(char *str);
 
 // --- format engine ---
 // One piece of a parsed format: literal text, a conversion, or an invalid
-// conversion specification that keeps its source text.
+// conversion that keeps its source text.
 typedef struct fmt_info {
   char cvt_spec;
   unsigned strip : 1;

@@ -141,7 +141,7 @@ TEST(Dispmon, RunTimeMistakes) {
       {"tag 50", {str("u"), reg(50), str("x")}, nullptr,
        "ERROR: tag 50 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'NULL'\n"},
       {"format unreadable renders as empty", {str("u"), reg(0), unreadable}, "top.tb", "0: u[tb]: \n"},
-      {"invalid specification printed unchanged", {str("u"), reg(0), str("%q %d"), reg(7)}, "top.tb",
+      {"invalid conversion printed unchanged", {str("u"), reg(0), str("%q %d"), reg(7)}, "top.tb",
        "0: u[tb]: %q 7\n"},
       {"%m at %t without values", {str("u"), reg(0), str("%m at %t")}, "top.a.b", "0: u[a.b]: top.a.b at 0\n"},
   };
