@@ -1,0 +1,65 @@
+// Runs one path of the monitor many times, for counting its instructions
+// with callgrind:
+//
+//   valgrind --tool=callgrind --toggle-collect='<function>*' filter_count PATH CALLS
+//
+// PATH is one of
+//   unconfigured  mon_type_for of a unit that nobody configured (tag off)
+//   configured    mon_type_for of a configured unit (tag off)
+//   dispmon_off   do_dispmon_mon of a typical call whose tag is off
+// The count per call is the collected total divided by CALLS.
+#include <fcntl.h>
+#include <unistd.h>
+#include <veriuser.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench_host.h"
+#include "monitor.h"
+#include "monitor_internal.h"
+
+namespace {
+
+using bench_host::Arg;
+
+const Arg kArgs[] = {
+    {tf_string, 0, "cpu", "cpu", "cpu", "cpu", "cpu"},
+    {tf_readonly, 5, "", "", "", "5", "05"},
+    {tf_string, 0, "value %h count %d name %s", "", "", "", ""},
+    {tf_readwrite, 0xbeef, "", "", "", "48879", "0000beef"},
+    {tf_readwrite, 42, "*", "", "", "42", "0000002a"},
+    {tf_string, 0, "core_alu", "core_alu", "core_alu", "core_alu", "core_alu"},
+};
+
+volatile int g_sink;
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: filter_count unconfigured|configured|dispmon_off CALLS\n");
+    return 2;
+  }
+  const char *path = argv[1];
+  long calls = strtol(argv[2], nullptr, 10);
+  // The start-up notices of the monitor are not wanted here.
+  int null_fd = open("/dev/null", O_WRONLY);
+  if (null_fd >= 0) dup2(null_fd, 1);
+
+  init_unit_tbl();
+  ch_dispmon("l2c", 20, 1);
+  if (strcmp(path, "unconfigured") == 0) {
+    for (long i = 0; i < calls; ++i) g_sink = mon_type_for("cpu", 5);
+  } else if (strcmp(path, "configured") == 0) {
+    for (long i = 0; i < calls; ++i) g_sink = mon_type_for("l2c", 5);
+  } else if (strcmp(path, "dispmon_off") == 0) {
+    bench_host::begin_call(kArgs, 6, "bench.u1");
+    for (long i = 0; i < calls; ++i) g_sink = do_dispmon_mon();
+  } else {
+    fprintf(stderr, "filter_count: unknown path %s\n", path);
+    return 2;
+  }
+  return 0;
+}

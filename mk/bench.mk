@@ -1,0 +1,33 @@
+# make bench: the benchmarks, in an optimised build of their own (-O2, no
+# sanitizers), printed as one table of ratios against baselines measured in the
+# same run. Timing belongs here, never in make test.
+#   BENCH_BUILD   build directory (build-bench)
+#   BENCH_N       loop count of the simulator group (scaled so that every variant runs 0.5 s)
+#   BENCH_RUNS    runs per simulator variant (7)
+#   BENCH_FILTER  Google Benchmark filter for the in-process group (all)
+BENCH_BUILD ?= build-bench
+BENCH_DEPS  := cmake make g++ iverilog libbenchmark-dev valgrind
+BENCH_OUT   := $(BENCH_BUILD)/bench/results
+
+.PHONY: bench bench-build
+
+bench-build:
+	@scripts/ensure-deps.sh $(BENCH_DEPS)
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_SANITIZE=OFF \
+	  -DMONITOR_TESTS=OFF -DMONITOR_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target monitor bench_floor monitor_micro filter_count
+
+bench: bench-build
+	@mkdir -p $(BENCH_OUT)
+	@echo "in-process group (Google Benchmark, 5 repetitions, medians)..." >&2
+	@$(BENCH_BUILD)/bench/monitor_micro --rows=$(BENCH_OUT)/micro.rows \
+	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') 2> $(BENCH_OUT)/micro.log \
+	  || { cat $(BENCH_OUT)/micro.log >&2; exit 1; }
+	@echo "instruction counts (callgrind)..." >&2
+	@bench/count_instructions.sh $(BENCH_BUILD)/bench/filter_count $(BENCH_OUT)/callgrind.rows
+	@echo "simulator group (Icarus Verilog)..." >&2
+	@bench/run_icarus.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/bench/libbench_floor.so \
+	  $(BENCH_OUT)/simulator.rows
+	@echo
+	@bench/table.sh $(BENCH_OUT)/simulator.rows $(BENCH_OUT)/micro.rows $(BENCH_OUT)/callgrind.rows \
+	  | tee $(BENCH_OUT)/table.txt
