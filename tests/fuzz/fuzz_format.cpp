@@ -1,0 +1,170 @@
+// Fuzzes the format parser and renderer with random formats and argument texts.
+//
+// Input: one control byte, then NUL-separated fields: the format, the time
+// text, the instance name (empty: no instance), and up to 16 argument texts
+// (a field holding only 0x7f: the simulator gives no text). Control bits:
+// 0 also run $dispmon, 1 also run $writemon, 2 also count the format's
+// arguments as the compile-time check does; bits 3 to 7 choose the tag.
+//
+// Besides memory safety, the rendered length must be what the pieces predict:
+// literal and invalid texts, each value's field (the larger of its width and
+// its stripped length), and the texts of '%m', '%t' and '%%'.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "monitor_internal.h"
+
+namespace {
+
+constexpr size_t kMaxValues = 16;
+constexpr char kNoText[] = "\x7f";
+constexpr int kFirstValue = 4;
+
+struct Input {
+  unsigned control = 0;
+  std::string format;
+  std::string time;
+  std::optional<std::string> instance;
+  std::vector<std::optional<std::string>> values;
+};
+
+Input decode(const uint8_t *data, size_t size) {
+  Input in;
+  if (size == 0) return in;
+  in.control = data[0];
+  std::vector<std::string> fields(1);
+  for (size_t i = 1; i < size; ++i) {
+    if (data[i] == 0) fields.emplace_back();
+    else fields.back() += static_cast<char>(data[i]);
+  }
+  in.format = fields[0];
+  if (fields.size() > 1) in.time = fields[1];
+  if (fields.size() > 2 && !fields[2].empty()) in.instance = fields[2];
+  for (size_t i = 3; i < fields.size() && in.values.size() < kMaxValues; ++i) {
+    if (fields[i] == kNoText) in.values.emplace_back();
+    else in.values.emplace_back(fields[i]);
+  }
+  return in;
+}
+
+// The length of a value after the '0' flag stripped it: leading '0' and ' '
+// go while another character follows.
+size_t stripped_length(const std::string &v, bool strip) {
+  size_t skip = 0;
+  if (strip) {
+    while (skip + 1 < v.size() && (v[skip] == '0' || v[skip] == ' ')) ++skip;
+  }
+  return v.size() - skip;
+}
+
+enum class Outcome { kText, kRanOut, kNoMemory };
+
+struct Prediction {
+  Outcome outcome = Outcome::kText;
+  uint64_t length = 0;  // of the whole message, for kText
+};
+
+Prediction predict(const FmtArray *pieces, const Input &in) {
+  Prediction p;
+  size_t pno = kFirstValue;
+  size_t nump = kFirstValue - 1 + in.values.size();
+  for (size_t i = 0; i < pieces->used; ++i) {
+    const FmtInfo *fi = pieces->f[i];
+    if (fi->text) {
+      p.length += strlen(fi->text);
+    } else if (fi->cvt_spec == '%') {
+      p.length += 1;
+    } else if (fi->cvt_spec == 'm') {
+      p.length += in.instance ? in.instance->size() : strlen("pli callback");
+    } else if (fi->cvt_spec == 't') {
+      p.length += in.time.size();
+    } else {
+      if (pno > nump) return {Outcome::kRanOut, 0};
+      const std::optional<std::string> &v = in.values[pno - kFirstValue];
+      ++pno;
+      if (!v) continue;  // no text from the simulator: nothing appended
+      uint64_t len = stripped_length(*v, fi->strip);
+      uint64_t field = fi->width > len ? fi->width : len;
+      if (field >= fuzz::kAllocLimit) return {Outcome::kNoMemory, 0};
+      p.length += field;
+    }
+  }
+  return p;
+}
+
+[[noreturn]] void fail(const char *what, const Input &in) {
+  fprintf(stderr, "format fuzz: %s; format \"%s\"\n", what, in.format.c_str());
+  abort();
+}
+
+void start_call(const Input &in, int tag) {
+  std::vector<fuzz::Arg> args = {fuzz::str("u"), fuzz::Arg{}, fuzz::str(in.format)};
+  args[1].value = tag;
+  for (const auto &v : in.values) {
+    fuzz::Arg a;
+    a.text = v;
+    args.push_back(a);
+  }
+  fuzz::begin_call(std::move(args), in.instance);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz::silence_stdout();
+  // Every tag shown, and limits that the run never reaches.
+  fuzz::set_plusargs({"maxerror=2147483647", "maxwarning=2147483647", "debug_all"});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Input in = decode(data, size);
+  int tag = static_cast<int>(in.control >> 3) + 18;  // 18 to 49: every type
+  fuzz::set_time(in.time);
+  start_call(in, tag);
+
+  FmtArray *pieces = parse_fmt(in.format.c_str());
+  if (!pieces) fail("parse_fmt gave no pieces", in);
+  Prediction want = predict(pieces, in);
+  size_t want_args = 0;
+  for (size_t i = 0; i < pieces->used; ++i) {
+    if (!pieces->f[i]->text && strchr(has_nfld, pieces->f[i]->cvt_spec)) ++want_args;
+  }
+  FmtArray_delete(pieces);
+
+  int finishes = fuzz::finish_requests();
+  int nump = kFirstValue - 1 + static_cast<int>(in.values.size());
+  char *out = dispmon_parse(in.format.c_str(), nump, kFirstValue, "u");
+  bool finished = fuzz::finish_requests() != finishes;
+  switch (want.outcome) {
+    case Outcome::kRanOut:
+      if (out || finished) fail("a format that ran out of arguments gave a message", in);
+      break;
+    case Outcome::kNoMemory:
+      if (out || !finished) fail("a field too large to allocate was not reported", in);
+      break;
+    case Outcome::kText:
+      // The output buffer grows to its length plus 100 bytes; near the
+      // allocation limit that growth may fail, and is then reported.
+      if (!out && finished && want.length + 100 > fuzz::kAllocLimit) break;
+      if (!out) fail("a renderable format gave no message", in);
+      if (finished) fail("a rendered message requested a finish", in);
+      if (strlen(out) != want.length) fail("rendered length differs from the pieces", in);
+      break;
+  }
+  free(out);
+
+  if (in.control & 4) {
+    if (monitor_nfmtargs(in.format.c_str()) != want_args) fail("argument count differs", in);
+  }
+  if (in.control & 1) do_dispmon_mon();
+  if (in.control & 2) do_writemon_mon();
+  fuzz::end_call();
+  return 0;
+}

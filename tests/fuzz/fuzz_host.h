@@ -1,0 +1,42 @@
+// A small simulator host for the fuzz targets: the TF routines the library
+// calls, with no test framework behind them.
+//
+// It keeps one current task call (arguments with type code, integer value and
+// text), the instance name or none, the time text and the plusargs, and counts
+// finish requests. Every text it hands out is a fresh heap copy that the next
+// call into the host frees, so a simulator text kept across a TF call is a
+// use after free that AddressSanitizer reports. Breaking the host's contract
+// (an argument above tf_nump(), tf_mipname with no current call) aborts, as
+// Icarus does. Allocations above kAllocLimit fail, as exhausted memory would.
+#ifndef KESTRANE_FUZZ_HOST_H
+#define KESTRANE_FUZZ_HOST_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+constexpr std::size_t kAllocLimit = std::size_t{1} << 20;
+
+struct Arg {
+  int type = 11;                    // tf_typep code: 1 literal string, 11 reg
+  int value = 0;                    // what tf_getp gives
+  std::optional<std::string> text;  // what tf_getcstringp and tf_strgetp give; none gives NULL
+};
+
+Arg str(const std::string &text);
+
+void begin_call(std::vector<Arg> args, std::optional<std::string> instance);
+void end_call();
+void set_time(const std::string &time);
+void set_plusargs(std::vector<std::string> plusargs);  // each without its '+'
+int finish_requests();
+
+// Sends the library's standard output to /dev/null; fuzzing prints a lot.
+void silence_stdout();
+
+}  // namespace fuzz
+
+#endif
