@@ -1,0 +1,281 @@
+// Every allocation of a representative set of operations, failed one at a
+// time. Each step of a walk lists, in the order the operation allocates, what
+// the failure must print and what it must do; after the last step the
+// operation must complete with nothing left to fail.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "monitor_internal.h"
+#include "walk.h"
+
+namespace {
+
+using walk::exits;
+using walk::reported;
+using walk::silent;
+using walk::Step;
+using walk::table_report;
+
+// The library's reports of exhausted memory.
+const std::string kRender = "ERROR(cDispmon): could not render message\n";
+const std::string kTag = "ERROR(monitor): Can not generate tag for output\n";
+const std::string kUnitHash = "ERROR(monitor):Unit hash not set up right!\n";
+const std::string kUnitInfo = "ERROR(monitor):No memory to allocate unit info";
+const std::string kUnitName = "ERROR(monitor):Not enough memory to copy unit name\n";
+const std::string kSpec = "ERROR(monitor):Not enough memory to copy monitor spec\n";
+const std::string kStrdup = "ERROR: strdup failed in 'do_mon()'\n";
+const std::string kParse = "ERROR(monitor):Not enough memory to parse format string\n";
+const std::string kFmtInfo = "ERROR(monitor):Can't generate new FmtInfo\n";
+const std::string kExpandFmt = "ERROR(monitor):Not enough memory to expand FmtArray\n";
+const std::string kSubstr = "ERROR(monitor):Not enough memory to copy substring\n";
+const std::string kRStr = "ERROR(monitor):Not enough memory to make resizeable string\n";
+const std::string kExpandStr = "ERROR(monitor): can't expand string\n";
+const std::string kField = "ERROR(monitor):Can't get memory to form output!\n";
+// The hash table's, on standard error through perror.
+const std::string kTableCreate = "Not enough memory to create hash table...";
+const std::string kTableEntries = "Not enough memory to create hash table entries...";
+const std::string kTableAdd = "Not enough memory to add to hash table...";
+const std::string kTableExpand = "Not enough memory to expand hash table...";
+const std::string kTableList = "Not enough memory to list hash table...";
+
+// The output of a run that prints msgs in order.
+std::string all(const std::vector<std::string> &msgs) {
+  std::string s;
+  for (const std::string &m : msgs) s += m;
+  return s;
+}
+
+// The same, with message i replaced by r.
+std::string with(std::vector<std::string> msgs, size_t i, const std::string &r) {
+  msgs[i] = r;
+  return all(msgs);
+}
+
+// The last two allocations of every printed message: the instance text and
+// the tag string. Either failure drops the message and requests the end.
+void add_tagging(std::vector<Step> *steps, const std::vector<std::string> &msgs, size_t i) {
+  steps->push_back(reported(with(msgs, i, kTag), 1));
+  steps->push_back(reported(with(msgs, i, kTag), 1));
+}
+
+// The three allocations of a shown direct call: its rendered text, then the
+// instance text and the tag string.
+void add_direct(std::vector<Step> *steps, const std::vector<std::string> &msgs, size_t i) {
+  steps->push_back(reported(with(msgs, i, kRender)));
+  add_tagging(steps, msgs, i);
+}
+
+std::string repeat(const std::string &s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+void begin(std::vector<host::Arg> args) {
+  host::Call c;
+  c.args = std::move(args);
+  host::begin_call(std::move(c));
+}
+
+host::Arg tag(int value) { return host::reg(value); }
+
+// The unit table, built with limits that stay out of the way.
+void built_table() {
+  host::set_plusargs({"maxerror=1000", "maxwarning=1000"});
+  init_unit_tbl();
+}
+
+TEST(AllocationWalk, BuildingTheUnitTable) {
+  const std::vector<std::string> msgs = {
+      "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n",
+      "0: disp[tb]: Can't find valid +maxwarning arg, setting to 5\n",
+      "0: tb[tb]: first message\n",
+  };
+  std::vector<Step> steps = {
+      // Without a table, or without its default entry, no unit can be found.
+      table_report(kTableCreate, kUnitHash, 1),
+      table_report(kTableEntries, kUnitHash, 1),
+      table_report(kTableAdd, kUnitHash + kUnitHash + kUnitHash, 3),  // the entry
+      table_report(kTableAdd, kUnitHash + kUnitHash + kUnitHash, 3),  // its key
+  };
+  for (size_t i = 0; i < msgs.size(); ++i) add_direct(&steps, msgs, i);
+  walk::run([] { begin({}); }, [] { cDispmon("tb", 0, "first message"); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, DirectCallOf300Characters) {
+  const std::string text = repeat("0123456789", 30);
+  const std::vector<std::string> msgs = {"0: tb[tb]: " + text + "\n"};
+  std::vector<Step> steps;
+  add_direct(&steps, msgs, 0);
+  walk::run([] { built_table(); begin({}); },
+            [&text] { cDispmon("tb", 0, "%s", text.c_str()); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, DispmonWith12PiecesAnd300Characters) {
+  // Pieces: literal, %d, " ", %41h, " ", %-40s, "|", %q, %%, %m, "@", %t.
+  const std::string lit = repeat("0123456789", 20);
+  const std::string format = lit + "%d %41h %-40s|%q%%%m@%t";
+  const std::string result = lit + "42 " + std::string(37, ' ') + "beef abc" +
+                             std::string(37, ' ') + "|%q%top.tb@1234";
+  ASSERT_EQ(result.size(), 300u);
+  const std::vector<std::string> msgs = {"1234: tb[tb]: " + result + "\n"};
+  auto setup = [&format] {
+    built_table();
+    host::set_time("1234");
+    begin({host::str("tb"), tag(0), host::str(format), host::reg(42), host::reg(0xbeef, 16),
+           host::str("abc")});
+  };
+  std::vector<Step> steps = {
+      reported(kStrdup),       // the copy of the unit name
+      reported(kParse, 1),     // the piece list
+      silent(all(msgs)),       // its first slot block: the first piece allocates it
+      reported(kSubstr, 1),    // literal
+      reported(kFmtInfo, 1),
+      reported(kFmtInfo, 1),   // %d
+      reported(kSubstr, 1),    // " "
+      reported(kFmtInfo, 1),
+      reported(kFmtInfo, 1),   // %41h
+      reported(kSubstr, 1),    // " "
+      reported(kFmtInfo, 1),
+      reported(kFmtInfo, 1),   // %-40s
+      reported(kSubstr, 1),    // "|"
+      reported(kFmtInfo, 1),
+      reported(kSubstr, 1),    // %q, kept as text
+      reported(kFmtInfo, 1),
+      reported(kFmtInfo, 1),   // %%
+      reported(kFmtInfo, 1),   // %m
+      reported(kSubstr, 1),    // "@"
+      reported(kFmtInfo, 1),
+      reported(kExpandFmt, 1), // its slot: the list grows past 10
+      reported(kFmtInfo, 1),   // %t
+      exits(kRStr),            // the message's string
+      silent(all(msgs)),       // its first buffer: the first append allocates it
+      reported(kField, 1),     // %d
+      reported(kField, 1),     // %41h
+      reported(kField, 1),     // %-40s
+      reported(kExpandStr, 1), // the message passes 256 characters
+  };
+  add_tagging(&steps, msgs, 0);
+  walk::run(setup, [] { do_dispmon_mon(); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, NewUnitFromChDispmon) {
+  const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"newunit\" tag >= 20 value changed to 1\n"};
+  std::vector<Step> steps = {
+      reported(kUnitName),      // the task's copy of the name
+      exits(kUnitInfo),         // the unit's record
+      exits(kUnitInfo),         // its name
+      table_report(kTableAdd, ""),  // the table entry: the unit is not made, nothing changes
+      table_report(kTableAdd, ""),  // its key
+  };
+  add_direct(&steps, msgs, 0);
+  walk::run([] { built_table(); begin({host::str("newunit"), tag(20), tag(1)}); },
+            [] { do_ch_dispmon(); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, GrowthOfTheUnitTable) {
+  // 256 buckets hold 170 entries: "default" and 169 units. The next one grows
+  // the table.
+  auto setup = [] {
+    built_table();
+    begin({});
+    for (int i = 0; i < 169; ++i) ch_dispmon(("u" + std::to_string(i)).c_str(), 20, 1);
+  };
+  const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"grow\" tag >= 20 value changed to 1\n"};
+  std::vector<Step> steps = {
+      exits(kUnitInfo),
+      exits(kUnitInfo),
+      table_report(kTableAdd, ""),
+      table_report(kTableAdd, ""),
+      table_report(kTableExpand, all(msgs)),  // the unit is in, the table keeps its size
+  };
+  add_direct(&steps, msgs, 0);
+  walk::run(setup, [] { ch_dispmon("grow", 20, 1); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, ChangeForAllUnitsListsThem) {
+  const std::vector<std::string> msgs = {"0: disp[tb]: All Units, tags >= 20 value changed to 1\n"};
+  std::vector<Step> steps = {
+      reported(kUnitName),
+      table_report(kTableList, ""),  // only the default unit changes; no notice
+  };
+  add_direct(&steps, msgs, 0);
+  walk::run([] { built_table(); begin({host::str("all"), tag(20), tag(1)}); },
+            [] { do_ch_dispmon(); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, ErrorLimitInExternalFinishListsTheUnits) {
+  const std::vector<std::string> msgs = {"0: ERROR: tb[tb]: bad\n"};
+  std::vector<Step> steps;
+  add_direct(&steps, msgs, 0);
+  // The finish is recorded all the same; only the switching off is lost.
+  steps.push_back(table_report(kTableList, all(msgs)));
+  auto setup = [] {
+    host::set_plusargs({"maxerror=1", "maxwarning=1000"});
+    init_unit_tbl();
+    begin({});
+  };
+  walk::run(setup, [] { cDispmon("tb", 49, "bad"); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, MonPlusargCopy) {
+  const std::vector<std::string> msgs = {
+      "0: disp[tb]: Scanned Monitors specification: tb=20=1\n",
+      "0: disp[tb]: Unit \"tb\" tag >= 20 value changed to 1\n",
+      "0: INFO: tb[tb]: info shown\n",
+  };
+  const std::string no_default = kUnitHash + kUnitHash + msgs[2];  // the unit "tb" is still made
+  std::vector<Step> steps = {
+      table_report(kTableCreate, kUnitHash, 1),
+      table_report(kTableEntries, kUnitHash, 1),
+      table_report(kTableAdd, no_default, 2),
+      table_report(kTableAdd, no_default, 2),
+      reported(kSpec),  // nothing of the spec applies, so tag 20 of "tb" stays off
+  };
+  add_direct(&steps, msgs, 0);
+  steps.push_back(exits(msgs[0] + kUnitInfo));
+  steps.push_back(exits(msgs[0] + kUnitInfo));
+  steps.push_back(table_report(kTableAdd, msgs[0]));
+  steps.push_back(table_report(kTableAdd, msgs[0]));
+  add_direct(&steps, msgs, 1);
+  add_direct(&steps, msgs, 2);
+  auto setup = [] {
+    host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon+tb=20=1"});
+    begin({});
+  };
+  walk::run(setup, [] { cDispmon("tb", 20, "info shown"); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, ParseChDispmonSpecCopy) {
+  const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"tb\" tag >= 20 value changed to 1\n"};
+  std::vector<Step> steps = {
+      reported(kSpec),
+      exits(kUnitInfo),
+      exits(kUnitInfo),
+      table_report(kTableAdd, ""),
+      table_report(kTableAdd, ""),
+  };
+  add_direct(&steps, msgs, 0);
+  walk::run([] { built_table(); begin({host::str("tb=20=1")}); }, [] { parse_ch_dispmon(); },
+            steps, all(msgs));
+}
+
+TEST(AllocationWalk, CompileTimeReport) {
+  const std::vector<std::string> msgs = {
+      "0: ERROR: disp[tb]: Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, "
+      "reg-or-int, reg-or-int);\n"
+      "0: ERROR: disp[tb]: in instance top.tb\n"};
+  std::vector<Step> steps = {
+      exits(kRStr),       // the report's string
+      silent(all(msgs)),  // its first buffer
+  };
+  add_direct(&steps, msgs, 0);
+  walk::run([] { built_table(); begin({host::str("tb"), tag(0)}); }, [] { monitor_checktf(); },
+            steps, all(msgs));
+}
+
+}  // namespace
