@@ -1,0 +1,124 @@
+# Install rules: the library, the VPI module when it is built, the C headers
+# and monitor.vh, the pkg-config file, and the documentation.
+#
+#   cmake --install <build> --prefix <prefix>     (DESTDIR is honoured)
+#
+# The pkg-config file is written at install time, so that it names the prefix
+# actually installed to. The last rule writes share/kestrane-monitor/
+# install-manifest.txt: every file installed and every directory the install
+# created, relative to the prefix, which is what `make uninstall` removes.
+
+set(KESTRANE_MONITOR_VERSION 0.1.0)
+
+set(_km_docdir share/doc/kestrane-monitor)
+set(_km_manifest share/kestrane-monitor/install-manifest.txt)
+set(_km_dirs
+  lib lib/pkgconfig include include/kestrane share share/kestrane-monitor
+  share/doc ${_km_docdir} ${_km_docdir}/examples ${_km_docdir}/examples/c-api)
+if(TARGET monitor_vpi)
+  list(APPEND _km_dirs lib/ivl)
+endif()
+
+# Before anything is copied: note which of our directories do not exist yet.
+# An install over an earlier one keeps that one's entries: the directories it
+# created and any file of it that this install does not replace.
+install(CODE "set(_km_dirs \"${_km_dirs}\")
+  set(_km_manifest \"${_km_manifest}\")")
+install(CODE [[
+  set(_km_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(_km_created "")
+  set(_km_old_files "")
+  if(EXISTS "${_km_root}/${_km_manifest}")
+    file(STRINGS "${_km_root}/${_km_manifest}" _km_old)
+    foreach(_km_line IN LISTS _km_old)
+      if(_km_line MATCHES "^(.+)/$")
+        list(APPEND _km_created "${CMAKE_MATCH_1}")
+      elseif(NOT _km_line STREQUAL _km_manifest)
+        list(APPEND _km_old_files "${_km_line}")
+      endif()
+    endforeach()
+  endif()
+  foreach(_km_dir IN LISTS _km_dirs)
+    if(NOT IS_DIRECTORY "${_km_root}/${_km_dir}")
+      list(APPEND _km_created "${_km_dir}")
+    endif()
+  endforeach()
+]])
+
+install(TARGETS monitor LIBRARY DESTINATION lib)
+if(TARGET monitor_vpi)
+  install(TARGETS monitor_vpi LIBRARY DESTINATION lib/ivl)
+endif()
+
+install(FILES
+  ${CMAKE_SOURCE_DIR}/src/monitor.h
+  ${CMAKE_SOURCE_DIR}/src/hasher.h
+  ${CMAKE_SOURCE_DIR}/src/monitor_export.h
+  ${CMAKE_SOURCE_DIR}/verilog/monitor.vh
+  DESTINATION include/kestrane)
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/user-guide.md
+  DESTINATION ${_km_docdir})
+install(FILES
+  ${CMAKE_SOURCE_DIR}/examples/c-api/Makefile
+  ${CMAKE_SOURCE_DIR}/examples/c-api/sensor.c
+  ${CMAKE_SOURCE_DIR}/examples/c-api/sensor_tb.v
+  ${CMAKE_SOURCE_DIR}/examples/c-api/expected.out
+  DESTINATION ${_km_docdir}/examples/c-api)
+
+# kestrane-monitor.pc, for the prefix of this install.
+if(TARGET monitor_vpi)
+  set(_km_with_vpi TRUE)
+else()
+  set(_km_with_vpi FALSE)
+endif()
+install(CODE "
+  set(_km_pc_in \"${CMAKE_CURRENT_LIST_DIR}/kestrane-monitor.pc.in\")
+  set(_km_pc_out \"${CMAKE_BINARY_DIR}/kestrane-monitor.pc\")
+  set(version \"${KESTRANE_MONITOR_VERSION}\")
+  set(_km_with_vpi ${_km_with_vpi})
+")
+install(CODE [[
+  set(prefix "${CMAKE_INSTALL_PREFIX}")
+  set(vpi_lines "")
+  if(_km_with_vpi)
+    set(vpi_lines "# The VPI module, for vvp -M <vpi_dir> -m monitor\nvpi_dir=\${libdir}/ivl\n")
+  endif()
+  configure_file("${_km_pc_in}" "${_km_pc_out}" @ONLY)
+  file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/pkgconfig" TYPE FILE FILES "${_km_pc_out}")
+]])
+
+# The manifest: the files installed, then the directories created, deepest
+# first, so that uninstall can remove them in the order listed.
+install(CODE [[
+  set(_km_lines "")
+  foreach(_km_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    # Entries may or may not carry DESTDIR in front of the prefix.
+    if(NOT "$ENV{DESTDIR}" STREQUAL "")
+      string(FIND "${_km_file}" "$ENV{DESTDIR}" _km_at)
+      if(_km_at EQUAL 0)
+        string(LENGTH "$ENV{DESTDIR}" _km_len)
+        string(SUBSTRING "${_km_file}" ${_km_len} -1 _km_file)
+      endif()
+    endif()
+    file(RELATIVE_PATH _km_rel "${CMAKE_INSTALL_PREFIX}" "${_km_file}")
+    string(APPEND _km_lines "${_km_rel}\n")
+    list(REMOVE_ITEM _km_old_files "${_km_rel}")
+  endforeach()
+  foreach(_km_rel IN LISTS _km_old_files)
+    if(EXISTS "${_km_root}/${_km_rel}")
+      string(APPEND _km_lines "${_km_rel}\n")
+    endif()
+  endforeach()
+  string(APPEND _km_lines "${_km_manifest}\n")
+  list(REMOVE_DUPLICATES _km_created)
+  list(SORT _km_created)
+  list(REVERSE _km_created)
+  foreach(_km_dir IN LISTS _km_created)
+    string(APPEND _km_lines "${_km_dir}/\n")
+  endforeach()
+  # Written in place: an up-to-date check must never keep an older manifest.
+  message(STATUS "Installing: ${_km_root}/${_km_manifest}")
+  file(WRITE "${_km_root}/${_km_manifest}" "${_km_lines}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_PREFIX}/${_km_manifest}")
+]])

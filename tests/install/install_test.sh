@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# make install into a temporary DESTDIR, then use only the installed files:
+# pkg-config finds the headers, the library and monitor.vh; the C example
+# that the install ships is built and run in Icarus, and so is a testbench
+# against the installed library (and the VPI module, when it is built).
+# Last, make uninstall must leave the prefix empty.
+#
+#   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi
+set -euo pipefail
+src=$1 build=$2 vpi=$3
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=/opt/kestrane-monitor
+work=$(mktemp -d "${TMPDIR:-/tmp}/install-test-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+root=$stage$prefix
+unset MAKEFLAGS MFLAGS MAKELEVEL
+
+command -v pkg-config > /dev/null || "$src/scripts/ensure-deps.sh" pkgconf
+
+make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/install.log"
+
+# Exactly these files, and the manifest lists exactly them.
+expected=(
+  include/kestrane/hasher.h
+  include/kestrane/monitor.h
+  include/kestrane/monitor.vh
+  include/kestrane/monitor_export.h
+  lib/libmonitor.so
+  lib/pkgconfig/kestrane-monitor.pc
+  share/doc/kestrane-monitor/README.md
+  share/doc/kestrane-monitor/examples/c-api/Makefile
+  share/doc/kestrane-monitor/examples/c-api/expected.out
+  share/doc/kestrane-monitor/examples/c-api/sensor.c
+  share/doc/kestrane-monitor/examples/c-api/sensor_tb.v
+  share/doc/kestrane-monitor/user-guide.md
+  share/kestrane-monitor/install-manifest.txt
+)
+[ "$vpi" = vpi ] && expected+=(lib/ivl/monitor.vpi)
+printf '%s\n' "${expected[@]}" | sort > "$work/expected"
+(cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | sort > "$work/installed"
+if ! diff -u "$work/expected" "$work/installed"; then
+  echo "installed files differ from the expected list (- expected, + installed)"
+  exit 1
+fi
+grep -v '/$' "$root/share/kestrane-monitor/install-manifest.txt" | sort > "$work/manifest"
+if ! diff -u "$work/installed" "$work/manifest"; then
+  echo "the install manifest does not list exactly the installed files"
+  exit 1
+fi
+
+# pkg-config over the staged install: the sysroot is put in front of every path.
+export PKG_CONFIG_LIBDIR=$root/lib/pkgconfig PKG_CONFIG_PATH= PKG_CONFIG_SYSROOT_DIR=$stage
+pc_prefix=$(PKG_CONFIG_SYSROOT_DIR= pkg-config --variable=prefix kestrane-monitor)
+[ "$pc_prefix" = "$prefix" ] || { echo "kestrane-monitor.pc names prefix $pc_prefix"; exit 1; }
+for want in "-I$root/include" "-L$root/lib" "-lmonitor"; do
+  pkg-config --cflags --libs kestrane-monitor | tr ' ' '\n' | grep -qxF -- "$want" ||
+    { echo "pkg-config flags lack $want: $(pkg-config --cflags --libs kestrane-monitor)"; exit 1; }
+done
+pli=$(pkg-config --variable=pli_library kestrane-monitor)
+vh_dir=$(pkg-config --variable=verilog_includedir kestrane-monitor)
+[ "$pli" = "$root/lib/libmonitor.so" ] || { echo "pli_library is $pli"; exit 1; }
+[ -f "$vh_dir/monitor.vh" ] || { echo "verilog_includedir $vh_dir has no monitor.vh"; exit 1; }
+
+# The C example as it installs, built through pkg-config alone.
+cp -r "$root/share/doc/kestrane-monitor/examples/c-api" "$work/c-api"
+make -s -C "$work/c-api" check CFLAGS="-O2 -g -Wall -Wextra -Werror"
+
+# A testbench against the installed monitor.vh and library.
+iverilog -I "$vh_dir" -o "$work/hello.vvp" "$here/hello.v"
+run_hello() {
+  (cd "$work" && vvp -n "$@") > "$work/hello.got"
+  diff -u "$here/hello.out" "$work/hello.got"
+}
+run_hello -mcadpli hello.vvp "-cadpli=$pli:monitor_pli_boot"
+if [ "$vpi" = vpi ]; then
+  run_hello -M "$(pkg-config --variable=vpi_dir kestrane-monitor)" -m monitor hello.vvp
+fi
+
+make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/uninstall.log"
+left=$(cd "$root" && find . -mindepth 1)
+if [ -n "$left" ]; then
+  echo "make uninstall left behind:"
+  echo "$left"
+  exit 1
+fi
+echo "installed, used through pkg-config, and uninstalled under $prefix"

@@ -1,0 +1,22 @@
+// Named tags and finish types of the Kestrane monitor, for testbenches that
+// call $dispmon, $writemon, $ch_dispmon and $check_mon.
+//
+// A tag fixes the message type: 0 and 30 to 47 are plain, 1 to 19 debug,
+// 20 to 29 info, 48 warning, 49 error. These are plain defines; including
+// this file changes nothing in the monitor.
+`ifndef KESTRANE_MONITOR_VH
+`define KESTRANE_MONITOR_VH
+
+// Tags.
+`define MON_TAG_PLAIN        0   // plain, shown in every unit and never switched off
+`define MON_TAG_DEBUG        1   // first debug tag (1 to 19, off at start)
+`define MON_TAG_INFO         20  // first info tag (20 to 29, off at start)
+`define MON_TAG_PLAIN_UPPER  30  // first plain tag of the upper range (30 to 47, on at start)
+`define MON_TAG_WARNING      48  // warning, counted against the warning limit
+`define MON_TAG_ERROR        49  // error, counted against the error limit
+
+// The type that $check_mon gives for a pending finish (0 when none is pending).
+`define FINISH_TYPE_ERRORS   1   // the error limit was reached
+`define FINISH_TYPE_WARNINGS 2   // the warning limit was reached
+
+`endif
