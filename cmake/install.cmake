@@ -14,7 +14,8 @@ set(_km_docdir share/doc/kestrane-monitor)
 set(_km_manifest share/kestrane-monitor/install-manifest.txt)
 set(_km_dirs
   lib lib/pkgconfig include include/kestrane share share/kestrane-monitor
-  share/doc ${_km_docdir} ${_km_docdir}/examples ${_km_docdir}/examples/c-api)
+  share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/examples
+  ${_km_docdir}/examples/c-api)
 if(TARGET monitor_vpi)
   list(APPEND _km_dirs lib/ivl)
 endif()
@@ -57,8 +58,9 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/verilog/monitor.vh
   DESTINATION include/kestrane)
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/user-guide.md
-  DESTINATION ${_km_docdir})
+# The same layout as in the tree, so that the links of README.md hold.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${_km_docdir})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${_km_docdir}/docs)
 install(FILES
   ${CMAKE_SOURCE_DIR}/examples/c-api/Makefile
   ${CMAKE_SOURCE_DIR}/examples/c-api/sensor.c

@@ -33,7 +33,7 @@ expected=(
   share/doc/kestrane-monitor/examples/c-api/expected.out
   share/doc/kestrane-monitor/examples/c-api/sensor.c
   share/doc/kestrane-monitor/examples/c-api/sensor_tb.v
-  share/doc/kestrane-monitor/user-guide.md
+  share/doc/kestrane-monitor/docs/user-guide.md
   share/kestrane-monitor/install-manifest.txt
 )
 [ "$vpi" = vpi ] && expected+=(lib/ivl/monitor.vpi)
