@@ -18,7 +18,7 @@ mkdir -p "$artifacts"
 work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-declare -A seeds=([fuzz_format]=format [fuzz_spec]=spec [fuzz_hasher]=hasher)
+declare -A seeds=([fuzz_format]=format [fuzz_monitor_spec]=monitor_spec [fuzz_hasher]=hasher)
 pids=()
 for target in "$@"; do
   mkdir -p "$work/$target"

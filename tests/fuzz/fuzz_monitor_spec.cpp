@@ -2,14 +2,14 @@
 // plusarg, with $ch_dispmon calls mixed in.
 //
 // Input: one control byte, then NUL-separated fields. The first field is the
-// +mon+ spec (absent when the input has no field). Every later field is a
-// task call: "@name,tag,value" is a $ch_dispmon call, anything else the spec
+// +mon+ monitor spec (absent when the input has no field). Every later field is a
+// task call: "@name,tag,value" is a $ch_dispmon call, anything else the monitor spec
 // of a $parse_ch_dispmon call. Control bits: 0 +quiet, 1 +noquiet,
 // 2 +debug_all, 3 +info_all, 4 warning and error limits of 1 (so that bad
 // items reach a limit), 5 internal finish, 6 no +mon+ plusarg.
 //
 // After each input every enable is 0 or 1, tag 0 is on in every unit, and
-// every unit was named by a valid spec item or a $ch_dispmon call.
+// every unit was named by a valid monitor spec item or a $ch_dispmon call.
 #include <veriuser.h>
 
 #include <cstddef>
@@ -56,7 +56,7 @@ bool spec_unit_name(const char *name) {
 }
 
 [[noreturn]] void fail(const char *what, const char *unit) {
-  fprintf(stderr, "spec fuzz: %s (unit \"%s\")\n", what, unit);
+  fprintf(stderr, "monitor spec fuzz: %s (unit \"%s\")\n", what, unit);
   abort();
 }
 
