@@ -9,6 +9,8 @@
  *                                 with its number of readings and highest value
  * All messages belong to the unit "sensor", so +mon+ and $ch_dispmon filter
  * them like any other unit's. */
+#define _POSIX_C_SOURCE 200809L /* strdup */
+
 #include <stdlib.h>
 #include <string.h>
 
