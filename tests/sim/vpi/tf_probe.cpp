@@ -11,6 +11,8 @@
 //   $tf_where                  tf_nump, tf_getinstance, tf_mipname, tf_strgettime
 //   $tf_plusarg(prefixes...)   mc_scan_plusargs of each literal prefix
 //   $tf_no_args                every argument routine on a call without arguments
+//   $tf_fail_allocs(n)         makes the nth allocation from now on fail, and
+//                              every later one
 //
 // Texts are printed as soon as they are read: the TF layer may hand every
 // text out in one shared buffer.
@@ -20,6 +22,7 @@
 
 #include <veriuser.h>
 
+#include "host.h"
 #include "tf_probe.h"
 
 namespace {
@@ -139,12 +142,18 @@ int no_args_calltf(int, int) {
   return 0;
 }
 
+int fail_allocs_calltf(int, int) {
+  host::alloc::arm(tf_getp(1), true);
+  return 0;
+}
+
 char l_show[] = "$tf_show";
 char l_show_compiled[] = "$tf_show_compiled";
 char l_put[] = "$tf_put";
 char l_where[] = "$tf_where";
 char l_plusarg[] = "$tf_plusarg";
 char l_no_args[] = "$tf_no_args";
+char l_fail_allocs[] = "$tf_fail_allocs";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -163,6 +172,7 @@ s_tfcell tf_probe_tasks[] = {
     task(l_where, nullptr, where_calltf),
     task(l_plusarg, nullptr, plusarg_calltf),
     task(l_no_args, nullptr, no_args_calltf),
+    task(l_fail_allocs, nullptr, fail_allocs_calltf),
     s_tfcell{},
 };
 

@@ -1,8 +1,9 @@
 // The call-level TF routines: tf_mipname and tf_getinstance in every kind of
 // scope, tf_strgettime in ticks of the finest precision, the arguments as a
 // checktf sees them (variables still x, time 0), mc_scan_plusargs in
-// command-line order, and every argument routine on calls without arguments
-// (Icarus's own layer aborts there).
+// command-line order, a call with more arguments than the TF layer keeps in
+// place, and every argument routine on calls without arguments (Icarus's own
+// layer aborts there).
 `timescale 1ns/1ps
 module sub;
   task t;
@@ -41,6 +42,7 @@ module top;
     $tf_where;
     #1 $tf_where;
     $tf_plusarg("quiet", "maxerror=", "maxerror", "absent", "", "Quiet", "quiet2", "mon+", "-x");
+    $tf_show(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17);
     #10 $tf_no_args;
     $tf_no_args();
     $tf_show;
