@@ -4,7 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 MAKEFLAGS += --no-print-directory
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-DEPS       := cmake make g++ iverilog libgtest-dev
+DEPS       := cmake make g++ iverilog libgtest-dev python3
 CTEST_ARGS ?=
 
 .PHONY: all deps build test test-asan demo ci-extra clean
