@@ -67,7 +67,10 @@ enum class Outcome { kText, kRanOut, kNoMemory };
 
 struct Prediction {
   Outcome outcome = Outcome::kText;
-  uint64_t length = 0;  // of the whole message, for kText
+  uint64_t length = 0;  // of the message so far; of the whole message for kText
+  // The output buffer grows to its length plus 100 bytes; once that passes
+  // the allocation limit, a growth may fail first, and is then reported.
+  bool growth_may_fail = false;
 };
 
 Prediction predict(const FmtArray *pieces, const Input &in) {
@@ -85,15 +88,22 @@ Prediction predict(const FmtArray *pieces, const Input &in) {
     } else if (fi->cvt_spec == 't') {
       p.length += in.time.size();
     } else {
-      if (pno > nump) return {Outcome::kRanOut, 0};
+      if (pno > nump) {
+        p.outcome = Outcome::kRanOut;
+        return p;
+      }
       const std::optional<std::string> &v = in.values[pno - kFirstValue];
       ++pno;
       if (!v) continue;  // no text from the simulator: nothing appended
       uint64_t len = stripped_length(*v, fi->strip);
       uint64_t field = fi->width > len ? fi->width : len;
-      if (field >= fuzz::kAllocLimit) return {Outcome::kNoMemory, 0};
+      if (field >= fuzz::kAllocLimit) {
+        p.outcome = Outcome::kNoMemory;
+        return p;
+      }
       p.length += field;
     }
+    if (p.length + 100 > fuzz::kAllocLimit) p.growth_may_fail = true;
   }
   return p;
 }
@@ -142,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int nump = kFirstValue - 1 + static_cast<int>(in.values.size());
   char *out = dispmon_parse(in.format.c_str(), nump, kFirstValue, "u");
   bool finished = fuzz::finish_requests() != finishes;
-  switch (want.outcome) {
+  bool growth_failed = !out && finished && want.growth_may_fail;
+  switch (growth_failed ? Outcome::kNoMemory : want.outcome) {
     case Outcome::kRanOut:
       if (out || finished) fail("a format that ran out of arguments gave a message", in);
       break;
@@ -150,9 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (out || !finished) fail("a field too large to allocate was not reported", in);
       break;
     case Outcome::kText:
-      // The output buffer grows to its length plus 100 bytes; near the
-      // allocation limit that growth may fail, and is then reported.
-      if (!out && finished && want.length + 100 > fuzz::kAllocLimit) break;
       if (!out) fail("a renderable format gave no message", in);
       if (finished) fail("a rendered message requested a finish", in);
       if (strlen(out) != want.length) fail("rendered length differs from the pieces", in);
