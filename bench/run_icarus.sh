@@ -9,13 +9,14 @@
 #
 # BENCH_N sets the loop count; without it the count is scaled so that every
 # variant, the empty loop included, runs for at least BENCH_MIN_SECONDS (0.5).
-# BENCH_RUNS sets the number of runs per variant (7, at least 5).
+# BENCH_RUNS sets the number of runs per variant (11, at least 5): one vvp
+# process differs from the next by up to a tenth on a shared machine.
 set -euo pipefail
 lib=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 floor=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 rows=$3
 here=$(cd "$(dirname "$0")" && pwd)
-runs=${BENCH_RUNS:-7}
+runs=${BENCH_RUNS:-11}
 min_seconds=${BENCH_MIN_SECONDS:-0.5}
 if [ "$runs" -lt 5 ]; then
   echo "run_icarus.sh: BENCH_RUNS must be at least 5" >&2
@@ -104,6 +105,8 @@ function row(what, v, base, limit,   r) {
   printf "simulator\t%s\t%.1f ns\t%.1f ns\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
 }' > "$rows"
 {
-  echo "simulator group, median CPU seconds of $runs runs at N = $n:"
-  for v in "${variants[@]}"; do eval "echo \"  $v \$t_$v\""; done
+  echo "simulator group, CPU seconds of $runs runs at N = $n (median, lowest, highest):"
+  for v in "${variants[@]}"; do
+    echo "  $v $(median "$work/$v.times") $(sort -n "$work/$v.times" | sed -n '1p;$p' | tr '\n' ' ')"
+  done
 } >&2

@@ -3,7 +3,7 @@
 # same run. Timing belongs here, never in make test.
 #   BENCH_BUILD   build directory (build-bench)
 #   BENCH_N       loop count of the simulator group (scaled so that every variant runs 0.5 s)
-#   BENCH_RUNS    runs per simulator variant (7)
+#   BENCH_RUNS    runs per simulator variant (11)
 #   BENCH_FILTER  Google Benchmark filter for the in-process group (all)
 BENCH_BUILD ?= build-bench
 BENCH_DEPS  := cmake make g++ iverilog libbenchmark-dev valgrind
