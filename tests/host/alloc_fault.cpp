@@ -1,5 +1,6 @@
 // The library's allocation calls for the tests: plain allocation, except that
 // a test can make the nth one (or every one from the nth on) fail.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@ bool should_fail() {
   ++g_count;
   bool fail = g_count == g_nth || (g_fail_all && g_count > g_nth);
   g_failed = g_failed || fail;
+  if (fail) errno = ENOMEM;  // as a real allocator reports it
   return fail;
 }
 }  // namespace
