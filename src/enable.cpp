@@ -6,7 +6,7 @@
 //
 // Re-entrancy: a change that builds the unit table runs the start-up options
 // pass inside it, and that pass calls ch_dispmon and scan_n_chdispmon again.
-// Each scan keeps its own position in its own private copy of the spec.
+// Each scan keeps its own position in its own private copy of the monitor spec.
 #include <cctype>
 #include <climits>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // rendered over the arguments of the current task call.
 //
 // A piece with text is printed as it stands (literal text, or an invalid
-// specification with its source text); a piece without text is a conversion.
+// conversion with its source text); a piece without text is a conversion.
 // Conversions of has_nfld take one task argument, those of no_nparam none.
 // Fields are padded with blanks only: the '0' flag strips leading '0' and ' '
 // characters and never pads with zeros.
@@ -119,7 +119,7 @@ char *substring(const char *s, const char *e) {
   return l_copy;
 }
 
-// Appends the piece for the specification that starts at the '%' at fmt and
+// Appends the piece for the conversion that starts at the '%' at fmt and
 // stores where scanning goes on in *end_pos. NULL after a reported failure.
 FmtArray *add_fmt(FmtArray *f, const char *fmt, const char **end_pos) {
   if (!fmt) return f;

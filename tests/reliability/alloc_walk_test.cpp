@@ -234,7 +234,7 @@ TEST(AllocationWalk, MonPlusargCopy) {
       table_report(kTableEntries, kUnitHash, 1),
       table_report(kTableAdd, no_default, 2),
       table_report(kTableAdd, no_default, 2),
-      reported(kSpec),  // nothing of the spec applies, so tag 20 of "tb" stays off
+      reported(kSpec),  // nothing of the monitor spec applies, so tag 20 of "tb" stays off
   };
   add_direct(&steps, msgs, 0);
   steps.push_back(exits(msgs[0] + kUnitInfo));

@@ -84,8 +84,8 @@ def random_message(rng, dispmon, tag, unit, time, length):
         elif r < 0.052 and len(m.args) < 20:
             value = rng.randrange(0, 100000)
             width = rng.choice([0, 0, 3, 8])
-            spec = "%" + (str(width) if width else "") + "d"
-            m.add(spec, len(spec), str(value).rjust(width), str(value))
+            conv = "%" + (str(width) if width else "") + "d"
+            m.add(conv, len(conv), str(value).rjust(width), str(value))
         elif r < 0.054 and len(m.args) < 20:
             word = "".join(rng.choice("abcxyz") for _ in range(rng.randrange(1, 6)))
             m.add("%-6s", 4, word.ljust(6), '"%s"' % word)

@@ -24,7 +24,7 @@ constexpr uint64_t kMaxWidth = UINT64_MAX;
 
 // --- the split ---
 
-// One expected piece: 'L' literal text, 'C' conversion, 'X' invalid specification.
+// One expected piece: 'L' literal text, 'C' conversion, 'X' invalid conversion.
 struct Piece {
   char kind;
   char letter;
@@ -289,7 +289,7 @@ TEST(FormatRender, ExtraArgumentsAreIgnoredAndInvalidSpecificationsPrintedAsThey
 
   strgetp = host::calls("tf_strgetp");
   EXPECT_EQ(render("%5.2d", {reg(7)}), "%5.2d");
-  EXPECT_EQ(host::calls("tf_strgetp"), strgetp);  // the invalid specification took no argument
+  EXPECT_EQ(host::calls("tf_strgetp"), strgetp);  // the invalid conversion took no argument
 
   const RenderCase cases[] = {
       {"%q", {}, "%q"},
@@ -385,9 +385,9 @@ TEST(FormatOutOfMemory, EachSiteReportsFinishesAndGivesNothing) {
        nullptr},
       {"conversion piece", "ab%d", {reg(1)}, 5, false,
        "ERROR(monitor):Can't generate new FmtInfo\n", nullptr},
-      {"invalid specification text", "%q", {}, 3, false,
+      {"invalid conversion text", "%q", {}, 3, false,
        "ERROR(monitor):Not enough memory to copy substring\n", nullptr},
-      {"invalid specification piece", "%q", {}, 4, false,
+      {"invalid conversion piece", "%q", {}, 4, false,
        "ERROR(monitor):Can't generate new FmtInfo\n", nullptr},
       {"enlarged slot block", eleven.c_str(), {}, 14, false,
        "ERROR(monitor):Not enough memory to expand FmtArray\n", nullptr},
