@@ -191,6 +191,7 @@ RStr *RStr_new(size_t p_init_sz) {
   }
   r->str = p_init_sz ? static_cast<char *>(mon_malloc(p_init_sz)) : nullptr;
   r->sz = r->str ? p_init_sz : 0;
+  r->len = 0;
   if (r->str) r->str[0] = '\0';
   return r;
 }
@@ -205,7 +206,7 @@ void RStr_delete(RStr *p_r) {
 // NULL after a reported failure; the string keeps its old contents.
 RStr *expanding_strcat(RStr *p_r, const char *p_s) {
   size_t l_sl = strlen(p_s);
-  size_t l_rl = p_r->str ? strlen(p_r->str) : 0;
+  size_t l_rl = p_r->len;
   if (l_rl + l_sl >= p_r->sz) {
     size_t l_sz = l_rl + l_sl + kRStrSlack;
     auto *l_str = static_cast<char *>(mon_realloc(p_r->str, l_sz));
@@ -218,6 +219,7 @@ RStr *expanding_strcat(RStr *p_r, const char *p_s) {
     p_r->sz = l_sz;
   }
   memcpy(p_r->str + l_rl, p_s, l_sl + 1);
+  p_r->len = l_rl + l_sl;
   return p_r;
 }
 

@@ -96,13 +96,15 @@ void *ht_get(HASH_TBL *table, const char *key) noexcept {
 
 void ht_put(HASH_TBL *table, char *key, void *data) noexcept {
   if (!table) return;
-  auto *e = static_cast<hash_ent *>(mon_malloc(sizeof(hash_ent)));
-  char *copy = e ? mon_strdup(key) : nullptr;
-  if (!copy) {
+  // The key copy lives in the same block, right after the entry.
+  size_t l_len = strlen(key);
+  auto *e = static_cast<hash_ent *>(mon_malloc(sizeof(hash_ent) + l_len + 1));
+  if (!e) {
     perror("Not enough memory to add to hash table...");
-    free(e);
     return;
   }
+  char *copy = reinterpret_cast<char *>(e + 1);
+  memcpy(copy, key, l_len + 1);
   e->h_hash = hash_value(key);
   e->key = copy;
   e->data = data;
@@ -121,7 +123,6 @@ char *ht_rm_ent(HASH_TBL *table, char *key) noexcept {
       *link = e->next;
       --table->used;
       void *data = e->data;
-      free(e->key);
       free(e);
       return static_cast<char *>(data);
     }
@@ -159,7 +160,6 @@ void ht_delete(HASH_TBL *table) noexcept {
     hash_ent *e = table->tbl[b];
     while (e) {
       hash_ent *next = e->next;
-      free(e->key);
       free(e);
       e = next;
     }

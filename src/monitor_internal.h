@@ -54,6 +54,12 @@ int UnitInfo_cmp(const void *p_a, const void *p_b);
 void print_tagged_line(const char *p_prefix, const char *p_unit, char *p_output, int p_mon_type,
                        int p_add_newline);
 
+// --- short texts on the stack ---
+// A copy of text (of length len) in buf when it fits, else from mon_strdup;
+// NULL when that fails. Release it with release_copy.
+char *copy_text(char *buf, size_t size, const char *text, size_t len);
+void release_copy(char *copy, const char *buf);
+
 // --- the simulator ---
 // The hierarchical name of the current task call's instance, or NULL when
 // there is no current call (a callback) or the simulator gives none. The text
@@ -85,6 +91,7 @@ typedef struct fmt_array {
 typedef struct rstr {
   char *str;
   size_t sz;
+  size_t len;  // length of str, so that appending needs no strlen of it
 } RStr;
 
 extern const char has_nfld[];

@@ -37,6 +37,16 @@ monitor_state_t ms = {
       1, 1}},                                                      // tags 48, 49
 };
 
+char *copy_text(char *buf, size_t size, const char *text, size_t len) {
+  if (len >= size) return mon_strdup(text);
+  memcpy(buf, text, len + 1);
+  return buf;
+}
+
+void release_copy(char *copy, const char *buf) {
+  if (copy != buf) free(copy);
+}
+
 const char *current_instance_name() {
   // Icarus aborts in tf_mipname when no task call is current (a callback), so
   // ask tf_getinstance first: NULL means there is no instance name.

@@ -33,6 +33,22 @@ const char kNoInstance[] = "pli callback";
 
 void put_text(const char *text) { fputs(text, stdout); }
 
+// Writes p_format into out with each "%s" replaced by the next of args; out
+// has room for the result.
+void fill_tag(char *out, const char *p_format, const char *const *args) {
+  for (const char *f = p_format; *f; ++f) {
+    if (f[0] == '%' && f[1] == 's') {
+      size_t l = strlen(*args);
+      memcpy(out, *args++, l);
+      out += l;
+      ++f;
+    } else {
+      *out++ = *f;
+    }
+  }
+  *out = '\0';
+}
+
 // Writes one message under the control of the line state. p_message is cut in
 // place at each newline.
 void smart_write_tagged_output(const char *p_tag_string, char *p_message, int p_add_newline) {
@@ -104,22 +120,30 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, char *p_output,
   const char *l_name = current_instance_name();
   if (!l_name) l_name = kNoInstance;
   const char *l_dot = strchr(l_name, '.');
-  // The instance name belongs to the simulator; the time is asked for below.
-  char *l_modname = mon_strdup(l_dot ? l_dot + 1 : l_name);
+  const char *l_inst = l_dot ? l_dot + 1 : l_name;
+  // The instance name belongs to the simulator: copied before the time is
+  // asked for. Short texts stay on the stack.
+  char l_mod_buf[128];
+  size_t l_modlen = strlen(l_inst);
+  char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, l_modlen);
   const char *l_time = l_modname ? tf_strgettime() : nullptr;
   if (!l_time) l_time = "";
   const char *l_format = l_tag_gen[p_mon_type];
   // Four "%s" placeholders are replaced by the texts; the rest is copied.
-  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) +
-                    (l_modname ? strlen(l_modname) : 0);
-  char *l_tag_string = l_modname ? static_cast<char *>(mon_malloc(l_taglen + 1)) : nullptr;
+  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) + l_modlen;
+  char l_tag_buf[256];
+  char *l_tag_string = nullptr;
+  if (l_modname) {
+    l_tag_string = l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
+  }
   if (!l_tag_string) {
     printf("ERROR(%s): Can not generate tag for output\n", modulename);
     tf_dofinish();
-    free(l_modname);
+    if (l_modname) release_copy(l_modname, l_mod_buf);
     return;
   }
-  snprintf(l_tag_string, l_taglen + 1, l_format, l_time, p_unit, p_prefix, l_modname);
+  const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
+  fill_tag(l_tag_string, l_format, l_args);
 
   if (p_mon_type == MON_TYPE_WARNING) ms.global_warnings++;
   if (p_mon_type == MON_TYPE_ERROR) {
@@ -130,8 +154,8 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, char *p_output,
     }
   }
   smart_write_tagged_output(l_tag_string, p_output, p_add_newline);
-  free(l_modname);
-  free(l_tag_string);
+  release_copy(l_modname, l_mod_buf);
+  release_copy(l_tag_string, l_tag_buf);
   warningCheck();
   errorCheck();
 }
@@ -146,24 +170,30 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
   int l_mon_type = mon_type_for(p_unitName, p_tag);
   if (l_mon_type == MON_TYPE_NONE) return;
 
-  // The first pass measures, the second renders; a va_list is walked once, so
-  // the first pass works on a copy.
-  char otemp[1];
+  // One pass into a stack buffer gives the text, or its length when it is
+  // longer; a longer text gets a second pass into a buffer of its size. A
+  // va_list is walked once, so the first pass works on a copy.
+  char l_stack[256];
   int osize = -1;
   if (p_format) {
     va_list l_measure;
     va_copy(l_measure, p_args);
-    osize = vsnprintf(otemp, sizeof otemp, p_format, l_measure);
+    osize = vsnprintf(l_stack, sizeof l_stack, p_format, l_measure);
     va_end(l_measure);
   }
-  char *l_text = osize >= 0 ? static_cast<char *>(mon_malloc(static_cast<size_t>(osize) + 1)) : nullptr;
+  char *l_text = nullptr;
+  if (osize >= 0 && static_cast<size_t>(osize) < sizeof l_stack) {
+    l_text = l_stack;
+  } else if (osize >= 0) {
+    l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(osize) + 1));
+    if (l_text) vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_format, p_args);
+  }
   if (!l_text) {
     printf("ERROR(cDispmon): could not render message\n");
     return;
   }
-  vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_format, p_args);
   print_tagged_line("", p_unitName, l_text, l_mon_type, p_add_newline);
-  free(l_text);
+  release_copy(l_text, l_stack);
 }
 
 int cDispmon(const char *p_unitName, int p_tag, const char *p_format, ...) noexcept {

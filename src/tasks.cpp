@@ -47,12 +47,29 @@ class Report {
   bool ok_ = true;
 };
 
+// Call sites the compile-time check has seen, and those among them with fewer
+// than three arguments. Icarus aborts on any argument access of a call with
+// none, and it counts the arguments by walking them, so a call asks tf_nump
+// before reading its unit and tag only while a short site exists (or no site
+// was checked): a suppressed message then costs what reading its two
+// arguments costs.
+long g_checked_sites = 0;
+long g_short_sites = 0;
+
 int do_mon(int p_add_newline) {
-  // A call with fewer than three arguments was reported when it was checked.
-  if (tf_nump() < 3) return 0;
+  int l_nump = -1;
+  if (g_checked_sites == 0 || g_short_sites != 0) {
+    // A call with fewer than three arguments was reported when it was checked.
+    l_nump = tf_nump();
+    if (l_nump < 3) return 0;
+  }
   const char *unit_name_arg = tf_getcstringp(1);
-  // The unit name is copied before the next TF call can replace its text.
-  char *l_unit = unit_name_arg ? mon_strdup(unit_name_arg) : nullptr;
+  // The unit name is copied before the next TF call can replace its text; a
+  // short one stays on the stack.
+  char l_unit_buf[64];
+  char *l_unit = unit_name_arg
+                     ? copy_text(l_unit_buf, sizeof l_unit_buf, unit_name_arg, strlen(unit_name_arg))
+                     : nullptr;
   int l_tag = tf_getp(2);
   if (!unit_name_arg) {
     const char *l_name = current_instance_name();
@@ -66,16 +83,16 @@ int do_mon(int p_add_newline) {
     return 0;
   }
   if (!ms.unit_tbl) init_unit_tbl();
+  int l_mon_type = MON_TYPE_NONE;
   if (l_tag < 0 || l_tag >= kNumTags) {
     const char *l_name = current_instance_name();
     printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
            l_tag, l_name ? l_name : "NULL");
-    free(l_unit);
-    return 0;
+  } else {
+    l_mon_type = mon_type_for(l_unit, l_tag);
   }
-  int l_mon_type = mon_type_for(l_unit, l_tag);
   if (l_mon_type != MON_TYPE_NONE) {
-    int l_input_parms = tf_nump();
+    int l_input_parms = l_nump >= 0 ? l_nump : tf_nump();
     // An unreadable format renders as the empty format.
     char *l_output = dispmon_parse(tf_getcstringp(3), l_input_parms, 4, l_unit);
     if (l_output) {
@@ -83,7 +100,7 @@ int do_mon(int p_add_newline) {
       free(l_output);
     }
   }
-  free(l_unit);
+  release_copy(l_unit, l_unit_buf);
   return 0;
 }
 
@@ -113,7 +130,9 @@ size_t monitor_nfmtargs(const char *fmt) noexcept {
 
 int monitor_checktf() noexcept {
   int nump = tf_nump();
+  ++g_checked_sites;
   if (nump <= 2) {
+    ++g_short_sites;
     Report()
         .add("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
              "reg-or-int);\nin instance ")

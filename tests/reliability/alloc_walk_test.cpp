@@ -55,16 +55,18 @@ std::string with(std::vector<std::string> msgs, size_t i, const std::string &r) 
   return all(msgs);
 }
 
-// The last two allocations of every printed message: the instance text and
-// the tag string. Either failure drops the message and requests the end.
+// A printed message keeps its instance text (below 128 characters) and its
+// tag string (below 256) on the stack; longer ones are allocated, in that
+// order. Either failure drops the message and requests the end.
 void add_tagging(std::vector<Step> *steps, const std::vector<std::string> &msgs, size_t i) {
   steps->push_back(reported(with(msgs, i, kTag), 1));
   steps->push_back(reported(with(msgs, i, kTag), 1));
 }
 
-// The three allocations of a shown direct call: its rendered text, then the
-// instance text and the tag string.
-void add_direct(std::vector<Step> *steps, const std::vector<std::string> &msgs, size_t i) {
+// A shown direct call renders a text below 256 characters on the stack; a
+// longer one is allocated first, then the instance text and tag string of a
+// long instance name.
+void add_long_direct(std::vector<Step> *steps, const std::vector<std::string> &msgs, size_t i) {
   steps->push_back(reported(with(msgs, i, kRender)));
   add_tagging(steps, msgs, i);
 }
@@ -75,9 +77,10 @@ std::string repeat(const std::string &s, int n) {
   return r;
 }
 
-void begin(std::vector<host::Arg> args) {
+void begin(std::vector<host::Arg> args, const std::string &instance = "top.tb") {
   host::Call c;
   c.args = std::move(args);
+  c.instance = instance;
   host::begin_call(std::move(c));
 }
 
@@ -99,19 +102,18 @@ TEST(AllocationWalk, BuildingTheUnitTable) {
       // Without a table, or without its default entry, no unit can be found.
       table_report(kTableCreate, kUnitHash, 1),
       table_report(kTableEntries, kUnitHash, 1),
-      table_report(kTableAdd, kUnitHash + kUnitHash + kUnitHash, 3),  // the entry
-      table_report(kTableAdd, kUnitHash + kUnitHash + kUnitHash, 3),  // its key
+      table_report(kTableAdd, kUnitHash + kUnitHash + kUnitHash, 3),  // the entry with its key
   };
-  for (size_t i = 0; i < msgs.size(); ++i) add_direct(&steps, msgs, i);
   walk::run([] { begin({}); }, [] { cDispmon("tb", 0, "first message"); }, steps, all(msgs));
 }
 
-TEST(AllocationWalk, DirectCallOf300Characters) {
+TEST(AllocationWalk, DirectCallOf300CharactersFromALongInstanceName) {
   const std::string text = repeat("0123456789", 30);
-  const std::vector<std::string> msgs = {"0: tb[tb]: " + text + "\n"};
+  const std::string inst = repeat("abcdefghij", 30);
+  const std::vector<std::string> msgs = {"0: tb[" + inst + "]: " + text + "\n"};
   std::vector<Step> steps;
-  add_direct(&steps, msgs, 0);
-  walk::run([] { built_table(); begin({}); },
+  add_long_direct(&steps, msgs, 0);
+  walk::run([&inst] { built_table(); begin({}, "top." + inst); },
             [&text] { cDispmon("tb", 0, "%s", text.c_str()); }, steps, all(msgs));
 }
 
@@ -122,11 +124,13 @@ TEST(AllocationWalk, DispmonWith12PiecesAnd300Characters) {
   const std::string result = lit + "42 " + std::string(37, ' ') + "beef abc" +
                              std::string(37, ' ') + "|%q%top.tb@1234";
   ASSERT_EQ(result.size(), 300u);
-  const std::vector<std::string> msgs = {"1234: tb[tb]: " + result + "\n"};
-  auto setup = [&format] {
+  // A unit name of 64 characters or more is copied to the heap.
+  const std::string unit = repeat("unit_", 13);
+  const std::vector<std::string> msgs = {"1234: " + unit + "[tb]: " + result + "\n"};
+  auto setup = [&format, &unit] {
     built_table();
     host::set_time("1234");
-    begin({host::str("tb"), tag(0), host::str(format), host::reg(42), host::reg(0xbeef, 16),
+    begin({host::str(unit), tag(0), host::str(format), host::reg(42), host::reg(0xbeef, 16),
            host::str("abc")});
   };
   std::vector<Step> steps = {
@@ -159,7 +163,6 @@ TEST(AllocationWalk, DispmonWith12PiecesAnd300Characters) {
       reported(kField, 1),     // %-40s
       reported(kExpandStr, 1), // the message passes 256 characters
   };
-  add_tagging(&steps, msgs, 0);
   walk::run(setup, [] { do_dispmon_mon(); }, steps, all(msgs));
 }
 
@@ -170,9 +173,7 @@ TEST(AllocationWalk, NewUnitFromChDispmon) {
       exits(kUnitInfo),         // the unit's record
       exits(kUnitInfo),         // its name
       table_report(kTableAdd, ""),  // the table entry: the unit is not made, nothing changes
-      table_report(kTableAdd, ""),  // its key
   };
-  add_direct(&steps, msgs, 0);
   walk::run([] { built_table(); begin({host::str("newunit"), tag(20), tag(1)}); },
             [] { do_ch_dispmon(); }, steps, all(msgs));
 }
@@ -190,10 +191,8 @@ TEST(AllocationWalk, GrowthOfTheUnitTable) {
       exits(kUnitInfo),
       exits(kUnitInfo),
       table_report(kTableAdd, ""),
-      table_report(kTableAdd, ""),
       table_report(kTableExpand, all(msgs)),  // the unit is in, the table keeps its size
   };
-  add_direct(&steps, msgs, 0);
   walk::run(setup, [] { ch_dispmon("grow", 20, 1); }, steps, all(msgs));
 }
 
@@ -203,17 +202,14 @@ TEST(AllocationWalk, ChangeForAllUnitsListsThem) {
       reported(kUnitName),
       table_report(kTableList, ""),  // only the default unit changes; no notice
   };
-  add_direct(&steps, msgs, 0);
   walk::run([] { built_table(); begin({host::str("all"), tag(20), tag(1)}); },
             [] { do_ch_dispmon(); }, steps, all(msgs));
 }
 
 TEST(AllocationWalk, ErrorLimitInExternalFinishListsTheUnits) {
   const std::vector<std::string> msgs = {"0: ERROR: tb[tb]: bad\n"};
-  std::vector<Step> steps;
-  add_direct(&steps, msgs, 0);
   // The finish is recorded all the same; only the switching off is lost.
-  steps.push_back(table_report(kTableList, all(msgs)));
+  std::vector<Step> steps = {table_report(kTableList, all(msgs))};
   auto setup = [] {
     host::set_plusargs({"maxerror=1", "maxwarning=1000"});
     init_unit_tbl();
@@ -233,16 +229,11 @@ TEST(AllocationWalk, MonPlusargCopy) {
       table_report(kTableCreate, kUnitHash, 1),
       table_report(kTableEntries, kUnitHash, 1),
       table_report(kTableAdd, no_default, 2),
-      table_report(kTableAdd, no_default, 2),
       reported(kSpec),  // nothing of the monitor spec applies, so tag 20 of "tb" stays off
+      exits(msgs[0] + kUnitInfo),
+      exits(msgs[0] + kUnitInfo),
+      table_report(kTableAdd, msgs[0]),
   };
-  add_direct(&steps, msgs, 0);
-  steps.push_back(exits(msgs[0] + kUnitInfo));
-  steps.push_back(exits(msgs[0] + kUnitInfo));
-  steps.push_back(table_report(kTableAdd, msgs[0]));
-  steps.push_back(table_report(kTableAdd, msgs[0]));
-  add_direct(&steps, msgs, 1);
-  add_direct(&steps, msgs, 2);
   auto setup = [] {
     host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon+tb=20=1"});
     begin({});
@@ -257,9 +248,7 @@ TEST(AllocationWalk, ParseChDispmonSpecCopy) {
       exits(kUnitInfo),
       exits(kUnitInfo),
       table_report(kTableAdd, ""),
-      table_report(kTableAdd, ""),
   };
-  add_direct(&steps, msgs, 0);
   walk::run([] { built_table(); begin({host::str("tb=20=1")}); }, [] { parse_ch_dispmon(); },
             steps, all(msgs));
 }
@@ -273,7 +262,6 @@ TEST(AllocationWalk, CompileTimeReport) {
       exits(kRStr),       // the report's string
       silent(all(msgs)),  // its first buffer
   };
-  add_direct(&steps, msgs, 0);
   walk::run([] { built_table(); begin({host::str("tb"), tag(0)}); }, [] { monitor_checktf(); },
             steps, all(msgs));
 }

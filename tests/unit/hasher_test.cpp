@@ -177,22 +177,19 @@ TEST(HashTable, ExhaustedMemoryIsReportedAndLeavesTheTableAsItWas) {
   char a[] = "a", b[] = "b";
   {
     host::StderrCapture err;
-    host::alloc::arm(1);  // the entry
-    ht_put(t, a, a);
-    host::alloc::arm(2);  // the key copy
+    host::alloc::arm(1);  // the entry, which holds the key copy
     ht_put(t, a, a);
     host::alloc::disarm();
     EXPECT_EQ(t->used, 0);
     EXPECT_EQ(ht_get(t, "a"), nullptr);
-    std::string text = err.take();
-    EXPECT_EQ(text.rfind("Not enough memory to add to hash table...: ", 0), 0u) << text;
-    host::alloc::arm(3);  // the growth of the bucket array
+    EXPECT_EQ(err.take(), "Not enough memory to add to hash table...: Cannot allocate memory\n");
+    host::alloc::arm(2);  // the growth of the bucket array
     ht_put(t, b, b);
     host::alloc::disarm();
     EXPECT_EQ(t->used, 1);
     EXPECT_EQ(t->size, 1);
     EXPECT_EQ(ht_get(t, "b"), b);
-    EXPECT_NE(err.take().find("Not enough memory to expand hash table...: "), std::string::npos);
+    EXPECT_EQ(err.take(), "Not enough memory to expand hash table...: Cannot allocate memory\n");
     host::alloc::arm(1);
     EXPECT_EQ(ht_sorted_list(t, compare_strings), nullptr);
     host::alloc::disarm();

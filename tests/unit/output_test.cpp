@@ -200,10 +200,12 @@ TEST(DirectCalls, ArgumentsFollowThePrintfFormat) {
 TEST(DirectCalls, UnrenderableMessageIsReportedDirectly) {
   support::start_quietly();
   support::call({}, "top.tb");
-  std::string out = output_of([] {
+  // A text of 256 characters or more is rendered into a buffer of its own.
+  std::string text(300, 'x');
+  std::string out = output_of([&text] {
     cDispmon("u", 0, nullptr);
     host::alloc::arm(1);  // the text buffer
-    cDispmon("u", 0, "%s", "lost");
+    cDispmon("u", 0, "%s", text.c_str());
     host::alloc::disarm();
   });
   EXPECT_EQ(out,
@@ -214,8 +216,11 @@ TEST(DirectCalls, UnrenderableMessageIsReportedDirectly) {
 
 TEST(DirectCalls, TagStringOutOfMemoryDropsTheMessageAndFinishes) {
   support::start_quietly();
-  support::call({}, "top.tb");
-  for (int nth : {2, 3}) {  // after the text: the instance copy, then the tag string
+  // Short texts stay on the stack; an instance text of 128 characters or
+  // more, and a tag string of 256 or more, are allocated, in that order.
+  std::string inst(300, 'i');
+  support::call({}, ("top." + inst).c_str());
+  for (int nth : {1, 2}) {
     std::string out = output_of([nth] {
       host::alloc::arm(nth);
       cDispmon("u", 49, "dropped");
@@ -226,6 +231,7 @@ TEST(DirectCalls, TagStringOutOfMemoryDropsTheMessageAndFinishes) {
   EXPECT_EQ(host::finish_requests(), 2);
   EXPECT_EQ(ms.global_errors, 0);
   EXPECT_EQ(ms.finish_pending, 0);
+  EXPECT_EQ(output_of([] { cDispmon("u", 0, "kept"); }), "0: u[" + inst + "]: kept\n");
 }
 
 }  // namespace

@@ -157,9 +157,33 @@ TEST(Dispmon, RunTimeMistakes) {
   }
 }
 
+TEST(Dispmon, ArgumentCountIsAskedOnlyWhileAShortCallSiteExists) {
+  support::start_quietly();
+  support::call({str("u"), reg(0), str("%d"), reg(1)});
+  output_of([] { monitor_checktf(); });  // every checked site has its three arguments
+  support::call({str("u"), reg(5), str("suppressed")});
+  int before = host::calls("tf_nump");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "");
+  EXPECT_EQ(host::calls("tf_nump"), before);
+  // A shown message still learns its argument count for rendering.
+  support::call({str("u"), reg(0), str("%d"), reg(7)});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u[tb]: 7\n");
+  // Once a short site was checked, every call asks first; a call without
+  // arguments reads none (the host fails the test on any such read).
+  support::call({str("u")});
+  output_of([] { monitor_checktf(); });
+  support::call({});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "");
+  support::call({str("u"), reg(5), str("suppressed")});
+  before = host::calls("tf_nump");
+  do_dispmon_mon();
+  EXPECT_EQ(host::calls("tf_nump"), before + 1);
+}
+
 TEST(Dispmon, UnitNameCopyFailureIsReported) {
   support::start_quietly();
-  support::call({str("u"), reg(0), str("x")});
+  // A name of 64 characters or more is copied to the heap.
+  support::call({str(std::string(64, 'u')), reg(0), str("x")});
   std::string out = output_of([] {
     host::alloc::arm(1);
     do_dispmon_mon();
