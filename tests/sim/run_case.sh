@@ -2,30 +2,47 @@
 # Runs one end-to-end case in Icarus Verilog and compares its whole standard
 # output, byte for byte, with the expected file checked in beside it.
 #
-#   run_case.sh MODE LIBRARY CASE_DIR NAME
+#   run_case.sh MODE LIBRARY CASE_DIR NAME [VPI_MODULE...]
 #
 # MODE is cadpli (the PLI 1.0 library through Icarus's cadpli module) or vpi
-# (the native VPI module). A case is NAME.v with its expected NAME.out, and
-# optionally NAME.plusargs (one line of plusargs) and NAME.status (the exit
-# status vvp must end with; 0 when absent). SIM_WRAPPER, when set, is put in
-# front of vvp (a memory checker, for instance).
+# (the native VPI module); further VPI modules given by path are loaded after
+# the library. A case is NAME.v with its expected NAME.out, and optionally
+# NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
+# by name that vvp loads first) and NAME.status (the exit status vvp must end
+# with; 0 when absent). SIM_WRAPPER, when set, is put in front of vvp (a memory
+# checker, for instance); with SIM_STDERR_FAILS set, any standard error output
+# fails the case; with SIM_UPDATE set, a differing NAME.out is replaced by the
+# actual output.
 set -euo pipefail
 mode=$1 lib=$2 dir=$3 name=$4
+shift 4
 work=$(mktemp -d "${TMPDIR:-/tmp}/sim-$name-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-lib=$(cd "$(dirname "$lib")" && pwd)/$(basename "$lib")
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+lib=$(absolute "$lib")
 (cd "$dir" && iverilog -g2012 -o "$work/sim.vvp" "$name.v")
 
 plusargs=()
 if [ -f "$dir/$name.plusargs" ]; then
   read -r -a plusargs < "$dir/$name.plusargs" || true
 fi
+load=()
+if [ -f "$dir/$name.modules" ]; then
+  read -r -a names < "$dir/$name.modules" || true
+  for module in "${names[@]}"; do load+=(-m "$module"); done
+fi
 case $mode in
-  cadpli) load=(-mcadpli "$work/sim.vvp" "-cadpli=$lib:monitor_pli_boot") ;;
-  vpi) load=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" "$work/sim.vvp") ;;
+  cadpli) load+=(-mcadpli) ;;
+  vpi) load+=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)") ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
+for module in "$@"; do
+  module=$(absolute "$module")
+  load+=(-M "$(dirname "$module")" -m "$(basename "$module" .vpi)")
+done
+load+=("$work/sim.vvp")
+[ "$mode" = cadpli ] && load+=("-cadpli=$lib:monitor_pli_boot")
 
 status=0
 # shellcheck disable=SC2086
