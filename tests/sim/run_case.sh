@@ -10,7 +10,8 @@
 # NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
 # by name that vvp loads first) and NAME.status (the exit status vvp must end
 # with; 0 when absent). SIM_WRAPPER, when set, is put in front of vvp (a memory
-# checker, for instance); with SIM_STDERR_FAILS set, any standard error output
+# checker, for instance); SIM_INCLUDE, when set, is a folder that `include
+# searches; with SIM_STDERR_FAILS set, any standard error output
 # fails the case; with SIM_UPDATE set, a differing NAME.out is replaced by the
 # actual output.
 set -euo pipefail
@@ -21,7 +22,9 @@ trap 'rm -rf "$work"' EXIT
 
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 lib=$(absolute "$lib")
-(cd "$dir" && iverilog -g2012 -o "$work/sim.vvp" "$name.v")
+include=()
+[ -n "${SIM_INCLUDE:-}" ] && include=(-I "$SIM_INCLUDE")
+(cd "$dir" && iverilog -g2012 "${include[@]}" -o "$work/sim.vvp" "$name.v")
 
 plusargs=()
 if [ -f "$dir/$name.plusargs" ]; then
