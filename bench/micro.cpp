@@ -28,7 +28,12 @@
 #include "bench_host.h"
 #include "hasher.h"
 #include "monitor.h"
-#include "monitor_internal.h"
+#include "format.h"
+#include "host_services.h"
+#include "options.h"
+#include "output.h"
+#include "text.h"
+#include "units.h"
 
 namespace {
 

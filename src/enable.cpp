@@ -17,7 +17,8 @@
 #include <veriuser.h>
 
 #include "alloc.h"
-#include "monitor_internal.h"
+#include "options.h"
+#include "units.h"
 
 namespace {
 

@@ -18,7 +18,9 @@
 #include <veriuser.h>
 
 #include "alloc.h"
-#include "monitor_internal.h"
+#include "format.h"
+#include "host_services.h"
+#include "units.h"
 
 const char has_nfld[] = "bBoOdDhHsxX";
 const char no_nparam[] = "%mt";

@@ -10,7 +10,10 @@
 #include <veriuser.h>
 
 #include "alloc.h"
-#include "monitor_internal.h"
+#include "host_services.h"
+#include "options.h"
+#include "text.h"
+#include "units.h"
 
 const char *modulename = "monitor";
 

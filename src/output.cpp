@@ -14,7 +14,10 @@
 #include <veriuser.h>
 
 #include "alloc.h"
-#include "monitor_internal.h"
+#include "host_services.h"
+#include "output.h"
+#include "text.h"
+#include "units.h"
 
 namespace {
 

@@ -10,7 +10,11 @@
 #include <veriuser.h>
 
 #include "alloc.h"
-#include "monitor_internal.h"
+#include "format.h"
+#include "host_services.h"
+#include "output.h"
+#include "text.h"
+#include "units.h"
 
 namespace {
 

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "host.h"
-#include "monitor_internal.h"
+#include "format.h"
+#include "host_services.h"
+#include "options.h"
+#include "output.h"
+#include "text.h"
+#include "units.h"
 
 namespace {
 

@@ -1,0 +1,43 @@
+// What the core asks of the simulator beyond the monitor's own state. The TF
+// routines come from veriuser.h; the services declared here are given by the
+// host the library is built for: vpi_host.cpp reads them through VPI for every
+// real host, and the fake host gives them in the unit tests.
+#ifndef KESTRANE_HOST_SERVICES_H
+#define KESTRANE_HOST_SERVICES_H
+
+#include <cstdint>
+
+// The hierarchical name of the current task call's instance, or NULL when
+// there is no current call (a callback) or the simulator gives none. The text
+// belongs to the simulator: copy it before the next TF call.
+const char *current_instance_name();
+
+// The simulation time now, in ticks of the simulation's precision: exact over
+// the whole unsigned 64-bit range.
+uint64_t host_time_ticks();
+
+// The simulation's time precision as a power of ten of seconds (-12 for 1 ps).
+int host_time_precision();
+
+// The source file of the current task call, with its line in *p_line; NULL
+// (and *p_line 0) when there is no current call or the simulator gives no
+// location. The text belongs to the simulator: copy it before the next call.
+const char *host_call_file(int *p_line);
+
+// The simulator's command line as argc, with the words in *p_argv (owned by
+// the simulator); 0 when the simulator gives none.
+int host_command_line(char ***p_argv);
+
+// Makes the simulator process exit with p_status when it ends. False when the
+// simulator offers no way to do so; its own status then stands.
+bool host_set_exit_status(int p_status);
+
+// Runs p_fn once when the simulation ends, however it ends. False when the
+// simulator cannot call back.
+bool host_at_end_of_simulation(void (*p_fn)());
+
+// Runs p_fn once at the end of the current time step, after every event of
+// it. False when the simulator cannot call back.
+bool host_at_end_of_time_step(void (*p_fn)());
+
+#endif

@@ -1,0 +1,95 @@
+#include "fake_services.h"
+
+#include <utility>
+
+#include "host_services.h"
+
+namespace fake_services {
+namespace {
+
+struct State {
+  uint64_t ticks = 0;
+  int precision = -12;
+  std::string file;
+  int line = 0;
+  std::vector<std::string> words;
+  std::vector<char *> argv;
+  bool status_supported = true;
+  int status = -1;
+  std::vector<void (*)()> at_step;
+  std::vector<void (*)()> at_end;
+};
+
+State &state() {
+  static State s;
+  return s;
+}
+
+void run_all(std::vector<void (*)()> &fns) {
+  std::vector<void (*)()> l_now;
+  l_now.swap(fns);
+  for (auto fn : l_now) fn();
+}
+
+}  // namespace
+
+void set_time_ticks(uint64_t ticks) { state().ticks = ticks; }
+void set_precision(int power_of_ten) { state().precision = power_of_ten; }
+void set_call_file(const std::string &file, int line) {
+  state().file = file;
+  state().line = line;
+}
+void set_command_line(std::vector<std::string> words) {
+  State &s = state();
+  s.words = std::move(words);
+  s.argv.clear();
+  for (std::string &w : s.words) s.argv.push_back(w.data());
+  s.argv.push_back(nullptr);
+}
+void set_exit_status_supported(bool supported) { state().status_supported = supported; }
+int exit_status() { return state().status; }
+void end_time_step() { run_all(state().at_step); }
+void end_simulation() { run_all(state().at_end); }
+void reset() { state() = State(); }
+
+}  // namespace fake_services
+
+using fake_services::state;
+
+uint64_t host_time_ticks() { return state().ticks; }
+
+int host_time_precision() { return state().precision; }
+
+const char *host_call_file(int *p_line) {
+  if (state().file.empty()) {
+    *p_line = 0;
+    return nullptr;
+  }
+  *p_line = state().line;
+  return state().file.c_str();
+}
+
+int host_command_line(char ***p_argv) {
+  if (state().words.empty()) {
+    *p_argv = nullptr;
+    return 0;
+  }
+  *p_argv = state().argv.data();
+  return static_cast<int>(state().words.size());
+}
+
+bool host_set_exit_status(int p_status) {
+  if (!state().status_supported) return false;
+  state().status = p_status;
+  return true;
+}
+
+bool host_at_end_of_simulation(void (*p_fn)()) {
+  state().at_end.push_back(p_fn);
+  return true;
+}
+
+bool host_at_end_of_time_step(void (*p_fn)()) {
+  state().at_step.push_back(p_fn);
+  return true;
+}

@@ -1,0 +1,31 @@
+// The host services of the fake hosts (unit tests, fuzz targets, benchmarks):
+// settable values in place of what a simulator reads through VPI, and the
+// callbacks the library registered, run when a test says so.
+#ifndef KESTRANE_FAKE_SERVICES_H
+#define KESTRANE_FAKE_SERVICES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fake_services {
+
+void set_time_ticks(uint64_t ticks);
+void set_precision(int power_of_ten);
+// The location of the current call; an empty file means none.
+void set_call_file(const std::string &file, int line);
+// The command line; the plusargs of the fake host are separate.
+void set_command_line(std::vector<std::string> words);
+// Whether host_set_exit_status works, and the last status it was given (-1: none).
+void set_exit_status_supported(bool supported);
+int exit_status();
+// Runs, then forgets, the callbacks registered for each event.
+void end_time_step();
+void end_simulation();
+// Back to the start values: time 0, precision -12, no location, no command
+// line, no status, no callbacks.
+void reset();
+
+}  // namespace fake_services
+
+#endif
