@@ -10,6 +10,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "check_report.h"
 #include "format.h"
 #include "host_services.h"
 #include "output.h"
@@ -17,39 +18,6 @@
 #include "units.h"
 
 namespace {
-
-const char kDisp[] = "disp";
-const char kNoInstance[] = "pli callback";
-
-// The text of a check report, built piece by piece. Each simulator text is
-// copied in as soon as it is read, before the next TF call can replace it.
-class Report {
- public:
-  Report() : text_(RStr_new(256)) {}
-  ~Report() { RStr_delete(text_); }
-  Report(const Report &) = delete;
-  Report &operator=(const Report &) = delete;
-
-  Report &add(const char *p_text) {
-    if (ok_ && p_text) ok_ = expanding_strcat(text_, p_text) != nullptr;
-    return *this;
-  }
-  Report &add_format_text() {
-    return add(tf_nump() >= 3 ? tf_getcstringp(3) : nullptr);
-  }
-  Report &add_instance() {
-    const char *l_name = current_instance_name();
-    return add(l_name ? l_name : kNoInstance);
-  }
-  // Sends the report; nothing is sent after a failure that was reported.
-  void send() {
-    if (ok_) cDispmon(kDisp, kTagError, "%s", text_->str ? text_->str : "");
-  }
-
- private:
-  RStr *text_;
-  bool ok_ = true;
-};
 
 // Call sites the compile-time check has seen, and those among them with fewer
 // than three arguments. Icarus aborts on any argument access of a call with

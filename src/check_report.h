@@ -1,0 +1,44 @@
+// Reports of the compile-time checks: errors of the unit "disp" (tag 49),
+// filtered, printed and counted like any other message.
+#ifndef KESTRANE_CHECK_REPORT_H
+#define KESTRANE_CHECK_REPORT_H
+
+#include <veriuser.h>
+
+#include "format.h"
+#include "host_services.h"
+#include "monitor.h"
+#include "units.h"
+
+// The text of a check report, built piece by piece. Each simulator text is
+// copied in as soon as it is read, before the next TF call can replace it.
+class Report {
+ public:
+  Report() : text_(RStr_new(256)) {}
+  ~Report() { RStr_delete(text_); }
+  Report(const Report &) = delete;
+  Report &operator=(const Report &) = delete;
+
+  Report &add(const char *p_text) {
+    if (ok_ && p_text) ok_ = expanding_strcat(text_, p_text) != nullptr;
+    return *this;
+  }
+  // The format text of a $dispmon or $writemon call (argument 3).
+  Report &add_format_text() {
+    return add(tf_nump() >= 3 ? tf_getcstringp(3) : nullptr);
+  }
+  Report &add_instance() {
+    const char *l_name = current_instance_name();
+    return add(l_name ? l_name : "pli callback");
+  }
+  // Sends the report; nothing is sent after a failure that was reported.
+  void send() {
+    if (ok_) cDispmon("disp", kTagError, "%s", text_->str ? text_->str : "");
+  }
+
+ private:
+  RStr *text_;
+  bool ok_ = true;
+};
+
+#endif
