@@ -6,6 +6,10 @@
 // the next message continues it. Lines written directly (usage and internal
 // errors, limit notices) get no tag string, are not counted and leave the line
 // state alone.
+//
+// A message goes out whole: its tag strings and text pieces are assembled
+// first, then written with one write and one flush, so nothing else can come
+// between its pieces.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +38,6 @@ const char *const l_tag_gen[] = {
 
 const char kNoInstance[] = "pli callback";
 
-void put_text(const char *text) { fputs(text, stdout); }
-
 // Writes p_format into out with each "%s" replaced by the next of args; out
 // has room for the result.
 void fill_tag(char *out, const char *p_format, const char *const *args) {
@@ -52,32 +54,94 @@ void fill_tag(char *out, const char *p_format, const char *const *args) {
   *out = '\0';
 }
 
-// Writes one message under the control of the line state. p_message is cut in
-// place at each newline.
-void smart_write_tagged_output(const char *p_tag_string, char *p_message, int p_add_newline) {
-  size_t l_buflen = strlen(p_message);
-  char *l_end = p_message + l_buflen;
-  char *l_pos = p_message;
-  for (char *l_next = strchr(l_pos, '\n'); l_next; l_next = strchr(l_pos, '\n')) {
-    *l_next = '\0';
-    if (ms.newLine) put_text(p_tag_string);
-    put_text(l_pos);
-    putchar('\n');
-    l_pos = l_next + 1;
-    ms.newLine = 1;
-    fflush(stdout);
+// The bytes of one message as standard output gets them, assembled in one
+// buffer (on the stack for short messages) so that they go out in one write.
+// When no buffer can be had for a long message, each piece is written as it
+// comes: nothing is lost and the bytes are the same.
+class Staging {
+ public:
+  Staging(char *p_stack, size_t p_stack_size, size_t p_need) {
+    if (p_need <= p_stack_size) {
+      buf_ = p_stack;
+    } else {
+      buf_ = static_cast<char *>(mon_malloc(p_need));
+      heap_ = buf_ != nullptr;
+    }
   }
-  if (l_pos < l_end || l_buflen == 0) {
-    if (ms.newLine) put_text(p_tag_string);
-    put_text(l_pos);
+  ~Staging() {
+    if (heap_) free(buf_);
+  }
+  Staging(const Staging &) = delete;
+  Staging &operator=(const Staging &) = delete;
+
+  void put(const char *p_text, size_t p_len) {
+    if (buf_) {
+      memcpy(buf_ + len_, p_text, p_len);
+      len_ += p_len;
+    } else {
+      fwrite(p_text, 1, p_len, stdout);
+    }
+  }
+  void put(char c) { put(&c, 1); }
+  // The assembled bytes; NULL when they were written piece by piece.
+  const char *bytes() const { return buf_; }
+  size_t size() const { return len_; }
+
+ private:
+  char *buf_ = nullptr;
+  size_t len_ = 0;
+  bool heap_ = false;
+};
+
+const char *next_newline(const char *p_pos, const char *p_end) {
+  return static_cast<const char *>(memchr(p_pos, '\n', static_cast<size_t>(p_end - p_pos)));
+}
+
+// The most bytes stage_message writes for p_msg: the fresh line, each line
+// with its tag string, and the closing newline.
+size_t staged_size(const PrintedMessage &p_msg) {
+  size_t l_lines = 1;
+  const char *l_end = p_msg.text + p_msg.text_len;
+  for (const char *l_nl = next_newline(p_msg.text, l_end); l_nl; l_nl = next_newline(l_nl + 1, l_end)) {
+    ++l_lines;
+  }
+  return 2 + p_msg.text_len + l_lines * p_msg.tag_len;
+}
+
+// Lays out one message under the line state: every line that starts an
+// output line gets the tag string, and the $dispmon form ends the message
+// with a newline. An ERROR message of the $dispmon form first ends a line
+// that is open.
+void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
+  if (p_msg.type == MON_TYPE_ERROR && p_msg.add_newline && ms.newLine == 0) {
+    p_out.put('\n');
+    ms.newLine = 1;
+  }
+  const char *l_pos = p_msg.text;
+  const char *l_end = p_msg.text + p_msg.text_len;
+  for (const char *l_nl = next_newline(l_pos, l_end); l_nl; l_nl = next_newline(l_pos, l_end)) {
+    if (ms.newLine) p_out.put(p_msg.tag_string, p_msg.tag_len);
+    p_out.put(l_pos, static_cast<size_t>(l_nl - l_pos) + 1);
+    l_pos = l_nl + 1;
+    ms.newLine = 1;
+  }
+  if (l_pos < l_end || p_msg.text_len == 0) {
+    if (ms.newLine) p_out.put(p_msg.tag_string, p_msg.tag_len);
+    p_out.put(l_pos, static_cast<size_t>(l_end - l_pos));
     ms.newLine = 0;
-    fflush(stdout);
   }
-  if (p_add_newline) {
-    putchar('\n');
+  if (p_msg.add_newline) {
+    p_out.put('\n');
     ms.newLine = 1;
-    fflush(stdout);
   }
+}
+
+// Standard output, the first sink: the message's bytes in one write (unless
+// they went out piece by piece already), then the flush that ends every
+// message.
+void write_stdout(const Staging &p_bytes) {
+  if (p_bytes.bytes()) fwrite(p_bytes.bytes(), 1, p_bytes.size(), stdout);
+  fflush(stdout);
 }
 
 // Records a pending finish for the testbench and switches warnings and errors
@@ -118,8 +182,8 @@ void errorCheck() { limit_check(ms.global_errors, ms.max_errors, "ERRORS", 1, FI
 
 }  // namespace
 
-void print_tagged_line(const char *p_prefix, const char *p_unit, char *p_output, int p_mon_type,
-                       int p_add_newline) {
+void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
+                       int p_mon_type, int p_add_newline) {
   const char *l_name = current_instance_name();
   if (!l_name) l_name = kNoInstance;
   const char *l_dot = strchr(l_name, '.');
@@ -149,14 +213,27 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, char *p_output,
   fill_tag(l_tag_string, l_format, l_args);
 
   if (p_mon_type == MON_TYPE_WARNING) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR) {
-    ms.global_errors++;
-    if (p_add_newline && ms.newLine == 0) {
-      putchar('\n');
-      ms.newLine = 1;
-    }
-  }
-  smart_write_tagged_output(l_tag_string, p_output, p_add_newline);
+  if (p_mon_type == MON_TYPE_ERROR) ms.global_errors++;
+
+  PrintedMessage l_msg;
+  l_msg.tag_string = l_tag_string;
+  l_msg.tag_len = l_taglen;
+  l_msg.text = p_output;
+  l_msg.text_len = strlen(p_output);
+  l_msg.unit = p_unit;
+  l_msg.tag = p_tag;
+  l_msg.type = p_mon_type;
+  l_msg.instance = l_modname;
+  l_msg.add_newline = p_add_newline;
+
+  char l_stack[512];
+  Staging l_bytes(l_stack, sizeof l_stack, staged_size(l_msg));
+  stage_message(l_bytes, l_msg);
+  // The message is complete here: l_msg holds everything it is made of and
+  // l_bytes what standard output gets. Every sink is handed it from this one
+  // point, once per printed message; the line state is already updated.
+  write_stdout(l_bytes);
+
   release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
   warningCheck();
@@ -195,7 +272,7 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
     printf("ERROR(cDispmon): could not render message\n");
     return;
   }
-  print_tagged_line("", p_unitName, l_text, l_mon_type, p_add_newline);
+  print_tagged_line("", p_unitName, p_tag, l_text, l_mon_type, p_add_newline);
   release_copy(l_text, l_stack);
 }
 

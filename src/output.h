@@ -2,9 +2,25 @@
 #ifndef KESTRANE_OUTPUT_H
 #define KESTRANE_OUTPUT_H
 
-// Writes one message of p_unit with the tag string of p_mon_type, counts it
-// against the limits and checks them. p_output is cut in place at each newline.
-void print_tagged_line(const char *p_prefix, const char *p_unit, char *p_output, int p_mon_type,
-                       int p_add_newline);
+#include <cstddef>
+
+// One printed message, whole, as the line writer hands it on: what it is
+// made of, before the line state cut it into output lines.
+struct PrintedMessage {
+  const char *tag_string;  // the prefix every line that starts an output line gets
+  size_t tag_len;
+  const char *text;        // the rendered text, newlines included
+  size_t text_len;
+  const char *unit;
+  int tag;
+  int type;                // MON_TYPE_WARNING .. MON_TYPE_DBG
+  const char *instance;    // the instance text shown in the brackets
+  int add_newline;         // 1: the $dispmon form; 0: the $writemon form
+};
+
+// Writes one message of p_unit at p_tag with the tag string of p_mon_type,
+// counts it against the limits and checks them. p_output is not changed.
+void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
+                       int p_mon_type, int p_add_newline);
 
 #endif

@@ -68,7 +68,7 @@ int do_mon(int p_add_newline) {
     // An unreadable format renders as the empty format.
     char *l_output = dispmon_parse(tf_getcstringp(3), l_input_parms, 4, l_unit);
     if (l_output) {
-      print_tagged_line("", l_unit, l_output, l_mon_type, p_add_newline);
+      print_tagged_line("", l_unit, l_tag, l_output, l_mon_type, p_add_newline);
       free(l_output);
     }
   }

@@ -70,10 +70,13 @@ void add_tagging(std::vector<Step> *steps, const std::vector<std::string> &msgs,
 
 // A shown direct call renders a text below 256 characters on the stack; a
 // longer one is allocated first, then the instance text and tag string of a
-// long instance name.
+// long instance name, then the buffer that stages a message of more than 512
+// bytes for its one write. Without that buffer the message is written piece
+// by piece, the same bytes.
 void add_long_direct(std::vector<Step> *steps, const std::vector<std::string> &msgs, size_t i) {
   steps->push_back(reported(with(msgs, i, kRender)));
   add_tagging(steps, msgs, i);
+  steps->push_back(silent(all(msgs)));
 }
 
 std::string repeat(const std::string &s, int n) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <string>
 #include <vector>
@@ -90,6 +91,48 @@ TEST(LineWriter, LineStateSequences) {
     });
     EXPECT_EQ(r.out, std::string(c.expected) + "|" + std::to_string(c.new_line_after));
   }
+}
+
+// Each message reaches standard output in one write: standard output is an
+// unbuffered packet socket here, so every write the library makes arrives as
+// one packet. Short and long messages, several lines, and an ERROR message
+// that first ends an open line all go out whole.
+TEST(LineWriter, EachMessageIsOneWrite) {
+  std::string long_text;
+  for (int i = 0; i < 60; ++i) long_text += "line " + std::to_string(i) + (i < 59 ? "\n" : "");
+  std::string long_expected;
+  for (int i = 0; i < 60; ++i) long_expected += "7: u[tb]: line " + std::to_string(i) + "\n";
+  const std::vector<std::string> expected = {
+      "7: u[tb]: one",                          // writemon: the line stays open
+      "\n7: ERROR: u[tb]: a\n7: ERROR: u[tb]: b\n",  // the open line ends first
+      long_expected,                            // staged on the heap
+      "7: u[tb]: \n",
+  };
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    support::start_quietly();
+    host::set_time("7");
+    support::call({}, "top.tb");
+    cWritemon("u", 0, "one");
+    cDispmon("u", 49, "a\nb");
+    cDispmon("u", 0, "%s", long_text.c_str());
+    cDispmon("u", 0, "%s", "");
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<std::string> packets;
+  std::vector<char> buf(1 << 16);
+  for (ssize_t n; (n = recv(fds[0], buf.data(), buf.size(), 0)) > 0;) packets.emplace_back(buf.data(), n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(packets, expected);
 }
 
 TEST(LineWriter, InstanceTextDropsTheFirstComponent) {
