@@ -1,35 +1,12 @@
-// The host services read through VPI, shared by every host of the library:
+// The host services read through VPI that every host of the library shares:
 // the PLI 1.0 library under cadpli (Icarus offers VPI beside it), the native
-// VPI module, and the DPI-C library. Nothing here is exported.
-#include <dlfcn.h>
-
+// VPI module, and the DPI-C library. What differs between hosts (the call's
+// source location, the exit status, the callbacks) is in vpi_systf_host.cpp
+// for the hosts whose tasks the simulator calls, and in dpi/dpi_host.cpp for
+// the DPI-C library. Nothing here is exported.
 #include <vpi_user.h>
 
 #include "host_services.h"
-
-namespace {
-
-PLI_INT32 run_callback(p_cb_data p_data) {
-  auto l_fn = reinterpret_cast<void (*)()>(p_data->user_data);
-  l_fn();
-  return 0;
-}
-
-bool register_callback(PLI_INT32 p_reason, void (*p_fn)()) {
-  s_vpi_time l_time{};
-  l_time.type = vpiSimTime;
-  s_cb_data l_cb{};
-  l_cb.reason = p_reason;
-  l_cb.cb_rtn = run_callback;
-  l_cb.time = &l_time;
-  l_cb.user_data = reinterpret_cast<PLI_BYTE8 *>(p_fn);
-  vpiHandle l_handle = vpi_register_cb(&l_cb);
-  if (!l_handle) return false;
-  vpi_free_object(l_handle);
-  return true;
-}
-
-}  // namespace
 
 uint64_t host_time_ticks() {
   s_vpi_time l_time{};
@@ -41,18 +18,6 @@ uint64_t host_time_ticks() {
 
 int host_time_precision() { return vpi_get(vpiTimePrecision, nullptr); }
 
-const char *host_call_file(int *p_line) {
-  *p_line = 0;
-  vpiHandle l_call = vpi_handle(vpiSysTfCall, nullptr);
-  if (!l_call) return nullptr;
-  const char *l_file = vpi_get_str(vpiFile, l_call);
-  PLI_INT32 l_line = vpi_get(vpiLineNo, l_call);
-  vpi_free_object(l_call);
-  if (!l_file || l_line <= 0) return nullptr;
-  *p_line = l_line;
-  return l_file;
-}
-
 int host_command_line(char ***p_argv) {
   s_vpi_vlog_info l_info{};
   if (!vpi_get_vlog_info(&l_info) || l_info.argc < 0) {
@@ -62,18 +27,3 @@ int host_command_line(char ***p_argv) {
   *p_argv = l_info.argv;
   return l_info.argc;
 }
-
-bool host_set_exit_status(int p_status) {
-  // Icarus's own extension, looked up at run time so that the library still
-  // loads in a simulator without it.
-  using SetReturnValue = void (*)(int);
-  static auto l_set =
-      reinterpret_cast<SetReturnValue>(dlsym(RTLD_DEFAULT, "vpip_set_return_value"));
-  if (!l_set) return false;
-  l_set(p_status);
-  return true;
-}
-
-bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndOfSimulation, p_fn); }
-
-bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }

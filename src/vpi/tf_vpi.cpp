@@ -1,5 +1,6 @@
 // The PLI 1.0 TF routines that the monitor calls, written on VPI, for the
-// native VPI module. Every routine here has hidden visibility, so the
+// native VPI module; those that the DPI-C library shares (time, finish,
+// plusargs, io_printf) are in vpi_tf.cpp. Every routine here has hidden visibility, so the
 // monitor's calls bind inside the module even when the simulator has a PLI 1.0
 // layer of its own loaded.
 //
@@ -21,9 +22,7 @@
 // has its own buffer, valid until that routine is called again.
 #include "tf_vpi.h"
 
-#include <cinttypes>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +33,7 @@
 #include <sv_vpi_user.h>
 
 #include "alloc.h"
+#include "vpi_tf.h"
 
 #define TF_LOCAL __attribute__((visibility("hidden")))
 
@@ -88,7 +88,6 @@ TextBuffer g_strget{};   // tf_strgetp
 TextBuffer g_mipname{};  // tf_mipname
 TextBuffer g_digits{};   // binary digits built from a text or a real
 TextBuffer g_words{};    // the value as 32-bit words, for decimal texts
-char g_time[24];         // tf_strgettime: at most 20 digits
 
 // --- task calls and their arguments ---
 
@@ -748,41 +747,6 @@ TF_LOCAL PLI_BYTE8 *tf_getinstance(void) {
   return reinterpret_cast<PLI_BYTE8 *>(Current().handle());
 }
 
-// The simulation time in ticks of the design's finest precision, as an exact
-// unsigned 64-bit decimal.
-TF_LOCAL char *tf_strgettime(void) {
-  s_vpi_time l_time{};
-  l_time.type = vpiSimTime;
-  vpi_get_time(nullptr, &l_time);
-  uint64_t l_ticks = (static_cast<uint64_t>(l_time.high) << 32) | l_time.low;
-  snprintf(g_time, sizeof g_time, "%" PRIu64, l_ticks);
-  return g_time;
-}
-
-TF_LOCAL int tf_dofinish(void) {
-  vpi_control(vpiFinish, 0);
-  return 0;
-}
-
-// The text after the prefix in the first plusarg, in command-line order, that
-// starts with it; NULL when none does. The text lies in the simulator's argv.
-TF_LOCAL char *mc_scan_plusargs(char *plusarg) {
-  if (!plusarg) return nullptr;
-  s_vpi_vlog_info l_info{};
-  if (!vpi_get_vlog_info(&l_info)) return nullptr;
-  size_t l_len = strlen(plusarg);
-  for (PLI_INT32 i = 0; i < l_info.argc; ++i) {
-    char *l_arg = l_info.argv[i];
-    if (l_arg && l_arg[0] == '+' && strncmp(l_arg + 1, plusarg, l_len) == 0) {
-      return l_arg + 1 + l_len;
-    }
-  }
-  return nullptr;
-}
-
-TF_LOCAL void io_printf(const char *fmt, ...) {
-  va_list l_args;
-  va_start(l_args, fmt);
-  vpi_vprintf(fmt, l_args);
-  va_end(l_args);
-}
+// The VPI module asks for the end each time: Icarus does nothing more on a
+// second request.
+bool tf_host_before_finish() { return true; }
