@@ -243,6 +243,7 @@ int parse_ch_dispmon() noexcept {
 }
 
 void parse_dispmon_plusargs() {
+  check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
                     "Can't find valid +maxerror arg, setting to 1");
   read_limit_option("maxwarning=", "maxwarning", &ms.max_warnings, 5,

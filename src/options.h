@@ -5,6 +5,11 @@
 // Reads every start-up option from the plusargs and applies it; runs once,
 // inside init_unit_tbl.
 void parse_dispmon_plusargs();
+// Compares the plusargs of the simulator's command line with the list of the
+// library's options and sends a notice for each that looks like an option but
+// is written wrong, or repeats one of which only the first counts. Does
+// nothing when the simulator gives no command line.
+void check_plusarg_mistakes();
 // Applies each item of a monitor spec; str is a private copy, cut in place.
 void scan_n_chdispmon(char *str);
 

@@ -1,0 +1,113 @@
+// The check of the command line against the library's options: near misses
+// and repeated options get one notice each, the testbench's own plusargs and
+// options written right get none.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fake_services.h"
+#include "support.h"
+
+namespace {
+
+using support::output_of;
+
+std::string not_an_option(const std::string &typed, const std::string &meant) {
+  return "0: disp[tb]: Plusarg \"+" + typed + "\" is not a monitor option; did you mean " +
+         meant + "?\n";
+}
+std::string read_as(const std::string &typed, const std::string &option) {
+  return "0: disp[tb]: Plusarg \"+" + typed + "\" is misspelt but read as " + option + "\n";
+}
+std::string repeats(const std::string &typed, const std::string &option,
+                    const std::string &counted) {
+  return "0: disp[tb]: Plusarg \"+" + typed + "\" repeats " + option + "; only \"+" + counted +
+         "\" counts\n";
+}
+
+struct CheckCase {
+  const char *name;
+  std::vector<std::string> words;  // the command line after the program name
+  std::string notices;
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+const CheckCase kCases[] = {
+    {"maxerrors", {"+maxerrors=3"}, read_as("maxerrors=3", "+maxerror=N")},
+    {"max_error", {"+max_error=3"}, not_an_option("max_error=3", "+maxerror=N")},
+    {"upper_case", {"+MAXWARNING=4"}, not_an_option("MAXWARNING=4", "+maxwarning=N")},
+    {"debugall", {"+debugall"}, not_an_option("debugall", "+debug_all")},
+    {"info-all", {"+info-all"}, not_an_option("info-all", "+info_all")},
+    {"quite", {"+quite"}, not_an_option("quite", "+quiet")},
+    {"noquite", {"+noquite"}, not_an_option("noquite", "+noquiet")},
+    {"quietly", {"+quietly"}, read_as("quietly", "+quiet")},
+    {"mon_eq", {"+mon=cpu=5=1"}, not_an_option("mon=cpu=5=1", "+mon+SPEC")},
+    {"mon_bare", {"+mon"}, not_an_option("mon", "+mon+SPEC")},
+    {"mon_summry", {"+mon_summry"}, not_an_option("mon_summry", "+mon_summary")},
+    {"mon_json", {"+mon_json=x.jsonl"}, not_an_option("mon_json=x.jsonl", "+mon_jsonl=PATH")},
+    {"mon_flush_no_value", {"+mon_flush"}, not_an_option("mon_flush", "+mon_flush=step|message")},
+    {"mon_twice", {"+mon+a=1=1", "+mon+b=1=1"}, repeats("mon+b=1=1", "+mon+SPEC", "mon+a=1=1")},
+    {"maxerror_twice",
+     {"+maxerror=0", "+maxerror=5"}, repeats("maxerror=5", "+maxerror=N", "maxerror=0")},
+    // The form with '=' is looked up first, whatever the order.
+    {"maxerror_bare_form_loses",
+     {"+maxerror7", "+maxerror=8"}, repeats("maxerror7", "+maxerror=N", "maxerror=8")},
+    {"mon_log_twice",
+     {"+mon_log=a", "+mon_log=b"}, repeats("mon_log=b", "+mon_log=PATH", "mon_log=a")},
+    {"flag_twice", {"+quiet", "+quiet"}, ""},
+    {"every_option_written_right",
+     {"+maxerror=3", "+maxwarning7", "+debug_all", "+info_all", "+mon+", "+quiet", "+noquiet",
+      "+mon_flush=step", "+mon_summary", "+mon_exit_status", "+mon_time=ns,3", "+mon_where",
+      "+mon_log=run.log", "+mon_jsonl=run.jsonl", "+mon_expect=cpu:49:1"},
+     ""},
+    {"testbench_plusargs",
+     {"+seed=7", "+trace", "+test=smoke", "+max=3", "+verbose", "+monitor_off", "+q", "+"}, ""},
+    {"words_without_plus", {"sim.vvp", "-cadpli=./libmonitor.so:monitor_pli_boot", "maxerrors=3"},
+     ""},
+    {"several_in_command_line_order",
+     {"sim.vvp", "+quite", "+seed=1", "+debugall"},
+     not_an_option("quite", "+quiet") + not_an_option("debugall", "+debug_all")},
+};
+
+class PlusargCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(PlusargCheck, Notices) {
+  const CheckCase &c = GetParam();
+  support::start_quietly();
+  std::vector<std::string> words = {"vvp"};
+  words.insert(words.end(), c.words.begin(), c.words.end());
+  fake_services::set_command_line(words);
+  support::call({});
+  EXPECT_EQ(output_of([] { check_plusarg_mistakes(); }), c.notices);
+  EXPECT_EQ(ms.global_warnings, 0);
+  EXPECT_EQ(ms.global_errors, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, PlusargCheck, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<CheckCase> &info) {
+                           std::string name = info.param.name;
+                           for (char &ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+TEST(PlusargCheckPass, NoticesComeFirstInTheStartUpPass) {
+  host::set_plusargs({"maxerrors=3", "maxwarning=2"});
+  fake_services::set_command_line({"vvp", "sim.vvp", "+maxerrors=3", "+maxwarning=2"});
+  support::call({});
+  std::string out = output_of([] { cDispmon("cpu", 0, "first"); });
+  EXPECT_EQ(out, read_as("maxerrors=3", "+maxerror=N") +
+                     "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n"
+                     "0: cpu[tb]: first\n");
+}
+
+TEST(PlusargCheckPass, SimulatorWithoutCommandLineIsSkippedSilently) {
+  host::set_plusargs({"maxerror=2", "maxwarning=2", "quite"});
+  support::call({});
+  EXPECT_EQ(output_of([] { cDispmon("cpu", 0, "first"); }), "0: cpu[tb]: first\n");
+}
+
+}  // namespace
