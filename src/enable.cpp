@@ -17,6 +17,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "expect.h"
 #include "options.h"
 #include "units.h"
 
@@ -268,4 +269,5 @@ void parse_dispmon_plusargs() {
     ch_dispmon("all", 49, 1);
     ch_dispmon("all", 30, 0);
   }
+  read_expect_option();
 }

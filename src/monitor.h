@@ -43,6 +43,16 @@ MON_API void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const 
  * on l_tag and every tag above it, value 0 turns off l_tag alone. Returns 0. */
 MON_API int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) MON_NOEXCEPT;
 
+/* Declares that the next p_count messages of p_unit at p_tag (48 or 49) are
+ * expected; with a p_text (NULL for any), only those whose text contains it.
+ * Declarations with the same unit, tag and text add up; a p_count of 0
+ * withdraws what is still open there. An expected message is printed with the
+ * label "WARNING (expected): " or "ERROR (expected): ", is not counted and
+ * reaches no limit; one beyond the declared count is a real one again.
+ * Returns 0. */
+MON_API int dispmon_expect(const char *p_unit, int p_tag, int p_count,
+                           const char *p_text) MON_NOEXCEPT;
+
 /* Renders a format of the $dispmon language over the current task call's
  * arguments start..nump. The result is malloc'd and freed by the caller; NULL
  * when the format wants more arguments than there are. */

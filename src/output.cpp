@@ -18,6 +18,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "expect.h"
 #include "host_services.h"
 #include "output.h"
 #include "text.h"
@@ -35,6 +36,11 @@ const char *const l_tag_gen[] = {
     "%s: INFO: %s[%s%s]: ",      // MON_TYPE_INFO
     "%s: DBG: %s[%s%s]: ",       // MON_TYPE_DBG
 };
+
+// Prefix formats of expected warnings and errors, which stay apart from the
+// real ones in a log search for ": WARNING: " or ": ERROR: ".
+const char l_expected_warning_tag[] = "%s: WARNING (expected): %s[%s%s]: ";
+const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 
 const char kNoInstance[] = "pli callback";
 
@@ -183,7 +189,7 @@ void errorCheck() { limit_check(ms.global_errors, ms.max_errors, "ERRORS", 1, FI
 }  // namespace
 
 void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
-                       int p_mon_type, int p_add_newline) {
+                       int p_mon_type, int p_add_newline, bool p_expected) {
   const char *l_name = current_instance_name();
   if (!l_name) l_name = kNoInstance;
   const char *l_dot = strchr(l_name, '.');
@@ -196,6 +202,7 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   const char *l_time = l_modname ? tf_strgettime() : nullptr;
   if (!l_time) l_time = "";
   const char *l_format = l_tag_gen[p_mon_type];
+  if (p_expected) l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
   // Four "%s" placeholders are replaced by the texts; the rest is copied.
   size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) + l_modlen;
   char l_tag_buf[256];
@@ -212,8 +219,8 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
   fill_tag(l_tag_string, l_format, l_args);
 
-  if (p_mon_type == MON_TYPE_WARNING) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR) ms.global_errors++;
+  if (p_mon_type == MON_TYPE_WARNING && !p_expected) ms.global_warnings++;
+  if (p_mon_type == MON_TYPE_ERROR && !p_expected) ms.global_errors++;
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;
@@ -225,6 +232,7 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   l_msg.type = p_mon_type;
   l_msg.instance = l_modname;
   l_msg.add_newline = p_add_newline;
+  l_msg.expected = p_expected;
 
   char l_stack[512];
   Staging l_bytes(l_stack, sizeof l_stack, staged_size(l_msg));
@@ -236,6 +244,7 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
 
   release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
+  if (p_expected) return;  // an expected message reaches no limit
   warningCheck();
   errorCheck();
 }
@@ -248,7 +257,10 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
     return;
   }
   int l_mon_type = mon_type_for(p_unitName, p_tag);
-  if (l_mon_type == MON_TYPE_NONE) return;
+  // An expected message is rendered and taken from the list even when its
+  // tag is off: the expectation decides, not the enable.
+  bool l_expecting = expect_open_for(p_unitName, p_tag);
+  if (l_mon_type == MON_TYPE_NONE && !l_expecting) return;
 
   // One pass into a stack buffer gives the text, or its length when it is
   // longer; a longer text gets a second pass into a buffer of its size. A
@@ -272,7 +284,10 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
     printf("ERROR(cDispmon): could not render message\n");
     return;
   }
-  print_tagged_line("", p_unitName, p_tag, l_text, l_mon_type, p_add_newline);
+  bool l_expected = l_expecting && expect_take(p_unitName, p_tag, l_text);
+  if (l_mon_type != MON_TYPE_NONE) {
+    print_tagged_line("", p_unitName, p_tag, l_text, l_mon_type, p_add_newline, l_expected);
+  }
   release_copy(l_text, l_stack);
 }
 

@@ -16,11 +16,14 @@ struct PrintedMessage {
   int type;                // MON_TYPE_WARNING .. MON_TYPE_DBG
   const char *instance;    // the instance text shown in the brackets
   int add_newline;         // 1: the $dispmon form; 0: the $writemon form
+  bool expected;           // an expected warning or error: not counted, no limit
 };
 
 // Writes one message of p_unit at p_tag with the tag string of p_mon_type,
-// counts it against the limits and checks them. p_output is not changed.
+// counts it against the limits and checks them. p_output is not changed. An
+// expected warning or error (p_expected) gets the expected label and is
+// neither counted nor checked against the limits.
 void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
-                       int p_mon_type, int p_add_newline);
+                       int p_mon_type, int p_add_newline, bool p_expected = false);
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "alloc.h"
 #include "check_report.h"
+#include "expect.h"
 #include "format.h"
 #include "host_services.h"
 #include "output.h"
@@ -56,19 +57,26 @@ int do_mon(int p_add_newline) {
   }
   if (!ms.unit_tbl) init_unit_tbl();
   int l_mon_type = MON_TYPE_NONE;
+  bool l_expecting = false;
   if (l_tag < 0 || l_tag >= kNumTags) {
     const char *l_name = current_instance_name();
     printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
            l_tag, l_name ? l_name : "NULL");
   } else {
     l_mon_type = mon_type_for(l_unit, l_tag);
+    // An expected message is rendered and taken from the list even when its
+    // tag is off: the expectation decides, not the enable.
+    l_expecting = expect_open_for(l_unit, l_tag);
   }
-  if (l_mon_type != MON_TYPE_NONE) {
+  if (l_mon_type != MON_TYPE_NONE || l_expecting) {
     int l_input_parms = l_nump >= 0 ? l_nump : tf_nump();
     // An unreadable format renders as the empty format.
     char *l_output = dispmon_parse(tf_getcstringp(3), l_input_parms, 4, l_unit);
     if (l_output) {
-      print_tagged_line("", l_unit, l_tag, l_output, l_mon_type, p_add_newline);
+      bool l_expected = l_expecting && expect_take(l_unit, l_tag, l_output);
+      if (l_mon_type != MON_TYPE_NONE) {
+        print_tagged_line("", l_unit, l_tag, l_output, l_mon_type, p_add_newline, l_expected);
+      }
       free(l_output);
     }
   }

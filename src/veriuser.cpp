@@ -1,6 +1,7 @@
 // The PLI 1.0 face of the library: the task table and the bootstrap.
 #include <veriuser.h>
 
+#include "expect.h"
 #include "monitor.h"
 
 namespace {
@@ -15,6 +16,8 @@ int ch_dispmon_calltf(int, int) { return do_ch_dispmon(); }
 int parse_ch_dispmon_calltf(int, int) { return parse_ch_dispmon(); }
 int check_mon_calltf(int, int) { return check_mon(); }
 int enable_dispmon_finish_calltf(int, int) { return enable_dispmon_finish(); }
+int expect_checktf(int, int) { return dispmon_expect_checktf(); }
+int expect_calltf(int, int) { return do_dispmon_expect(); }
 
 char l_dispmon[] = "$dispmon";
 char l_writemon[] = "$writemon";
@@ -23,6 +26,7 @@ char l_ch_dispmon[] = "$ch_dispmon";
 char l_parse_ch_dispmon[] = "$parse_ch_dispmon";
 char l_check_mon[] = "$check_mon";
 char l_enable_dispmon_finish[] = "$enable_dispmon_finish";
+char l_dispmon_expect[] = "$dispmon_expect";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -43,6 +47,7 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_parse_ch_dispmon, nullptr, parse_ch_dispmon_calltf),
     task(l_check_mon, nullptr, check_mon_calltf),
     task(l_enable_dispmon_finish, nullptr, enable_dispmon_finish_calltf),
+    task(l_dispmon_expect, expect_checktf, expect_calltf),
     s_tfcell{},  // end of the table
 };
 

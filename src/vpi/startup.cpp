@@ -9,7 +9,7 @@
 namespace {
 
 // monitor_pli_boot prints the boot line through io_printf, as under a PLI 1.0
-// loader, and hands over the table of the seven tasks.
+// loader, and hands over the table of the tasks.
 void register_monitor_tasks() { tf_vpi_register(monitor_pli_boot()); }
 
 }  // namespace

@@ -208,21 +208,22 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
   EXPECT_EQ(out, "*** Registering Kestrane monitor system tasks...\n*** Registering Kestrane monitor system tasks...\n");
   EXPECT_EQ(host::io_output(), out);
   s_tfcell *table = monitor_pli_boot();
-  const char *names[] = {"$dispmon",   "$writemon",  "$check_num_dispmon_errors", "$ch_dispmon",
-                         "$parse_ch_dispmon", "$check_mon", "$enable_dispmon_finish"};
-  for (int i = 0; i < 7; ++i) {
+  const char *names[] = {"$dispmon",          "$writemon", "$check_num_dispmon_errors",
+                         "$ch_dispmon",       "$parse_ch_dispmon", "$check_mon",
+                         "$enable_dispmon_finish", "$dispmon_expect"};
+  for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(table[i].type, usertask);
     EXPECT_EQ(table[i].data, 0);
     EXPECT_STREQ(table[i].tfname, names[i]);
     EXPECT_EQ(table[i].forwref, 1);
-    EXPECT_EQ(table[i].checktf != nullptr, i < 2);
+    EXPECT_EQ(table[i].checktf != nullptr, i < 2 || i == 7);
     EXPECT_NE(table[i].calltf, nullptr);
     EXPECT_EQ(table[i].sizetf, nullptr);
     EXPECT_EQ(table[i].misctf, nullptr);
   }
   s_tfcell zero{};
-  EXPECT_EQ(memcmp(&table[7], &zero, sizeof zero), 0);
+  EXPECT_EQ(memcmp(&table[8], &zero, sizeof zero), 0);
   EXPECT_STREQ(veriuser_version_str, "=== Kestrane monitor loadpli ===\n");
   EXPECT_EQ(endofcompile_routines[0], nullptr);
   EXPECT_EQ(err_intercept(3, nullptr, nullptr), 1);
