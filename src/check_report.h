@@ -5,6 +5,8 @@
 
 #include <veriuser.h>
 
+#include <cstdio>
+
 #include "format.h"
 #include "host_services.h"
 #include "monitor.h"
@@ -27,9 +29,17 @@ class Report {
   Report &add_format_text() {
     return add(tf_nump() >= 3 ? tf_getcstringp(3) : nullptr);
   }
+  // The instance name, then " at FILE:LINE" of the call when the simulator
+  // gives its location.
   Report &add_instance() {
     const char *l_name = current_instance_name();
-    return add(l_name ? l_name : "pli callback");
+    add(l_name ? l_name : "pli callback");
+    int l_line = 0;
+    const char *l_file = host_call_file(&l_line);
+    if (!l_file) return *this;
+    char l_num[16];
+    snprintf(l_num, sizeof l_num, ":%d", l_line);
+    return add(" at ").add(l_file).add(l_num);
   }
   // Sends the report; nothing is sent after a failure that was reported.
   void send() {

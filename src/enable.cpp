@@ -19,6 +19,7 @@
 #include "alloc.h"
 #include "expect.h"
 #include "options.h"
+#include "time_text.h"
 #include "units.h"
 
 namespace {
@@ -244,6 +245,7 @@ int parse_ch_dispmon() noexcept {
 }
 
 void parse_dispmon_plusargs() {
+  read_time_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
                     "Can't find valid +maxerror arg, setting to 1");

@@ -20,6 +20,7 @@
 #include "alloc.h"
 #include "format.h"
 #include "host_services.h"
+#include "time_text.h"
 #include "units.h"
 
 const char has_nfld[] = "bBoOdDhHsxX";
@@ -283,8 +284,8 @@ int insert_var(RStr *output, const FmtInfo *fi, int pn) {
       break;
     }
     case 't': {
-      const char *l_time = tf_strgettime();
-      if (l_time) l_ok = expanding_strcat(output, l_time) != nullptr;
+      char l_time[kTimeTextSize];
+      l_ok = expanding_strcat(output, tick_text(l_time)) != nullptr;
       break;
     }
     case 's':

@@ -22,6 +22,7 @@
 #include "host_services.h"
 #include "output.h"
 #include "text.h"
+#include "time_text.h"
 #include "units.h"
 
 namespace {
@@ -169,9 +170,9 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
   if (p_count < p_limit) return;
   if (ms.external_finish == 0) {
     printf("\nINFO(%s): MAX %s REACHED - SIMULATION TERMINATED\n", modulename, p_what);
-    const char *l_time = tf_strgettime();
+    char l_time[kTimeTextSize];
     printf("INFO(%s): TIME %s, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n", modulename,
-           l_time ? l_time : "");
+           tick_text(l_time));
     printf("Ending simulation \nSIM_ERR_STATUS:%d \n", p_status);
     tf_dofinish();
     return;
@@ -199,8 +200,8 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   char l_mod_buf[128];
   size_t l_modlen = strlen(l_inst);
   char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, l_modlen);
-  const char *l_time = l_modname ? tf_strgettime() : nullptr;
-  if (!l_time) l_time = "";
+  char l_time_buf[kTimeTextSize];
+  const char *l_time = l_modname ? tag_time_text(l_time_buf) : "";
   const char *l_format = l_tag_gen[p_mon_type];
   if (p_expected) l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
   // Four "%s" placeholders are replaced by the texts; the rest is copied.

@@ -8,7 +8,8 @@
 //
 // Besides memory safety, the rendered length must be what the pieces predict:
 // literal and invalid texts, each value's field (the larger of its width and
-// its stripped length), and the texts of '%m', '%t' and '%%'.
+// its stripped length), and the texts of '%m', '%t' (the ticks the time text
+// reads as) and '%%'.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -91,7 +92,8 @@ Prediction predict(const FmtArray *pieces, const Input &in) {
     } else if (fi->cvt_spec == 'm') {
       p.length += in.instance ? in.instance->size() : strlen("pli callback");
     } else if (fi->cvt_spec == 't') {
-      p.length += in.time.size();
+      // %t shows the exact ticks the time text reads as.
+      p.length += std::to_string(std::strtoull(in.time.c_str(), nullptr, 10)).size();
     } else {
       if (pno > nump) {
         p.outcome = Outcome::kRanOut;

@@ -1,5 +1,7 @@
 #include "fuzz_host.h"
 
+#include "fake_services.h"
+
 #include <veriuser.h>
 
 #include <cerrno>
@@ -71,7 +73,11 @@ void end_call() {
   state().args.clear();
 }
 
-void set_time(const std::string &time) { state().time = time; }
+// The time text and the exact ticks of the host services stay one time.
+void set_time(const std::string &time) {
+  state().time = time;
+  fake_services::set_time_ticks(std::strtoull(time.c_str(), nullptr, 10));
+}
 void set_plusargs(std::vector<std::string> plusargs) { state().plusargs = std::move(plusargs); }
 int finish_requests() { return state().finishes; }
 

@@ -16,6 +16,8 @@ struct State {
   std::vector<char *> argv;
   bool status_supported = true;
   int status = -1;
+  int time_reads = 0;
+  int location_reads = 0;
   std::vector<void (*)()> at_step;
   std::vector<void (*)()> at_end;
 };
@@ -48,6 +50,8 @@ void set_command_line(std::vector<std::string> words) {
 }
 void set_exit_status_supported(bool supported) { state().status_supported = supported; }
 int exit_status() { return state().status; }
+int time_reads() { return state().time_reads; }
+int location_reads() { return state().location_reads; }
 void end_time_step() { run_all(state().at_step); }
 void end_simulation() { run_all(state().at_end); }
 void reset() { state() = State(); }
@@ -56,11 +60,15 @@ void reset() { state() = State(); }
 
 using fake_services::state;
 
-uint64_t host_time_ticks() { return state().ticks; }
+uint64_t host_time_ticks() {
+  ++state().time_reads;
+  return state().ticks;
+}
 
 int host_time_precision() { return state().precision; }
 
 const char *host_call_file(int *p_line) {
+  ++state().location_reads;
   if (state().file.empty()) {
     *p_line = 0;
     return nullptr;

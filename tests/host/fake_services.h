@@ -19,6 +19,10 @@ void set_command_line(std::vector<std::string> words);
 // Whether host_set_exit_status works, and the last status it was given (-1: none).
 void set_exit_status_supported(bool supported);
 int exit_status();
+// How often the library asked for the time (host_time_ticks) and for the
+// call's location (host_call_file) since the start.
+int time_reads();
+int location_reads();
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();

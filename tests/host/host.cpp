@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include "fake_services.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
@@ -138,7 +141,11 @@ void begin_call(Call call) {
 }
 void end_call() { state().call.reset(); }
 const std::vector<Arg> &args() { return state().call->args; }
-void set_time(const std::string &time) { state().time = time; }
+// The time text and the exact ticks of the host services stay one time.
+void set_time(const std::string &time) {
+  state().time = time;
+  fake_services::set_time_ticks(std::strtoull(time.c_str(), nullptr, 10));
+}
 void set_plusargs(std::vector<std::string> plusargs) { state().plusargs = std::move(plusargs); }
 int finish_requests() { return state().finishes; }
 std::vector<std::pair<int, int>> putp_log() { return state().putps; }

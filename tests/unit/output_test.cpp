@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_services.h"
 #include "support.h"
 
 namespace {
@@ -179,9 +180,9 @@ TEST(LineWriter, PrefixCarriesTimeSeverityUnitAndInstance) {
   EXPECT_EQ(ms.global_warnings, 1);
 }
 
-TEST(LineWriter, LongTimeTextAndUnitFitTheTagString) {
+TEST(LineWriter, LongestTimeTextAndLongUnitFitTheTagString) {
   support::start_quietly();
-  std::string time(5000, '9');
+  std::string time = "18446744073709551615";  // 2^64 - 1 ticks
   std::string unit_name(3000, 'u');
   host::set_time(time);
   support::call({}, "top.i");
@@ -213,7 +214,7 @@ TEST(DirectCalls, SuppressedMessageRendersAndCountsNothing) {
   support::start_quietly();
   support::output_of([] { ch_dispmon("quiet_unit", 49, 0); });
   int finishes = host::finish_requests();
-  int times = host::calls("tf_strgettime");
+  int times = fake_services::time_reads();
   std::string out = output_of([] {
     cDispmon("quiet_unit", 49, "%s", "hidden");
     cDispmon("any", 5, "hidden debug");
@@ -221,7 +222,7 @@ TEST(DirectCalls, SuppressedMessageRendersAndCountsNothing) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(ms.global_errors, 0);
   EXPECT_EQ(host::finish_requests(), finishes);
-  EXPECT_EQ(host::calls("tf_strgettime"), times);
+  EXPECT_EQ(fake_services::time_reads(), times);
 }
 
 TEST(DirectCalls, MegabyteMessageIsPrintedWhole) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "fake_services.h"
 #include "support.h"
 
 namespace {
@@ -25,7 +26,11 @@ std::string report(const std::string &text) {
   return out;
 }
 
-TEST(CompileCheck, ReportsEachMistakeAsAnError) {
+// Each kind of check report, for a call site at tb.v:12 when with_location is
+// set and at no known location otherwise.
+void check_each_report_kind(bool with_location) {
+  const std::string at = with_location ? " at tb.v:12" : "";
+  const std::string in = "\nin instance top.tb" + at;
   struct Case {
     const char *name;
     std::vector<host::Arg> args;
@@ -34,25 +39,26 @@ TEST(CompileCheck, ReportsEachMistakeAsAnError) {
   const Case cases[] = {
       {"two arguments", {str("u"), reg(0)},
        report("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
-              "reg-or-int);\nin instance top.tb")},
+              "reg-or-int);" + in)},
       {"reg as unit name", {reg(1), reg(0), str("x")},
-       report("dispmon unit name is not a string\nin instance top.tb")},
+       report("dispmon unit name is not a string" + in)},
       {"reg as format", {str("u"), reg(0), reg(1)},
-       report("dispmon format field is not a string\nin instance top.tb")},
+       report("dispmon format field is not a string" + in)},
       {"%d %d with one value", {str("u"), reg(0), str("%d %d"), reg(1)},
-       report("wrong number of parameters for format string \"%d %d\"\nin instance top.tb")},
+       report("wrong number of parameters for format string \"%d %d\"" + in)},
       {"%q %d with one value", {str("u"), reg(0), str("%q %d"), reg(1)},
-       report("invalid format spec: \"%q\" in format string \"%q %d\"\nin instance top.tb")},
+       report("invalid format spec: \"%q\" in format string \"%q %d\"" + in)},
       {"%m at %t with none", {str("u"), reg(0), str("%m at %t")}, ""},
       {"two invalid, one missing value", {str("u"), reg(0), str("%5t%d %-m")},
-       report("invalid format spec: \"%5t\" in format string \"%5t%d %-m\"\nin instance top.tb") +
-           report("invalid format spec: \"%-m\" in format string \"%5t%d %-m\"\nin instance top.tb") +
-           report("wrong number of parameters for format string \"%5t%d %-m\"\nin instance top.tb")},
+       report("invalid format spec: \"%5t\" in format string \"%5t%d %-m\"" + in) +
+           report("invalid format spec: \"%-m\" in format string \"%5t%d %-m\"" + in) +
+           report("wrong number of parameters for format string \"%5t%d %-m\"" + in)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    support::ChildResult r = support::run_in_child([&c] {
+    support::ChildResult r = support::run_in_child([&c, with_location] {
       support::start_quietly();
+      if (with_location) fake_services::set_call_file("tb.v", 12);
       support::call(c.args, "top.tb");
       EXPECT_EQ(monitor_checktf(), 0);
     });
@@ -60,6 +66,10 @@ TEST(CompileCheck, ReportsEachMistakeAsAnError) {
     EXPECT_EQ(r.out, c.expected);
   }
 }
+
+TEST(CompileCheck, ReportsEachMistakeAsAnError) { check_each_report_kind(false); }
+
+TEST(CompileCheck, ReportsNameTheCallSiteTheSimulatorGives) { check_each_report_kind(true); }
 
 TEST(CompileCheck, ReportWithoutInstanceNameSaysPliCallback) {
   support::start_quietly();
@@ -110,9 +120,13 @@ TEST(Dispmon, DisabledTagReadsOnlyTheUnitAndTheTag) {
   support::call({str("cpu"), reg(5), str("%s"), str("never read")});
   int texts = host::calls("tf_getcstringp");
   int values = host::calls("tf_strgetp");
+  int times = fake_services::time_reads();
+  int locations = fake_services::location_reads();
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "");
   EXPECT_EQ(host::calls("tf_getcstringp"), texts + 1);  // argument 1 only
   EXPECT_EQ(host::calls("tf_strgetp"), values);
+  EXPECT_EQ(fake_services::time_reads(), times);
+  EXPECT_EQ(fake_services::location_reads(), locations);
 }
 
 TEST(Dispmon, RunTimeMistakes) {
