@@ -19,6 +19,7 @@
 #include "alloc.h"
 #include "expect.h"
 #include "options.h"
+#include "report.h"
 #include "time_text.h"
 #include "units.h"
 
@@ -28,12 +29,22 @@ const char kDisp[] = "disp";
 constexpr int kTagStartupNotice = 30;
 constexpr size_t kMaxUnitName = 35;
 
+// A tag that a change of enables writes loses its limit mark, or takes the
+// mark of the default unit when it takes the default unit's enable.
+void set_limit_mark(UnitInfo *p_unit, int p_tag, uint8_t p_mark) {
+  if (p_tag >= kTagWarning) p_unit->off_by_limit[p_tag - kTagWarning] = p_mark;
+}
+
 void change_all_units(int l_tag, int l_value) {
   uint32_t *l_default = ms.default_unit.enable;
   if (l_value == 1) {
-    for (int i = l_tag; i < kNumTags; ++i) l_default[i] = 1;
+    for (int i = l_tag; i < kNumTags; ++i) {
+      l_default[i] = 1;
+      set_limit_mark(&ms.default_unit, i, 0);
+    }
   } else {
     l_default[l_tag] = 0;
+    set_limit_mark(&ms.default_unit, l_tag, 0);
   }
   if (!ms.unit_tbl) {
     init_unit_tbl();
@@ -44,8 +55,12 @@ void change_all_units(int l_tag, int l_value) {
   for (UnitInfo **u = l_units; *u; ++u) {
     if (l_value == 1) {
       for (int i = 1; i < kNumTags; ++i) (*u)->enable[i] = i < l_tag ? l_default[i] : 1;
+      for (int i = kTagWarning; i < kNumTags; ++i) {
+        set_limit_mark(*u, i, i < l_tag ? ms.default_unit.off_by_limit[i - kTagWarning] : 0);
+      }
     } else {
       (*u)->enable[l_tag] = 0;
+      set_limit_mark(*u, l_tag, 0);
     }
   }
   if (l_value == 1) cDispmon(kDisp, 0, "All Units, tags >= %d value changed to %d", l_tag, l_value);
@@ -67,8 +82,10 @@ void change_one_unit(const char *l_unit_name, int l_tag, int l_value) {
   }
   if (l_value == 1) {
     for (int i = 1; i < kNumTags; ++i) l_unit->enable[i] = i < l_tag ? 0 : 1;
+    for (int i = kTagWarning; i < kNumTags; ++i) set_limit_mark(l_unit, i, 0);
   } else {
     l_unit->enable[l_tag] = 0;
+    set_limit_mark(l_unit, l_tag, 0);
   }
   cDispmon(kDisp, kTagStartupNotice, "Unit \"%s\" tag >= %d value changed to %d", l_unit_name,
            l_tag, l_value);
@@ -245,6 +262,7 @@ int parse_ch_dispmon() noexcept {
 }
 
 void parse_dispmon_plusargs() {
+  read_report_options();
   read_time_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,

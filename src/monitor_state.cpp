@@ -12,6 +12,7 @@
 #include "alloc.h"
 #include "host_services.h"
 #include "options.h"
+#include "stats.h"
 #include "text.h"
 #include "units.h"
 
@@ -37,7 +38,8 @@ monitor_state_t ms = {
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,     // tags 1-19
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                // tags 20-29
       1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,        // tags 30-47
-      1, 1}},                                                      // tags 48, 49
+      1, 1},                                                       // tags 48, 49
+     {0, 0}},                                                      // off_by_limit
 };
 
 char *copy_text(char *buf, size_t size, const char *text, size_t len) {
@@ -106,6 +108,7 @@ UnitInfo *UnitInfo_new(const char *p_unitname) {
     unit_info_out_of_memory();
   }
   memcpy(info->enable, ms.default_unit.enable, sizeof info->enable);
+  memcpy(info->off_by_limit, ms.default_unit.off_by_limit, sizeof info->off_by_limit);
   return info;
 }
 
@@ -113,4 +116,16 @@ int UnitInfo_cmp(const void *p_a, const void *p_b) {
   const UnitInfo *a = *static_cast<const UnitInfo *const *>(p_a);
   const UnitInfo *b = *static_cast<const UnitInfo *const *>(p_b);
   return strcmp(a->unit, b->unit);
+}
+
+bool tag_off_by_limit(const char *p_unit, int32_t p_tag) {
+  if (p_tag != kTagWarning && p_tag != kTagError) return false;
+  auto *unit = static_cast<UnitInfo *>(ht_get(ms.unit_tbl, p_unit));
+  if (!unit) unit = &ms.default_unit;
+  return unit->enable[p_tag] == 0 && unit->off_by_limit[p_tag - kTagWarning] != 0;
+}
+
+void count_dropped(const char *p_unit, int32_t p_tag) {
+  if (p_tag != kTagWarning && p_tag != kTagError) return;
+  stats_dropped(p_unit, p_tag, tag_off_by_limit(p_unit, p_tag) ? kDroppedByLimit : kDroppedOtherwise);
 }

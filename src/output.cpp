@@ -21,6 +21,8 @@
 #include "expect.h"
 #include "host_services.h"
 #include "output.h"
+#include "report.h"
+#include "stats.h"
 #include "text.h"
 #include "time_text.h"
 #include "units.h"
@@ -44,6 +46,10 @@ const char l_expected_warning_tag[] = "%s: WARNING (expected): %s[%s%s]: ";
 const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 
 const char kNoInstance[] = "pli callback";
+
+// The notice of an internal finish ends any open line without changing the
+// line state; true from such a notice until the next message is written.
+bool g_notice_ended_line = false;
 
 // Writes p_format into out with each "%s" replaced by the next of args; out
 // has room for the result.
@@ -161,6 +167,8 @@ void record_external_finish(int32_t p_finish_type) {
   for (UnitInfo **u = l_units; *u; ++u) {
     (*u)->enable[kTagWarning] = 0;
     (*u)->enable[kTagError] = 0;
+    (*u)->off_by_limit[0] = 1;
+    (*u)->off_by_limit[1] = 1;
   }
   free(l_units);
 }
@@ -174,6 +182,11 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
     printf("INFO(%s): TIME %s, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n", modulename,
            tick_text(l_time));
     printf("Ending simulation \nSIM_ERR_STATUS:%d \n", p_status);
+    // The status line must not be lost if the process dies right after.
+    fflush(stdout);
+    g_notice_ended_line = true;
+    stats_monitor_finished(p_status);
+    host_set_exit_status(p_status);
     tf_dofinish();
     return;
   }
@@ -220,6 +233,8 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
   fill_tag(l_tag_string, l_format, l_args);
 
+  if (!p_expected) stats_shown(p_unit, p_mon_type);
+  g_notice_ended_line = false;
   if (p_mon_type == MON_TYPE_WARNING && !p_expected) ms.global_warnings++;
   if (p_mon_type == MON_TYPE_ERROR && !p_expected) ms.global_errors++;
 
@@ -261,7 +276,10 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
   // An expected message is rendered and taken from the list even when its
   // tag is off: the expectation decides, not the enable.
   bool l_expecting = expect_open_for(p_unitName, p_tag);
-  if (l_mon_type == MON_TYPE_NONE && !l_expecting) return;
+  if (l_mon_type == MON_TYPE_NONE && !l_expecting) {
+    count_dropped(p_unitName, p_tag);
+    return;
+  }
 
   // One pass into a stack buffer gives the text, or its length when it is
   // longer; a longer text gets a second pass into a buffer of its size. A
@@ -288,6 +306,8 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
   bool l_expected = l_expecting && expect_take(p_unitName, p_tag, l_text);
   if (l_mon_type != MON_TYPE_NONE) {
     print_tagged_line("", p_unitName, p_tag, l_text, l_mon_type, p_add_newline, l_expected);
+  } else if (!l_expected) {
+    count_dropped(p_unitName, p_tag);
   }
   release_copy(l_text, l_stack);
 }
@@ -306,6 +326,21 @@ int cWritemon(const char *p_unitName, int p_tag, const char *p_format, ...) noex
   cDomon(0, p_unitName, p_tag, p_format, l_args);
   va_end(l_args);
   return 0;
+}
+
+void monitor_end_of_run() {
+  if (report_wanted()) {
+    if (ms.newLine == 0 && !g_notice_ended_line) putchar('\n');
+    ms.newLine = 1;
+  }
+  report_at_end_of_run();
+  fflush(stdout);
+}
+
+void need_end_of_run() {
+  static bool l_registered = false;
+  if (l_registered) return;
+  l_registered = host_at_end_of_simulation(monitor_end_of_run);
 }
 
 // The three tasks read and write only the arguments they have: Icarus aborts

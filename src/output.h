@@ -26,4 +26,11 @@ struct PrintedMessage {
 void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
                        int p_mon_type, int p_add_newline, bool p_expected = false);
 
+// The one end-of-run routine, run when the simulation ends, however it ends:
+// the end-of-run report and exit status, then the final flush of standard
+// output.
+void monitor_end_of_run();
+// Has monitor_end_of_run called when the simulation ends; registers it once.
+void need_end_of_run();
+
 #endif

@@ -76,9 +76,13 @@ int do_mon(int p_add_newline) {
       bool l_expected = l_expecting && expect_take(l_unit, l_tag, l_output);
       if (l_mon_type != MON_TYPE_NONE) {
         print_tagged_line("", l_unit, l_tag, l_output, l_mon_type, p_add_newline, l_expected);
+      } else if (!l_expected) {
+        count_dropped(l_unit, l_tag);
       }
       free(l_output);
     }
+  } else if (l_tag >= kTagWarning && l_tag < kNumTags) {
+    count_dropped(l_unit, l_tag);
   }
   release_copy(l_unit, l_unit_buf);
   return 0;

@@ -24,6 +24,10 @@ constexpr int kTagError = 49;
 typedef struct unit_info {
   char *unit;                  // owned copy of the name; "default" for the default unit
   uint32_t enable[kNumTags];  // one per tag: 0 suppressed, 1 shown
+  // For the warning and error tags (index 0: tag 48, 1: tag 49): 1 while the
+  // tag is off because the limit of an external finish switched it off, and
+  // no change of enables has touched it since.
+  uint8_t off_by_limit[2];
 } UnitInfo;
 
 typedef struct monitor_state {
@@ -51,5 +55,11 @@ int tag2mon_type(int32_t p_tag);
 int mon_type_for(const char *p_unit, int32_t p_tag);
 UnitInfo *UnitInfo_new(const char *p_unitname);
 int UnitInfo_cmp(const void *p_a, const void *p_b);
+// Whether tag p_tag (48 or 49) of p_unit, or of the default unit when p_unit
+// was never configured, is off because a limit switched it off.
+bool tag_off_by_limit(const char *p_unit, int32_t p_tag);
+// Counts a warning or error of p_unit that the filter dropped; other tags
+// are not counted.
+void count_dropped(const char *p_unit, int32_t p_tag);
 
 #endif

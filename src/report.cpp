@@ -1,0 +1,173 @@
+// The end-of-run report and the verdict. The report is written directly (no
+// tag string, not counted, not filtered), after everything else the monitor
+// printed; its last line is the result, "MONITOR RESULT: PASSED" or
+// "MONITOR RESULT: FAILED (reasons)".
+#include "report.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <veriuser.h>
+
+#include "host_services.h"
+#include "output.h"
+#include "stats.h"
+#include "units.h"
+
+namespace {
+
+const char kDisp[] = "disp";
+constexpr int kTagStartupNotice = 30;
+
+bool g_summary = false;
+bool g_exit_status = false;
+
+void add_reason(Verdict &p_verdict, const char *p_format, ...) MON_PRINTF(2, 3);
+void add_reason(Verdict &p_verdict, const char *p_format, ...) {
+  p_verdict.failed = true;
+  if (p_verdict.nreasons == kMaxVerdictReasons) return;
+  va_list l_args;
+  va_start(l_args, p_format);
+  vsnprintf(p_verdict.reasons[p_verdict.nreasons++], kVerdictReasonSize, p_format, l_args);
+  va_end(l_args);
+}
+
+const char *finish_reason(int p_type) {
+  if (p_type == FINISH_TYPE_ERRORS) return "errors";
+  if (p_type == FINISH_TYPE_WARNINGS) return "warnings";
+  return "unknown";
+}
+
+// Column widths of the table: the unit column fits the longest name, each
+// count column its header and its widest value.
+struct Widths {
+  int unit;
+  int count[7];
+};
+
+const char *const kHeaders[7] = {"DBG", "INFO", "plain", "WARNING", "ERROR", "dropped WARNING",
+                                 "dropped ERROR"};
+const int kTypeOfColumn[5] = {MON_TYPE_DBG, MON_TYPE_INFO, MON_TYPE_PLAIN, MON_TYPE_WARNING,
+                              MON_TYPE_ERROR};
+
+// The seven cells of one row, as texts.
+void cells_of(const MessageCounts &p_counts, char (*p_cells)[48]) {
+  for (int c = 0; c < 5; ++c) {
+    snprintf(p_cells[c], 48, "%" PRIu64, p_counts.shown[kTypeOfColumn[c]]);
+  }
+  snprintf(p_cells[5], 48, "%" PRIu64 "/%" PRIu64, p_counts.dropped_warnings[kDroppedByLimit],
+           p_counts.dropped_warnings[kDroppedOtherwise]);
+  snprintf(p_cells[6], 48, "%" PRIu64 "/%" PRIu64, p_counts.dropped_errors[kDroppedByLimit],
+           p_counts.dropped_errors[kDroppedOtherwise]);
+}
+
+void widen(Widths &p_widths, const char *p_unit, const MessageCounts &p_counts) {
+  int l_len = static_cast<int>(strlen(p_unit));
+  if (l_len > p_widths.unit) p_widths.unit = l_len;
+  char l_cells[7][48];
+  cells_of(p_counts, l_cells);
+  for (int c = 0; c < 7; ++c) {
+    int l_cell = static_cast<int>(strlen(l_cells[c]));
+    if (l_cell > p_widths.count[c]) p_widths.count[c] = l_cell;
+  }
+}
+
+void print_row(const Widths &p_widths, const char *p_unit, const char *const *p_cells) {
+  printf("%-*s", p_widths.unit, p_unit);
+  for (int c = 0; c < 7; ++c) printf("  %*s", p_widths.count[c], p_cells[c]);
+  putchar('\n');
+}
+
+void print_counts_row(const Widths &p_widths, const char *p_unit, const MessageCounts &p_counts) {
+  char l_cells[7][48];
+  cells_of(p_counts, l_cells);
+  const char *l_ptrs[7];
+  for (int c = 0; c < 7; ++c) l_ptrs[c] = l_cells[c];
+  print_row(p_widths, p_unit, l_ptrs);
+}
+
+bool printed_or_dropped(const MessageCounts &p_counts) {
+  for (uint64_t n : p_counts.shown) if (n) return true;
+  for (int w = 0; w < 2; ++w) {
+    if (p_counts.dropped_warnings[w] || p_counts.dropped_errors[w]) return true;
+  }
+  return false;
+}
+
+void print_report(const Verdict &p_verdict) {
+  UnitStats **l_rows = stats_units_sorted();
+  const MessageCounts &l_totals = stats_totals();
+  Widths l_widths{};
+  l_widths.unit = static_cast<int>(strlen("total"));
+  for (int c = 0; c < 7; ++c) l_widths.count[c] = static_cast<int>(strlen(kHeaders[c]));
+  for (UnitStats **u = l_rows; u && *u; ++u) widen(l_widths, (*u)->unit, (*u)->counts);
+  widen(l_widths, "total", l_totals);
+
+  printf("MONITOR SUMMARY\n");
+  print_row(l_widths, "unit", kHeaders);
+  for (UnitStats **u = l_rows; u && *u; ++u) {
+    if (printed_or_dropped((*u)->counts)) print_counts_row(l_widths, (*u)->unit, (*u)->counts);
+  }
+  free(l_rows);
+  print_counts_row(l_widths, "total", l_totals);
+  printf("dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n");
+  printf("limits: errors %d of %d, warnings %d of %d\n", ms.global_errors, ms.max_errors,
+         ms.global_warnings, ms.max_warnings);
+  int l_status = stats_monitor_finish_status();
+  printf("finish: %s, ", ms.external_finish ? "external" : "internal");
+  if (l_status) printf("ended by the monitor (%s)\n", finish_reason(l_status));
+  else if (ms.finish_pending) printf("pending (%s)\n", finish_reason(ms.finish_type));
+  else printf("none\n");
+
+  if (!p_verdict.failed) {
+    printf("MONITOR RESULT: PASSED\n");
+    return;
+  }
+  printf("MONITOR RESULT: FAILED (");
+  for (int r = 0; r < p_verdict.nreasons; ++r) {
+    printf("%s%s", r ? ", " : "", p_verdict.reasons[r]);
+  }
+  printf(")\n");
+}
+
+}  // namespace
+
+void read_report_options() {
+  if (mc_scan_plusargs(const_cast<char *>("mon_summary"))) {
+    g_summary = true;
+    stats_keep_units();
+    need_end_of_run();
+    cDispmon(kDisp, kTagStartupNotice, "End-of-run report on (+mon_summary)");
+  }
+  if (mc_scan_plusargs(const_cast<char *>("mon_exit_status"))) {
+    g_exit_status = true;
+    need_end_of_run();
+    cDispmon(kDisp, kTagStartupNotice, "Exit status 1 for a failed run (+mon_exit_status)");
+  }
+}
+
+Verdict run_verdict() {
+  Verdict l_verdict{};
+  const MessageCounts &l_totals = stats_totals();
+  if (ms.global_errors > 0) add_reason(l_verdict, "%d errors", ms.global_errors);
+  uint64_t l_muted = l_totals.dropped_errors[kDroppedByLimit] + l_totals.dropped_errors[kDroppedOtherwise];
+  if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " errors muted", l_muted);
+  if (ms.finish_pending) add_reason(l_verdict, "finish pending");
+  if (stats_monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
+  return l_verdict;
+}
+
+bool report_wanted() { return g_summary; }
+
+void report_at_end_of_run() {
+  if (!g_summary && !g_exit_status) return;
+  Verdict l_verdict = run_verdict();
+  if (g_summary) print_report(l_verdict);
+  // The monitor's own end of the run has set its status already.
+  if (g_exit_status && l_verdict.failed && stats_monitor_finish_status() == 0) {
+    host_set_exit_status(1);
+  }
+}

@@ -1,0 +1,31 @@
+// The result of the run and the end-of-run report (+mon_summary), and the
+// exit status that follows the result (+mon_exit_status).
+#ifndef KESTRANE_REPORT_H
+#define KESTRANE_REPORT_H
+
+constexpr int kMaxVerdictReasons = 8;
+constexpr int kVerdictReasonSize = 64;
+
+// The result of the run so far: failed, with its reasons in report order.
+struct Verdict {
+  bool failed;
+  int nreasons;
+  char reasons[kMaxVerdictReasons][kVerdictReasonSize];
+};
+
+// Reads +mon_summary and +mon_exit_status; runs once, inside the start-up
+// options pass.
+void read_report_options();
+// Decides the result from the counts, the dropped errors and the finish
+// state. A run fails when an error was shown, when an error was dropped
+// because its tag was off, when a finish is pending, or when the monitor
+// ended the run; warnings alone do not fail it.
+Verdict run_verdict();
+// The end-of-run step of the report: prints the report when +mon_summary
+// asked for it, and sets the exit status when +mon_exit_status asked for it.
+// The caller has put standard output at the start of a line.
+void report_at_end_of_run();
+// Whether +mon_summary asked for the report.
+bool report_wanted();
+
+#endif

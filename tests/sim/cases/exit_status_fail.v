@@ -1,0 +1,8 @@
+// +mon_exit_status without +mon_summary: an error shown makes the run fail,
+// so vvp exits with status 1 after $finish, and nothing else is printed.
+module top;
+  initial begin
+    $dispmon("tb", 49, "one error");
+    #1 $finish;
+  end
+endmodule

@@ -1,0 +1,206 @@
+// The statistics of the run, the verdict, the end-of-run report and the exit
+// status, against the fake host.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_services.h"
+#include "report.h"
+#include "stats.h"
+#include "support.h"
+
+namespace {
+
+using support::output_of;
+
+std::vector<std::string> reasons() {
+  Verdict v = run_verdict();
+  std::vector<std::string> r;
+  for (int i = 0; i < v.nreasons; ++i) r.emplace_back(v.reasons[i]);
+  EXPECT_EQ(v.failed, !r.empty());
+  return r;
+}
+
+void start(std::vector<std::string> plusargs) {
+  host::set_plusargs(plusargs);
+  output_of([] { init_unit_tbl(); });
+  support::call({}, "top.tb");
+}
+
+const UnitStats *row(const char *p_unit) {
+  UnitStats **rows = stats_units_sorted();
+  const UnitStats *found = nullptr;
+  for (UnitStats **u = rows; u && *u; ++u) {
+    if (std::string((*u)->unit) == p_unit) found = *u;
+  }
+  free(rows);
+  return found;
+}
+
+TEST(Stats, RecordingAUnitNeverConfiguresIt) {
+  start({"mon_summary", "maxerror=100", "maxwarning=100"});
+  output_of([] {
+    cDispmon("x", 30, "shown");
+    cDispmon("x", 49, "an error");
+    ch_dispmon("all", 49, 0);
+    cDispmon("x", 49, "dropped");
+  });
+  EXPECT_EQ(support::unit("x"), nullptr);
+  // x still follows the default unit: debug switched on there reaches it.
+  ms.default_unit.enable[5] = 1;
+  EXPECT_EQ(output_of([] { cDispmon("x", 5, "debug"); }), "0: DBG: x[tb]: debug\n");
+  const UnitStats *x = row("x");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->counts.shown[MON_TYPE_PLAIN], 1u);
+  EXPECT_EQ(x->counts.shown[MON_TYPE_ERROR], 1u);
+  EXPECT_EQ(x->counts.shown[MON_TYPE_DBG], 1u);
+  EXPECT_EQ(x->counts.dropped_errors[kDroppedOtherwise], 1u);
+}
+
+TEST(Stats, WithoutTheReportOnlyTotalsAreKept) {
+  start({"maxerror=100", "maxwarning=100"});
+  output_of([] { cDispmon("x", 30, "shown"); });
+  EXPECT_EQ(stats_units_sorted(), nullptr);
+  EXPECT_EQ(stats_totals().shown[MON_TYPE_PLAIN], 1u);
+}
+
+TEST(Stats, TheMessageAtTheLimitIsShownAndTheNextIsMutedByTheLimit) {
+  start({"maxerror=2", "maxwarning=100"});
+  output_of([] { cDispmon("u", 49, "e1"); });
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors"}));
+  output_of([] { cDispmon("u", 49, "e2 reaches the limit"); });
+  EXPECT_EQ(stats_totals().shown[MON_TYPE_ERROR], 2u);
+  EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 0u);
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"2 errors", "finish pending"}));
+  output_of([] {
+    cDispmon("u", 49, "e3 muted");
+    cDispmon("u", 48, "w1 muted");
+  });
+  EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 1u);
+  EXPECT_EQ(stats_totals().dropped_warnings[kDroppedByLimit], 1u);
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"2 errors", "1 errors muted", "finish pending"}));
+}
+
+TEST(Stats, WarningsAloneDoNotFailButAPendingFinishDoes) {
+  start({"maxerror=5", "maxwarning=2"});
+  output_of([] { cDispmon("u", 48, "w1"); });
+  EXPECT_TRUE(reasons().empty());
+  output_of([] { cDispmon("u", 48, "w2 reaches the limit"); });
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"finish pending"}));
+}
+
+// Whether a dropped error counts as muted by the limit or otherwise follows
+// the last change of its enable.
+TEST(Stats, MutedByTheLimitUntilAChangeOfEnablesTouchesTheTag) {
+  struct Case {
+    const char *name;
+    void (*change)();
+    StatsDrop configured;    // for unit "v", configured before the limit
+    StatsDrop unconfigured;  // for unit "w", following the default unit
+  };
+  const Case cases[] = {
+      {"no change", [] {}, kDroppedByLimit, kDroppedByLimit},
+      {"v off", [] { ch_dispmon("v", 49, 0); }, kDroppedOtherwise, kDroppedByLimit},
+      {"all off", [] { ch_dispmon("all", 49, 0); }, kDroppedOtherwise, kDroppedOtherwise},
+      {"all on, then off", [] { ch_dispmon("all", 49, 1); ch_dispmon("all", 49, 0); },
+       kDroppedOtherwise, kDroppedOtherwise},
+      {"other tag", [] { ch_dispmon("all", 20, 0); }, kDroppedByLimit, kDroppedByLimit},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    support::ChildResult r = support::run_in_child([&c] {
+      start({"maxerror=1", "maxwarning=100"});
+      output_of([] {
+        ch_dispmon("v", 30, 1);
+        cDispmon("v", 49, "reaches the limit");
+      });
+      output_of(c.change);
+      output_of([] { cDispmon("v", 49, "dropped"); });
+      const MessageCounts &t = stats_totals();
+      if (t.dropped_errors[c.configured] != 1) _exit(10);
+      output_of([] { cDispmon("w", 49, "dropped"); });
+      if (t.dropped_errors[c.unconfigured] != (c.unconfigured == c.configured ? 2u : 1u)) _exit(11);
+    });
+    EXPECT_EQ(r.exit_status, 0) << "10: v counted wrong, 11: w counted wrong";
+  }
+  // The same checks, visible to the test: one change in this process.
+  start({"maxerror=1", "maxwarning=100"});
+  output_of([] {
+    ch_dispmon("v", 30, 1);
+    cDispmon("v", 49, "reaches the limit");
+    ch_dispmon("v", 49, 0);
+    cDispmon("v", 49, "dropped otherwise");
+    cDispmon("w", 49, "dropped by the limit");
+    ch_dispmon("all", 49, 1);  // tag 48 takes the default unit's, still off by the limit
+    cDispmon("v", 48, "warning dropped by the limit");
+  });
+  EXPECT_EQ(stats_totals().dropped_errors[kDroppedOtherwise], 1u);
+  EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 1u);
+  EXPECT_EQ(stats_totals().dropped_warnings[kDroppedByLimit], 1u);
+}
+
+TEST(Report, InternalFinishSetsTheStatusOfItsNoticeAndFlushes) {
+  start({"maxerror=5", "maxwarning=1"});
+  support::call({host::reg(1)});
+  enable_dispmon_finish();
+  support::call({}, "top.tb");
+  // Run in a child that dies without flushing: the notice is there whole.
+  support::ChildResult r = support::run_in_child([] {
+    cDispmon("u", 48, "reaches the limit");
+    _exit(fake_services::exit_status());
+  });
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_NE(r.out.find("SIM_ERR_STATUS:2 \n"), std::string::npos) << r.out;
+  output_of([] { cDispmon("u", 48, "again"); });
+  EXPECT_EQ(fake_services::exit_status(), 2);
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"ended by the monitor"}));
+}
+
+TEST(Report, ExitStatusOptionSetsOneForAFailedRunOnly) {
+  start({"mon_exit_status", "maxerror=5", "maxwarning=5"});
+  output_of([] { cDispmon("u", 48, "a warning"); });
+  EXPECT_EQ(output_of([] { fake_services::end_simulation(); }), "");
+  EXPECT_EQ(fake_services::exit_status(), -1);
+}
+
+TEST(Report, ExitStatusOptionWithAnError) {
+  start({"mon_exit_status", "maxerror=5", "maxwarning=5"});
+  output_of([] { cDispmon("u", 49, "an error"); });
+  fake_services::end_simulation();
+  EXPECT_EQ(fake_services::exit_status(), 1);
+}
+
+TEST(Report, SummaryStartsOnAFreshLineAndListsUnitsInNameOrder) {
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  output_of([] {
+    cDispmon("zeta", 49, "an error");
+    cDispmon("alpha_unit", 20, "hidden info");
+    ch_dispmon("alpha_unit", 20, 1);
+    cDispmon("alpha_unit", 20, "info");
+    cWritemon("zeta", 30, "open");
+  });
+  std::string out = output_of([] { fake_services::end_simulation(); });
+  EXPECT_EQ(out,
+            "\n"
+            "MONITOR SUMMARY\n"
+            "unit        DBG  INFO  plain  WARNING  ERROR  dropped WARNING  dropped ERROR\n"
+            "alpha_unit    0     1      0        0      0              0/0            0/0\n"
+            "disp          0     0      2        0      0              0/0            0/0\n"
+            "zeta          0     0      1        0      1              0/0            0/0\n"
+            "total         0     1      3        0      1              0/0            0/0\n"
+            "dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n"
+            "limits: errors 1 of 5, warnings 0 of 5\n"
+            "finish: external, none\n"
+            "MONITOR RESULT: FAILED (1 errors)\n");
+  EXPECT_EQ(fake_services::exit_status(), -1);  // no +mon_exit_status
+}
+
+TEST(Report, NothingAtTheEndWithoutTheOptions) {
+  start({"maxerror=5", "maxwarning=5"});
+  output_of([] { cDispmon("u", 49, "an error"); });
+  EXPECT_EQ(output_of([] { fake_services::end_simulation(); }), "");
+  EXPECT_EQ(fake_services::exit_status(), -1);
+}
+
+}  // namespace
