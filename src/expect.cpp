@@ -225,7 +225,7 @@ void read_expect_option() {
   free(l_spec);
 }
 
-int dispmon_expect_checktf() {
+int dispmon_expect_checktf() noexcept {
   int l_nump = tf_nump();
   const char *l_fault = nullptr;
   if (l_nump < 3 || l_nump > 4) l_fault = kUsage;
@@ -240,7 +240,7 @@ int dispmon_expect_checktf() {
 
 // Arguments are read only up to tf_nump(): Icarus aborts on any argument
 // access beyond the call's own.
-int do_dispmon_expect() {
+int do_dispmon_expect() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
     printf("ERROR(dispmon_expect): %s\n", kUsage);

@@ -53,8 +53,4 @@ int64_t expect_missing();
 // Reads +mon_expect=unit:tag:count[:text],... ; runs from the start-up pass.
 void read_expect_option();
 
-// The handlers of $dispmon_expect(unit, tag, count[, text]).
-int dispmon_expect_checktf();
-int do_dispmon_expect();
-
 #endif

@@ -71,6 +71,9 @@ MON_API int do_ch_dispmon(void) MON_NOEXCEPT;
 MON_API int parse_ch_dispmon(void) MON_NOEXCEPT;
 MON_API int check_mon(void) MON_NOEXCEPT;
 MON_API int enable_dispmon_finish(void) MON_NOEXCEPT;
+/* $dispmon_expect(unit, tag, count[, text]): its checktf and calltf. */
+MON_API int dispmon_expect_checktf(void) MON_NOEXCEPT;
+MON_API int do_dispmon_expect(void) MON_NOEXCEPT;
 
 /* PLI 1.0 bootstrap: prints the boot line and returns the task table. */
 MON_API struct t_tfcell *monitor_pli_boot(void) MON_NOEXCEPT;

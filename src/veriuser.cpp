@@ -1,7 +1,6 @@
 // The PLI 1.0 face of the library: the task table and the bootstrap.
 #include <veriuser.h>
 
-#include "expect.h"
 #include "monitor.h"
 
 namespace {
