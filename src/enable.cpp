@@ -18,6 +18,7 @@
 
 #include "alloc.h"
 #include "expect.h"
+#include "flush.h"
 #include "options.h"
 #include "report.h"
 #include "time_text.h"
@@ -264,6 +265,7 @@ int parse_ch_dispmon() noexcept {
 void parse_dispmon_plusargs() {
   read_report_options();
   read_time_option();
+  read_flush_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
                     "Can't find valid +maxerror arg, setting to 1");

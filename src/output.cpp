@@ -19,6 +19,7 @@
 
 #include "alloc.h"
 #include "expect.h"
+#include "flush.h"
 #include "host_services.h"
 #include "output.h"
 #include "report.h"
@@ -150,11 +151,10 @@ void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
 }
 
 // Standard output, the first sink: the message's bytes in one write (unless
-// they went out piece by piece already), then the flush that ends every
-// message.
+// they went out piece by piece already), then the flush policy.
 void write_stdout(const Staging &p_bytes) {
   if (p_bytes.bytes()) fwrite(p_bytes.bytes(), 1, p_bytes.size(), stdout);
-  fflush(stdout);
+  flush_after_message();
 }
 
 // Records a pending finish for the testbench and switches warnings and errors
@@ -177,6 +177,8 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
                  int32_t p_finish_type) {
   if (p_count < p_limit) return;
   if (ms.external_finish == 0) {
+    // What came before the notice is out even if the process dies after it.
+    fflush(stdout);
     printf("\nINFO(%s): MAX %s REACHED - SIMULATION TERMINATED\n", modulename, p_what);
     char l_time[kTimeTextSize];
     printf("INFO(%s): TIME %s, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n", modulename,
@@ -337,10 +339,10 @@ void monitor_end_of_run() {
   fflush(stdout);
 }
 
-void need_end_of_run() {
+bool need_end_of_run() {
   static bool l_registered = false;
-  if (l_registered) return;
-  l_registered = host_at_end_of_simulation(monitor_end_of_run);
+  if (!l_registered) l_registered = host_at_end_of_simulation(monitor_end_of_run);
+  return l_registered;
 }
 
 // The three tasks read and write only the arguments they have: Icarus aborts

@@ -31,6 +31,7 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
 // output.
 void monitor_end_of_run();
 // Has monitor_end_of_run called when the simulation ends; registers it once.
-void need_end_of_run();
+// False when the simulator cannot call back at the end.
+bool need_end_of_run();
 
 #endif

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <string>
 #include <vector>
@@ -109,14 +108,7 @@ TEST(LineWriter, EachMessageIsOneWrite) {
       long_expected,                            // staged on the heap
       "7: u[tb]: \n",
   };
-  int fds[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], 1);
-    setvbuf(stdout, nullptr, _IONBF, 0);
+  auto run = [&long_text] {
     support::start_quietly();
     host::set_time("7");
     support::call({}, "top.tb");
@@ -124,16 +116,8 @@ TEST(LineWriter, EachMessageIsOneWrite) {
     cDispmon("u", 49, "a\nb");
     cDispmon("u", 0, "%s", long_text.c_str());
     cDispmon("u", 0, "%s", "");
-    _exit(0);
-  }
-  close(fds[1]);
-  std::vector<std::string> packets;
-  std::vector<char> buf(1 << 16);
-  for (ssize_t n; (n = recv(fds[0], buf.data(), buf.size(), 0)) > 0;) packets.emplace_back(buf.data(), n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(packets, expected);
+  };
+  EXPECT_EQ(support::writes_of(run, false), expected);
 }
 
 TEST(LineWriter, InstanceTextDropsTheFirstComponent) {

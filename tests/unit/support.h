@@ -2,6 +2,7 @@
 #ifndef KESTRANE_TEST_SUPPORT_H
 #define KESTRANE_TEST_SUPPORT_H
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,39 @@ inline ChildResult run_in_child(const std::function<void()> &f) {
   int status = 0;
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Runs f in a child process whose standard output is a packet socket, and
+// gives each write that reached it as one packet. Unbuffered, every write of
+// the library is a packet; fully buffered (with room for all f writes), a
+// packet is what one flush wrote.
+inline std::vector<std::string> writes_of(const std::function<void()> &f, bool p_buffered) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) return {"socketpair failed"};
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    // A fresh stream: glibc's setvbuf does not take full effect on a stream
+    // that was written before.
+    if (!freopen("/dev/null", "w", stdout)) _exit(99);
+    dup2(fds[1], 1);
+    static char l_buf[1 << 16];
+    if (p_buffered) setvbuf(stdout, l_buf, _IOFBF, sizeof l_buf);
+    else setvbuf(stdout, nullptr, _IONBF, 0);
+    f();
+    _exit(0);  // what is still buffered is lost, as when a process dies
+  }
+  close(fds[1]);
+  std::vector<std::string> packets;
+  std::vector<char> buf(1 << 16);
+  for (ssize_t n; (n = recv(fds[0], buf.data(), buf.size(), 0)) > 0;) {
+    packets.emplace_back(buf.data(), static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return packets;
 }
 
 // Builds the unit table with limits high enough to stay out of the way, and

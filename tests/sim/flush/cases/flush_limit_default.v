@@ -1,0 +1,1 @@
+`include "flush_limit.vh"

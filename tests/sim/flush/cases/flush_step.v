@@ -1,0 +1,1 @@
+`include "flush_body.vh"
