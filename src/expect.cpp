@@ -7,6 +7,7 @@
 // nothing open, for the end-of-run report.
 #include "expect.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,32 @@ size_t expect_count() { return g_used; }
 const Expectation *expect_at(size_t p_index) { return p_index < g_used ? &g_list[p_index] : nullptr; }
 
 int64_t expect_missing() { return g_expect_open; }
+
+void expect_print_report() {
+  if (g_used == 0) return;
+  int l_unit_width = static_cast<int>(strlen("unit"));
+  int l_declared_width = static_cast<int>(strlen("declared"));
+  int l_seen_width = static_cast<int>(strlen("seen"));
+  char l_num[32];
+  for (size_t i = 0; i < g_used; ++i) {
+    int l_len = static_cast<int>(strlen(g_list[i].unit));
+    if (l_len > l_unit_width) l_unit_width = l_len;
+    l_len = snprintf(l_num, sizeof l_num, "%" PRId64, g_list[i].declared);
+    if (l_len > l_declared_width) l_declared_width = l_len;
+    l_len = snprintf(l_num, sizeof l_num, "%" PRId64, g_list[i].seen);
+    if (l_len > l_seen_width) l_seen_width = l_len;
+  }
+  printf("expected messages:\n");
+  printf("%-*s  tag  %*s  %*s  text\n", l_unit_width, "unit", l_declared_width, "declared",
+         l_seen_width, "seen");
+  for (size_t i = 0; i < g_used; ++i) {
+    const Expectation &e = g_list[i];
+    printf("%-*s  %3d  %*" PRId64 "  %*" PRId64 "  ", l_unit_width, e.unit, e.tag, l_declared_width,
+           e.declared, l_seen_width, e.seen);
+    if (e.text) printf("\"%s\"\n", e.text);
+    else printf("(any)\n");
+  }
+}
 
 int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept {
   if (!p_unit) {

@@ -49,6 +49,9 @@ size_t expect_count();
 const Expectation *expect_at(size_t p_index);
 // Expected messages declared and not seen, over the whole list.
 int64_t expect_missing();
+// The expectations' part of the end-of-run report: a table of every
+// expectation with what was declared and seen; nothing when none was made.
+void expect_print_report();
 
 // Reads +mon_expect=unit:tag:count[:text],... ; runs from the start-up pass.
 void read_expect_option();

@@ -12,6 +12,7 @@
 
 #include <veriuser.h>
 
+#include "expect.h"
 #include "host_services.h"
 #include "output.h"
 #include "stats.h"
@@ -121,6 +122,7 @@ void print_report(const Verdict &p_verdict) {
   if (l_status) printf("ended by the monitor (%s)\n", finish_reason(l_status));
   else if (ms.finish_pending) printf("pending (%s)\n", finish_reason(ms.finish_type));
   else printf("none\n");
+  expect_print_report();
 
   if (!p_verdict.failed) {
     printf("MONITOR RESULT: PASSED\n");
@@ -157,6 +159,8 @@ Verdict run_verdict() {
   if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " errors muted", l_muted);
   if (ms.finish_pending) add_reason(l_verdict, "finish pending");
   if (stats_monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
+  int64_t l_missing = expect_missing();
+  if (l_missing > 0) add_reason(l_verdict, "%" PRId64 " expected messages missing", l_missing);
   return l_verdict;
 }
 

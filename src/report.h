@@ -18,8 +18,9 @@ struct Verdict {
 void read_report_options();
 // Decides the result from the counts, the dropped errors and the finish
 // state. A run fails when an error was shown, when an error was dropped
-// because its tag was off, when a finish is pending, or when the monitor
-// ended the run; warnings alone do not fail it.
+// because its tag was off, when a finish is pending, when the monitor ended
+// the run, or when expected messages are missing; warnings alone do not fail
+// it.
 Verdict run_verdict();
 // The end-of-run step of the report: prints the report when +mon_summary
 // asked for it, and sets the exit status when +mon_exit_status asked for it.

@@ -1,7 +1,8 @@
 // A negative test: the testbench injects two parity faults and declares the
 // two errors the checker must report. They are printed as expected errors,
 // not counted, and reach no limit; the error limit is 1, the one at start.
-// A third error would be a real one again.
+// A third error would be a real one again. The end-of-run report lists the
+// expectation, and the run passes. +mon_summary +mon_exit_status
 `include "monitor.vh"
 
 module top;

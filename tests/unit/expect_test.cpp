@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "expect.h"
+#include "fake_services.h"
+#include "report.h"
 #include "support.h"
 
 namespace {
@@ -241,12 +243,14 @@ TEST(ExpectedMessages, DispmonRendersAnExpectedMessageOnlyForTheWarningAndErrorT
 }
 
 TEST(ExpectedMessages, ACompileTimeReportCanBeExpected) {
-  support::start_quietly({"maxerror=1", "mon_expect=disp:49:2:wrong number"});
+  host::set_plusargs({"maxerror=1", "maxwarning=9", "mon_expect=disp:49:2:wrong number"});
   support::call({str("u"), reg(0), str("%d %d"), reg(1)}, "top.tb");
+  output_of([] { init_unit_tbl(); });
   EXPECT_EQ(output_of([] { monitor_checktf(); }),
             "0: ERROR (expected): disp[tb]: wrong number of parameters for format string \"%d %d\"\n"
             "0: ERROR (expected): disp[tb]: in instance top.tb\n");
   EXPECT_EQ(ms.global_errors, 0);
+  EXPECT_EQ(ms.finish_pending, 0);
   EXPECT_EQ(expect_missing(), 1);
 }
 
@@ -350,6 +354,81 @@ TEST(MonExpect, WithoutTheOptionNothingIsReadOrPrinted) {
   support::call({});
   EXPECT_EQ(output_of([] { init_unit_tbl(); }), "");
   EXPECT_EQ(expect_count(), 0u);
+}
+
+// The verdict and the end-of-run report.
+
+std::vector<std::string> reasons() {
+  Verdict v = run_verdict();
+  std::vector<std::string> r;
+  for (int i = 0; i < v.nreasons; ++i) r.emplace_back(v.reasons[i]);
+  EXPECT_EQ(v.failed, !r.empty());
+  return r;
+}
+
+TEST(ExpectVerdict, MissingExpectedMessagesFailTheRunAndExpectedOnesDoNot) {
+  host::set_plusargs({"maxerror=1", "maxwarning=9"});
+  output_of([] { init_unit_tbl(); });
+  dispmon_expect("rx", 49, 2, nullptr);
+  dispmon_expect("rx", 48, 1, "slow");
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"3 expected messages missing"}));
+  support::call({});
+  output_of([] {
+    cDispmon("rx", 49, "e1");
+    cDispmon("rx", 49, "e2");
+    cDispmon("rx", 48, "slow");
+  });
+  EXPECT_EQ(reasons(), std::vector<std::string>{});
+  // A surplus error is real, reaches the limit, and fails the run as any error.
+  output_of([] { cDispmon("rx", 49, "e3"); });
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors", "finish pending"}));
+  // An expected error while the limit has switched errors off is not muted.
+  dispmon_expect("rx", 49, 2, nullptr);
+  output_of([] { cDispmon("rx", 49, "e4, expected"); });
+  EXPECT_EQ(reasons(),
+            (std::vector<std::string>{"1 errors", "finish pending", "1 expected messages missing"}));
+  // A withdrawal leaves nothing missing.
+  dispmon_expect("rx", 49, 0, nullptr);
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors", "finish pending"}));
+}
+
+TEST(ExpectVerdict, TheReportListsEachExpectationBeforeTheResult) {
+  host::set_plusargs({"mon_summary", "maxerror=9", "maxwarning=9"});
+  support::call({});
+  output_of([] { init_unit_tbl(); });
+  dispmon_expect("rx", 49, 2, nullptr);
+  dispmon_expect("a_long_unit_name", 48, 12, "slow: 3 cycles");
+  output_of([] {
+    cDispmon("rx", 49, "e1");
+    cDispmon("a_long_unit_name", 48, "slow: 3 cycles");
+  });
+  std::string out = output_of([] { fake_services::end_simulation(); });
+  size_t at = out.find("expected messages:\n");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.substr(at),
+            "expected messages:\n"
+            "unit              tag  declared  seen  text\n"
+            "rx                 49         2     1  (any)\n"
+            "a_long_unit_name   48        12     1  \"slow: 3 cycles\"\n"
+            "MONITOR RESULT: FAILED (12 expected messages missing)\n");
+}
+
+TEST(ExpectVerdict, WithoutExpectationsTheReportHasNoExpectationPart) {
+  host::set_plusargs({"mon_summary", "maxerror=9", "maxwarning=9"});
+  support::call({});
+  output_of([] { init_unit_tbl(); });
+  std::string out = output_of([] { fake_services::end_simulation(); });
+  EXPECT_EQ(out.find("expected"), std::string::npos) << out;
+  EXPECT_NE(out.find("MONITOR RESULT: PASSED\n"), std::string::npos) << out;
+}
+
+TEST(ExpectVerdict, ExitStatusFollowsMissingExpectations) {
+  host::set_plusargs({"mon_exit_status", "maxerror=9", "maxwarning=9"});
+  support::call({});
+  output_of([] { init_unit_tbl(); });
+  dispmon_expect("rx", 49, 1, nullptr);
+  output_of([] { fake_services::end_simulation(); });
+  EXPECT_EQ(fake_services::exit_status(), 1);
 }
 
 }  // namespace
