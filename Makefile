@@ -4,7 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 MAKEFLAGS += --no-print-directory
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-DEPS       := cmake make g++ iverilog libgtest-dev python3
+DEPS       := cmake make g++ iverilog verilator libgtest-dev python3
 CTEST_ARGS ?=
 
 .PHONY: all deps build test test-asan demo ci-extra clean
@@ -18,7 +18,8 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Every test: unit tests against the fake host and end-to-end runs in Icarus.
+# Every test: unit tests against the fake host, end-to-end runs in Icarus, and
+# the SystemVerilog cases of the DPI-C library in Verilator.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 

@@ -39,6 +39,12 @@ MON_API int cWritemon(const char *p_unitName, int p_tag, const char *p_format, .
 MON_API void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_format,
                     va_list p_args) MON_NOEXCEPT MON_PRINTF(4, 0);
 
+/* 1 when a message of p_unitName at p_tag would be shown now, or would be
+ * taken by an open expectation (dispmon_expect); 0 when the filter drops it
+ * or the tag is outside 0 to 49. Code that builds its text at some cost can
+ * ask first. Builds the unit table if nobody has yet. */
+MON_API int cDispmonEnabled(const char *p_unitName, int p_tag) MON_NOEXCEPT;
+
 /* Switches tags of one unit, or of all units with the name "all": value 1 turns
  * on l_tag and every tag above it, value 0 turns off l_tag alone. Returns 0. */
 MON_API int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) MON_NOEXCEPT;

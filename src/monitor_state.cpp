@@ -10,6 +10,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "expect.h"
 #include "host_services.h"
 #include "options.h"
 #include "stats.h"
@@ -88,6 +89,16 @@ int mon_type_for(const char *p_unit, int32_t p_tag) {
   }
   if (unit->enable[p_tag] == 0) return MON_TYPE_NONE;
   return tag2mon_type(p_tag);
+}
+
+int cDispmonEnabled(const char *p_unitName, int p_tag) noexcept {
+  // The table is built first, as for cDispmon, so the start-up notices come
+  // out at the first call whatever its tag.
+  if (!ms.unit_tbl) init_unit_tbl();
+  if (!ms.unit_tbl || !p_unitName) return 0;
+  // A message that an expectation awaits must reach the task even while its
+  // tag is off, so that it is taken from the list.
+  return mon_type_for(p_unitName, p_tag) != MON_TYPE_NONE || expect_open_for(p_unitName, p_tag);
 }
 
 namespace {

@@ -72,4 +72,33 @@ TEST(Filter, UnitRecordOutOfMemoryEndsTheProcess) {
   }
 }
 
+TEST(Filter, EnabledAnswersAsTheFilterDecides) {
+  // The first question builds the unit table, start-up notices included.
+  host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon+cpu=5=1"});
+  std::string out = support::output_of([] { EXPECT_EQ(cDispmonEnabled("cpu", 5), 1); });
+  EXPECT_NE(out.find("Scanned Monitors specification: cpu=5=1"), std::string::npos) << out;
+  ASSERT_NE(ms.unit_tbl, nullptr);
+  struct Case {
+    const char *unit;
+    int tag;
+    int enabled;
+  } const cases[] = {
+      {"cpu", 4, 0},   {"cpu", 5, 1},   {"cpu", 49, 1},  {"other", 5, 0}, {"other", 0, 1},
+      {"other", 30, 1}, {"other", 48, 1}, {"cpu", -1, 0},  {"cpu", 50, 0}, {nullptr, 0, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(cDispmonEnabled(c.unit, c.tag), c.enabled)
+        << (c.unit ? c.unit : "(null)") << " tag " << c.tag;
+  }
+  // It follows changes at once, and asking prints and counts nothing.
+  out = support::output_of([] {
+    ch_dispmon("all", 20, 1);
+    ch_dispmon("other", 48, 0);
+  });
+  EXPECT_EQ(cDispmonEnabled("other", 48), 0);
+  EXPECT_EQ(cDispmonEnabled("fresh", 25), 1);
+  EXPECT_EQ(support::output_of([] { cDispmonEnabled("cpu", 49); }), "");
+  EXPECT_EQ(ms.global_errors, 0);
+}
+
 }  // namespace

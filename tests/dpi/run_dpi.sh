@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds and runs the SystemVerilog cases of the DPI-C library in Verilator.
+#
+#   run_dpi.sh build SOURCE_DIR LIBRARY WORK CASE_DIR NAME [VERILATOR_FLAG...]
+#       verilates CASE_DIR/NAME.sv into WORK with the command the user guide
+#       gives, against the package and include file of SOURCE_DIR/verilog and
+#       the library LIBRARY.
+#   run_dpi.sh run WORK CASE_DIR NAME [VARIANT]
+#       runs WORK/obj_dir/Vtop with the plusargs of NAME[.VARIANT].plusargs
+#       (none when absent) and compares its standard output with
+#       NAME[.VARIANT].out and its exit status with NAME[.VARIANT].status
+#       (0 when absent).
+#
+# Verilator's own lines ("- file:line: Verilog $finish") vary by version and
+# are left out of the comparison; everything else is compared whole. With
+# SIM_UPDATE set, a differing expected output is replaced by the actual one.
+set -euo pipefail
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+
+if [ "$1" = build ]; then
+  src=$(cd "$2" && pwd) lib=$(absolute "$3") work=$4 dir=$(cd "$5" && pwd) name=$6
+  shift 6
+  libdir=$(dirname "$lib")
+  rm -rf "$work" && mkdir -p "$work"
+  cd "$work"
+  if ! verilator --binary --vpi --top-module top "$@" +incdir+"$src/verilog" \
+       "$src/verilog/kestrane_monitor_pkg.sv" "$dir/$name.sv" \
+       -LDFLAGS "-L$libdir -lmonitor_dpi -Wl,-rpath,$libdir" > build.log 2>&1; then
+    cat build.log
+    echo "verilating $name.sv failed"
+    exit 1
+  fi
+  exit 0
+fi
+
+work=$2 dir=$3 name=$4 variant=${5:-}
+base=$name${variant:+.$variant}
+plusargs=()
+if [ -f "$dir/$base.plusargs" ]; then
+  read -r -a plusargs < "$dir/$base.plusargs" || true
+fi
+out=$(mktemp "${TMPDIR:-/tmp}/dpi-$base-XXXXXX")
+trap 'rm -f "$out" "$out.raw" "$out.err"' EXIT
+status=0
+(cd "$work" && ./obj_dir/Vtop "${plusargs[@]}") > "$out.raw" 2> "$out.err" || status=$?
+grep -vE '^- [^ ]*:[0-9]+: (Verilog|Second verilog) \$finish' "$out.raw" > "$out" || true
+expected_status=0
+[ -f "$dir/$base.status" ] && expected_status=$(cat "$dir/$base.status")
+
+failed=0
+if ! diff -u "$dir/$base.out" "$out"; then
+  echo "output of $base differs from $base.out"
+  failed=1
+fi
+if [ "$status" != "$expected_status" ]; then
+  echo "Vtop exited with $status, expected $expected_status"
+  failed=1
+fi
+if [ -s "$out.err" ]; then
+  echo "standard error:"
+  cat "$out.err"
+  failed=1
+fi
+if [ "$failed" -ne 0 ] && [ -n "${SIM_UPDATE:-}" ]; then
+  cp "$out" "$dir/$base.out"
+  echo "updated $base.out"
+fi
+exit "$failed"

@@ -1,0 +1,81 @@
+// The Kestrane monitor for SystemVerilog, through DPI-C (libmonitor_dpi.so):
+// named tags, finish types and finish modes, and the monitor's functions for
+// class code. A message sent from here names the package as its instance;
+// module code includes kestrane_monitor.svh to be named itself.
+//
+// The functions behave as the system tasks do:
+//   dispmon(unit, tag, msg)          $dispmon with a message already formatted
+//   writemon(unit, tag, msg)         $writemon, the line left open
+//   dispmon_enabled(unit, tag)       1 when such a message would be shown now
+//   ch_dispmon(unit, tag, value)     $ch_dispmon
+//   parse_ch_dispmon(spec)           $parse_ch_dispmon
+//   check_num_dispmon_errors(count)  $check_num_dispmon_errors
+//   check_mon(finish_type, pending)  $check_mon
+//   enable_dispmon_finish(value)     $enable_dispmon_finish
+//   dispmon_expect(unit, tag, count, text)   $dispmon_expect ("" for any text)
+
+`define KESTRANE_MONITOR_MACROS_ONLY
+`include "kestrane_monitor.svh"
+`undef KESTRANE_MONITOR_MACROS_ONLY
+
+package kestrane_monitor_pkg;
+
+  // Tags: a tag fixes the message type.
+  localparam int MON_TAG_PLAIN       = 0;   // plain, shown in every unit and never switched off
+  localparam int MON_TAG_DEBUG       = 1;   // first debug tag (1 to 19, off at start)
+  localparam int MON_TAG_INFO        = 20;  // first info tag (20 to 29, off at start)
+  localparam int MON_TAG_PLAIN_UPPER = 30;  // first plain tag of the upper range (30 to 47)
+  localparam int MON_TAG_WARNING     = 48;  // warning, counted against the warning limit
+  localparam int MON_TAG_ERROR       = 49;  // error, counted against the error limit
+
+  // The type that check_mon gives for a pending finish (0 when none is pending).
+  localparam int FINISH_TYPE_ERRORS   = 1;  // the error limit was reached
+  localparam int FINISH_TYPE_WARNINGS = 2;  // the warning limit was reached
+
+  // The values of enable_dispmon_finish.
+  localparam int MON_FINISH_EXTERNAL = 0;  // record a pending finish (the mode at start)
+  localparam int MON_FINISH_INTERNAL = 1;  // the monitor ends the run itself
+
+  import "DPI-C" context function void kestrane_dispmon(string unit, int tag, string msg);
+  import "DPI-C" context function void kestrane_writemon(string unit, int tag, string msg);
+  import "DPI-C" context function bit kestrane_dispmon_enabled(string unit, int tag);
+  import "DPI-C" context function void kestrane_ch_dispmon(string unit, int tag, int value);
+  import "DPI-C" context function void kestrane_parse_ch_dispmon(string spec);
+  import "DPI-C" context function void kestrane_check_num_dispmon_errors(output int count);
+  import "DPI-C" context function void kestrane_check_mon(output int finish_type,
+                                                          output int pending);
+  import "DPI-C" context function void kestrane_enable_dispmon_finish(int value);
+  import "DPI-C" context function void kestrane_dispmon_expect(string unit, int tag, int count,
+                                                               string text);
+
+  // The calls go through the package's own functions, so that every
+  // simulator gives the package's scope, whoever calls.
+  function automatic void dispmon(string unit, int tag, string msg);
+    kestrane_dispmon(unit, tag, msg);
+  endfunction
+  function automatic void writemon(string unit, int tag, string msg);
+    kestrane_writemon(unit, tag, msg);
+  endfunction
+  function automatic bit dispmon_enabled(string unit, int tag);
+    return kestrane_dispmon_enabled(unit, tag);
+  endfunction
+  function automatic void ch_dispmon(string unit, int tag, int value);
+    kestrane_ch_dispmon(unit, tag, value);
+  endfunction
+  function automatic void parse_ch_dispmon(string spec);
+    kestrane_parse_ch_dispmon(spec);
+  endfunction
+  function automatic void check_num_dispmon_errors(output int count);
+    kestrane_check_num_dispmon_errors(count);
+  endfunction
+  function automatic void check_mon(output int finish_type, output int pending);
+    kestrane_check_mon(finish_type, pending);
+  endfunction
+  function automatic void enable_dispmon_finish(int value);
+    kestrane_enable_dispmon_finish(value);
+  endfunction
+  function automatic void dispmon_expect(string unit, int tag, int count, string text);
+    kestrane_dispmon_expect(unit, tag, count, text);
+  endfunction
+
+endpackage
