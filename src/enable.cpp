@@ -17,6 +17,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "copies.h"
 #include "expect.h"
 #include "flush.h"
 #include "options.h"
@@ -181,6 +182,8 @@ void read_limit_option(const char *p_with_eq, const char *p_bare, int32_t *p_lim
 }  // namespace
 
 int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere())
+    return l_first->ch_dispmon(l_unit_name, l_tag, l_value);
   if (l_tag < 1 || l_tag > 49) {
     printf("ERROR(ch_dispmon): tag should be between 1 and 49\n");
     return 0;
@@ -222,6 +225,7 @@ void scan_n_chdispmon(char *str) {
 }
 
 int do_ch_dispmon() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->do_ch_dispmon();
   if (tf_nump() <= 2) {
     printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
     return 0;
@@ -246,6 +250,7 @@ int do_ch_dispmon() noexcept {
 }
 
 int parse_ch_dispmon() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->parse_ch_dispmon();
   if (tf_nump() != 1) {
     printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
     return 0;

@@ -16,6 +16,7 @@
 
 #include "alloc.h"
 #include "check_report.h"
+#include "copies.h"
 #include "monitor.h"
 
 int64_t g_expect_open = 0;
@@ -214,6 +215,8 @@ void expect_print_report() {
 }
 
 int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere())
+    return l_first->dispmon_expect(p_unit, p_tag, p_count, p_text);
   if (!p_unit) {
     printf("ERROR(dispmon_expect): unit name is not readable\n");
     return 0;
@@ -253,6 +256,7 @@ void read_expect_option() {
 }
 
 int dispmon_expect_checktf() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->expect_checktf();
   int l_nump = tf_nump();
   const char *l_fault = nullptr;
   if (l_nump < 3 || l_nump > 4) l_fault = kUsage;
@@ -268,6 +272,7 @@ int dispmon_expect_checktf() noexcept {
 // Arguments are read only up to tf_nump(): Icarus aborts on any argument
 // access beyond the call's own.
 int do_dispmon_expect() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->expect_calltf();
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
     printf("ERROR(dispmon_expect): %s\n", kUsage);

@@ -18,6 +18,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "copies.h"
 #include "format.h"
 #include "host_services.h"
 #include "time_text.h"
@@ -310,7 +311,9 @@ int insert_var(RStr *output, const FmtInfo *fi, int pn) {
   return l_ok ? pn : -1;
 }
 
-char *dispmon_parse(const char *fmt, int nump, int start, const char * /*unit*/) noexcept {
+char *dispmon_parse(const char *fmt, int nump, int start, const char *unit) noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere())
+    return l_first->dispmon_parse(fmt, nump, start, unit);
   FmtArray *l_pieces = parse_fmt(fmt);
   if (!l_pieces) return nullptr;
   RStr *l_output = RStr_new(kRStrInitial);

@@ -81,7 +81,16 @@ MON_API int enable_dispmon_finish(void) MON_NOEXCEPT;
 MON_API int dispmon_expect_checktf(void) MON_NOEXCEPT;
 MON_API int do_dispmon_expect(void) MON_NOEXCEPT;
 
-/* PLI 1.0 bootstrap: prints the boot line and returns the task table. */
+/* For the library itself: the entry points of this copy of the library while
+ * it serves the process (its tasks are registered), else NULL. A second copy
+ * loaded into the same process finds the first through it and hands its calls
+ * on, so that the process has one monitor. */
+struct monitor_copy;
+MON_API const struct monitor_copy *monitor_serving_copy(void) MON_NOEXCEPT;
+
+/* PLI 1.0 bootstrap: prints the boot line and returns the task table. A copy
+ * of the library loaded after another one prints one line saying so instead,
+ * and returns a table without tasks. */
 MON_API struct t_tfcell *monitor_pli_boot(void) MON_NOEXCEPT;
 MON_API extern char *veriuser_version_str;
 MON_API extern int (*endofcompile_routines[])(void);

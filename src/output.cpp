@@ -18,6 +18,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "copies.h"
 #include "expect.h"
 #include "flush.h"
 #include "host_services.h"
@@ -269,6 +270,10 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
 
 void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_format,
             va_list p_args) noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) {
+    l_first->domon(p_add_newline, p_unitName, p_tag, p_format, p_args);
+    return;
+  }
   if (!ms.unit_tbl) init_unit_tbl();
   if (p_tag < 0 || p_tag >= kNumTags) {
     printf("ERROR(cDispmon): tag should be between 0 and 49\n");
@@ -349,6 +354,7 @@ bool need_end_of_run() {
 // on any argument access of a call with fewer arguments.
 
 int check_num_dispmon_errors() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->check_num_dispmon_errors();
   if (tf_nump() < 1) {
     printf("ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n");
     return 0;
@@ -358,6 +364,7 @@ int check_num_dispmon_errors() noexcept {
 }
 
 int check_mon() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->check_mon();
   if (tf_nump() < 2) {
     printf("ERROR(check_mon): Usage: $check_mon(type, pending)\n");
     return 0;
@@ -368,6 +375,7 @@ int check_mon() noexcept {
 }
 
 int enable_dispmon_finish() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->enable_dispmon_finish();
   if (tf_nump() < 1) {
     printf("ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n");
     return 0;

@@ -11,6 +11,7 @@
 
 #include "alloc.h"
 #include "check_report.h"
+#include "copies.h"
 #include "expect.h"
 #include "format.h"
 #include "host_services.h"
@@ -91,6 +92,7 @@ int do_mon(int p_add_newline) {
 }  // namespace
 
 size_t monitor_nfmtargs(const char *fmt) noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->nfmtargs(fmt);
   FmtArray *l_pieces = parse_fmt(fmt);
   if (!l_pieces) return 0;
   size_t nargs = 0;
@@ -113,6 +115,7 @@ size_t monitor_nfmtargs(const char *fmt) noexcept {
 }
 
 int monitor_checktf() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->checktf();
   int nump = tf_nump();
   ++g_checked_sites;
   if (nump <= 2) {
@@ -144,6 +147,12 @@ int monitor_checktf() noexcept {
   return 0;
 }
 
-int do_dispmon_mon() noexcept { return do_mon(1); }
+int do_dispmon_mon() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->dispmon();
+  return do_mon(1);
+}
 
-int do_writemon_mon() noexcept { return do_mon(0); }
+int do_writemon_mon() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->writemon();
+  return do_mon(0);
+}

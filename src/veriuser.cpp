@@ -1,6 +1,7 @@
 // The PLI 1.0 face of the library: the task table and the bootstrap.
 #include <veriuser.h>
 
+#include "copies.h"
 #include "monitor.h"
 
 namespace {
@@ -50,6 +51,9 @@ s_tfcell monitor_veriusertfs[] = {
     s_tfcell{},  // end of the table
 };
 
+// The table of a copy loaded after another one, which serves the process.
+s_tfcell no_tasks[] = {s_tfcell{}};
+
 char l_version[] = "=== Kestrane monitor loadpli ===\n";
 
 }  // namespace
@@ -61,6 +65,7 @@ int (*endofcompile_routines[])(void) = {nullptr};
 int err_intercept(int, char *, char *) noexcept { return 1; }
 
 s_tfcell *monitor_pli_boot() noexcept {
+  if (!monitor_claim_process()) return no_tasks;
   io_printf("*** Registering Kestrane monitor system tasks...\n");
   return monitor_veriusertfs;
 }

@@ -77,6 +77,57 @@ if [ "$vpi" = vpi ]; then
   run_hello -M "$(pkg-config --variable=vpi_dir kestrane-monitor)" -m monitor hello.vvp
 fi
 
+# A user's VPI module built once from the installed files, loaded beside the
+# monitor through cadpli and as the VPI module, before and after it: one
+# monitor, one set of counts, the start-up notices once.
+user_case=$here/../sim/user_module/cases/shared_monitor
+cc -fPIC -shared -O2 -Wall -Wextra -Werror -I/usr/include/iverilog \
+  $(pkg-config --cflags kestrane-monitor) -o "$work/user_module.vpi" \
+  "$here/../sim/user_module/user_module.c" $(pkg-config --libs kestrane-monitor)
+iverilog -o "$work/shared.vvp" "$user_case.v"
+read -r -a user_plusargs < "$user_case.plusargs"
+run_user() {
+  local what=$1
+  shift
+  (cd "$work" && vvp -n "$@" "${user_plusargs[@]}") > "$work/user.got" 2> "$work/user.err" ||
+    { echo "user module, $what: vvp failed"; cat "$work/user.err"; exit 1; }
+  diff -u "$user_case.out" "$work/user.got" || { echo "user module, $what: output differs"; exit 1; }
+}
+user=(-M "$work" -m user_module)
+cadpli=(-mcadpli shared.vvp "-cadpli=$pli:monitor_pli_boot")
+run_user "monitor through cadpli, loaded first" "${cadpli[@]:0:1}" "${user[@]}" "${cadpli[@]:1}"
+run_user "monitor through cadpli, loaded last" "${user[@]}" "${cadpli[@]}"
+if [ "$vpi" = vpi ]; then
+  vpi_dir=$(pkg-config --variable=vpi_dir kestrane-monitor)
+  run_user "monitor as the VPI module, loaded first" -M "$vpi_dir" -m monitor "${user[@]}" shared.vvp
+  run_user "monitor as the VPI module, loaded last" "${user[@]}" -M "$vpi_dir" -m monitor shared.vvp
+
+  # Both copies loaded: the second says so in one line and registers nothing;
+  # the run goes on with the first, and the user module's calls go there too.
+  second_copy() {
+    local first=$1 second=$2 what=$3
+    shift 3
+    (cd "$work" && vvp -n "$@" "${user_plusargs[@]}") > "$work/user.got" 2> "$work/user.err" ||
+      { echo "$what: vvp failed"; cat "$work/user.err"; exit 1; }
+    { head -n 1 "$user_case.out"
+      echo "*** Kestrane monitor already loaded from $first; the copy in $second registers no tasks"
+      tail -n +2 "$user_case.out"; } > "$work/user.want"
+    diff -u "$work/user.want" "$work/user.got" || { echo "$what: output differs"; exit 1; }
+  }
+  second_copy "$pli" "$vpi_dir/monitor.vpi" "cadpli, then the VPI module" \
+    -mcadpli "${user[@]}" -M "$vpi_dir" -m monitor shared.vvp "-cadpli=$pli:monitor_pli_boot"
+  second_copy "$vpi_dir/monitor.vpi" "$pli" "the VPI module, then cadpli" \
+    -M "$vpi_dir" -m monitor -mcadpli "${user[@]}" shared.vvp "-cadpli=$pli:monitor_pli_boot"
+fi
+# The same library from two paths: the installed one and the build's.
+build_lib=$(cd "$build" && pwd)/libmonitor.so
+(cd "$work" && vvp -n -mcadpli hello.vvp "-cadpli=$pli:monitor_pli_boot" \
+  "-cadpli=$build_lib:monitor_pli_boot") > "$work/hello.got"
+{ head -n 1 "$here/hello.out"
+  echo "*** Kestrane monitor already loaded from $pli; the copy in $build_lib registers no tasks"
+  tail -n +2 "$here/hello.out"; } > "$work/hello.want"
+diff -u "$work/hello.want" "$work/hello.got" || { echo "two paths: output differs"; exit 1; }
+
 make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/uninstall.log"
 left=$(cd "$root" && find . -mindepth 1)
 if [ -n "$left" ]; then

@@ -1,0 +1,53 @@
+/* A user's own VPI module that reports through the monitor, built as the user
+ * guide says: its C calls go to the monitor that the simulator loaded,
+ * through cadpli or as monitor.vpi, in whichever order the modules load.
+ *   $user_error(text)     an error: cDispmon at tag 49
+ *   $user_warning(text)   a warning begun with cWritemon at tag 48 and ended
+ *                         by a plain cDispmon piece on the same line */
+#include <stddef.h>
+
+#include <vpi_user.h>
+
+#include <kestrane/monitor.h>
+
+#define USER_UNIT "user"
+
+/* The text of the call's one argument; "" when there is none. The text
+ * belongs to the simulator until its next call. */
+static const char *argument_text(void) {
+  vpiHandle call = vpi_handle(vpiSysTfCall, NULL);
+  vpiHandle args = call ? vpi_iterate(vpiArgument, call) : NULL;
+  vpiHandle arg = args ? vpi_scan(args) : NULL;
+  if (!arg) return "";
+  vpi_free_object(args);
+  s_vpi_value value;
+  value.format = vpiStringVal;
+  vpi_get_value(arg, &value);
+  return value.value.str ? value.value.str : "";
+}
+
+static PLI_INT32 user_error(PLI_BYTE8 *data) {
+  (void)data;
+  cDispmon(USER_UNIT, 49, "%s", argument_text());
+  return 0;
+}
+
+static PLI_INT32 user_warning(PLI_BYTE8 *data) {
+  (void)data;
+  cWritemon(USER_UNIT, 48, "%s", argument_text());
+  cDispmon(USER_UNIT, 30, " (from the user module)");
+  return 0;
+}
+
+static void register_user_tasks(void) {
+  s_vpi_systf_data task = {0};
+  task.type = vpiSysTask;
+  task.tfname = "$user_error";
+  task.calltf = user_error;
+  vpi_register_systf(&task);
+  task.tfname = "$user_warning";
+  task.calltf = user_warning;
+  vpi_register_systf(&task);
+}
+
+void (*vlog_startup_routines[])(void) = {register_user_tasks, NULL};

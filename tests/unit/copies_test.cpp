@@ -1,0 +1,50 @@
+// One monitor per process, as one copy sees it: the record it offers to other
+// copies exists only once its bootstrap has run, and names its own entry
+// points. Several copies in one simulator are run end to end.
+#include <gtest/gtest.h>
+
+#include <veriuser.h>
+
+#include <cstring>
+
+#include "copies.h"
+#include "support.h"
+
+namespace {
+
+TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
+  EXPECT_EQ(monitor_serving_copy(), nullptr);
+  // Calls before the bootstrap look for a serving copy and, finding none,
+  // are served here.
+  support::start_quietly();
+  support::call({});
+  EXPECT_EQ(support::output_of([] { cDispmon("u", 0, "served here"); }), "0: u[tb]: served here\n");
+  EXPECT_EQ(monitor_elsewhere(), nullptr);
+  EXPECT_EQ(monitor_serving_copy(), nullptr);
+
+  support::output_of([] { monitor_pli_boot(); });
+  const monitor_copy *record = monitor_serving_copy();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->size, sizeof(monitor_copy));
+  EXPECT_NE(record->file, nullptr);
+  EXPECT_GT(strlen(record->file), 0u);
+  EXPECT_EQ(record->domon, &cDomon);
+  EXPECT_EQ(record->ch_dispmon, &ch_dispmon);
+  EXPECT_EQ(record->dispmon, &do_dispmon_mon);
+  EXPECT_EQ(record->check_mon, &check_mon);
+  EXPECT_EQ(monitor_elsewhere(), nullptr);
+}
+
+TEST(Copies, BootingTheSameCopyAgainStillRegistersItsTasks) {
+  std::string out = support::output_of([] {
+    EXPECT_TRUE(monitor_claim_process());
+    EXPECT_TRUE(monitor_claim_process());
+  });
+  EXPECT_EQ(out, "");
+  s_tfcell *table = nullptr;
+  out = support::output_of([&] { table = monitor_pli_boot(); });
+  EXPECT_EQ(out, "*** Registering Kestrane monitor system tasks...\n");
+  EXPECT_STREQ(table[0].tfname, "$dispmon");
+}
+
+}  // namespace
