@@ -18,14 +18,6 @@ namespace {
 // The largest bucket count that a signed 32-bit size can hold.
 constexpr int kMaxLog2Buckets = 30;
 
-uint32_t hash_value(const char *key) {
-  uint32_t h = 0;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
-    h = h * 33u + *p;
-  }
-  return h;
-}
-
 hash_ent **new_buckets(int32_t count) {
   auto **heads = static_cast<hash_ent **>(mon_malloc(sizeof(hash_ent *) * static_cast<size_t>(count)));
   if (heads) {
@@ -57,10 +49,33 @@ void expand_table(HASH_TBL *table) {
   table->tbl = heads;
   table->mask = n - 1;
   table->size = n;
-  table->limit = (2 * n) / 3;
+  table->limit = growth_limit(n);
 }
 
 }  // namespace
+
+// FNV-1a over the key's bytes, then a finalizer that spreads every bit over
+// the low bits a bucket index uses. A plain multiply-and-add hash maps keys
+// that differ in two neighbouring characters onto one value ("aB" and "b!"
+// under h * 33 + byte), which puts whole families of unit names into one
+// chain.
+uint32_t hash_value(const char *key) {
+  uint32_t h = 2166136261u;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
+    h = (h ^ *p) * 16777619u;
+  }
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h;
+}
+
+int32_t growth_limit(int32_t p_size) {
+  // Two thirds of up to 2^30 buckets; 2 * size overflows 32 bits from 2^30 on.
+  return static_cast<int32_t>(2 * static_cast<int64_t>(p_size) / 3);
+}
 
 HASH_TBL *ht_new(unsigned int ht_size) noexcept {
   auto *table = static_cast<HASH_TBL *>(mon_malloc(sizeof(HASH_TBL)));
@@ -74,7 +89,7 @@ HASH_TBL *ht_new(unsigned int ht_size) noexcept {
   if (k > kMaxLog2Buckets) k = kMaxLog2Buckets;
   table->size = static_cast<int32_t>(1) << k;
   table->mask = table->size - 1;
-  table->limit = (2 * table->size) / 3;
+  table->limit = growth_limit(table->size);
   table->used = 0;
   table->tbl = new_buckets(table->size);
   if (!table->tbl) {

@@ -22,4 +22,10 @@ struct hash_tbl {
   hash_ent **tbl;
 };
 
+// The number of entries above which a table of p_size buckets grows: two
+// thirds of p_size, truncated.
+int32_t growth_limit(int32_t p_size);
+// The hash of a key, as stored in h_hash.
+uint32_t hash_value(const char *key);
+
 #endif

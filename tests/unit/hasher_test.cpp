@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,19 +129,65 @@ TEST(HashTable, SortedListLeavesOutNullDataAndEndsInNull) {
   ht_delete(t);
 }
 
-TEST(HashTable, HashIsTimesThirtyThreeOverUnsignedBytes) {
-  // "abc" hashes to 108966 and so lands in bucket 108966 & 1023 = 422.
+TEST(HashTable, EntryLandsInTheBucketOfItsStoredHash) {
   HASH_TBL *t = ht_new(1024);
-  char key[] = "abc";
+  char key[] = "abc", high[] = "\xff\x80";
   ht_put(t, key, key);
-  ASSERT_NE(t->tbl[108966 & 1023], nullptr);
-  EXPECT_EQ(t->tbl[108966 & 1023]->h_hash, 108966u);
-  // Bytes above 127 count as 128..255, not as negative values.
-  char high[] = "\xff";
   ht_put(t, high, high);
-  ASSERT_NE(t->tbl[255], nullptr);
-  EXPECT_EQ(t->tbl[255]->h_hash, 255u);
+  for (const char *k : {"abc", "\xff\x80"}) {
+    uint32_t h = hash_value(k);
+    const hash_ent *e = t->tbl[h & 1023u];
+    while (e && strcmp(e->key, k) != 0) e = e->next;
+    ASSERT_NE(e, nullptr) << k;
+    EXPECT_EQ(e->h_hash, h);
+  }
   ht_delete(t);
+}
+
+// Names that differ in two characters: under h * 33 + byte, "aB" and "b!"
+// collide, and so does every pair whose two characters trade 33 for 1. No two
+// distinct names of two printable characters may share a hash, and 16384 unit
+// names of one family must spread over the buckets.
+TEST(HashTable, NamesThatDifferInTwoCharactersDoNotCollide) {
+  EXPECT_NE(hash_value("aB"), hash_value("b!"));
+  std::vector<uint32_t> hashes;
+  for (char a = ' '; a <= '~'; ++a) {
+    for (char b = ' '; b <= '~'; ++b) hashes.push_back(hash_value(std::string{a, b}.c_str()));
+  }
+  std::sort(hashes.begin(), hashes.end());
+  EXPECT_EQ(std::adjacent_find(hashes.begin(), hashes.end()), hashes.end());
+
+  HASH_TBL *t = ht_new(256);
+  std::vector<std::string> names;
+  for (int i = 0; i < 128; ++i) {
+    for (int j = 0; j < 128; ++j) names.push_back("unit_" + std::string{char(i), char(j)} + "_x");
+  }
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string &n) { return n.find('\0') != std::string::npos; }),
+              names.end());
+  for (std::string &n : names) ht_put(t, n.data(), n.data());
+  int longest = 0;
+  for (int32_t b = 0; b < t->size; ++b) {
+    int len = 0;
+    for (const hash_ent *e = t->tbl[b]; e; e = e->next) ++len;
+    longest = std::max(longest, len);
+  }
+  EXPECT_LE(longest, 10) << "in " << t->size << " buckets";
+  for (const std::string &n : names) EXPECT_EQ(ht_get(t, n.c_str()), n.data());
+  ht_delete(t);
+}
+
+TEST(HashTable, GrowthLimitIsTwoThirdsUpToTheLargestTable) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {1, 0}, {2, 1}, {256, 170}, {512, 341}, {1 << 29, 357913941}, {1 << 30, 715827882}};
+  for (auto [size, limit] : cases) EXPECT_EQ(growth_limit(size), limit) << size;
+  // The largest request: its limit is worked out before the bucket array,
+  // which cannot be had here.
+  host::StderrCapture err;
+  host::alloc::arm(2);
+  EXPECT_EQ(ht_new(1u << 30), nullptr);
+  host::alloc::disarm();
+  EXPECT_EQ(err.take().rfind("Not enough memory to create hash table entries...: ", 0), 0u);
 }
 
 TEST(HashTable, DeleteLeavesTheDataAlone) {
