@@ -6,7 +6,6 @@
 
 #include "expect.h"
 #include "fake_services.h"
-#include "report.h"
 #include "support.h"
 
 namespace {
@@ -14,6 +13,7 @@ namespace {
 using host::reg;
 using host::str;
 using support::output_of;
+using support::reasons;
 
 // The list as "unit:tag:text:declared:seen" rows, in list order.
 std::vector<std::string> rows() {
@@ -357,14 +357,6 @@ TEST(MonExpect, WithoutTheOptionNothingIsReadOrPrinted) {
 }
 
 // The verdict and the end-of-run report.
-
-std::vector<std::string> reasons() {
-  Verdict v = run_verdict();
-  std::vector<std::string> r;
-  for (int i = 0; i < v.nreasons; ++i) r.emplace_back(v.reasons[i]);
-  EXPECT_EQ(v.failed, !r.empty());
-  return r;
-}
 
 TEST(ExpectVerdict, MissingExpectedMessagesFailTheRunAndExpectedOnesDoNot) {
   host::set_plusargs({"maxerror=1", "maxwarning=9"});

@@ -13,14 +13,7 @@
 namespace {
 
 using support::output_of;
-
-std::vector<std::string> reasons() {
-  Verdict v = run_verdict();
-  std::vector<std::string> r;
-  for (int i = 0; i < v.nreasons; ++i) r.emplace_back(v.reasons[i]);
-  EXPECT_EQ(v.failed, !r.empty());
-  return r;
-}
+using support::reasons;
 
 void start(std::vector<std::string> plusargs) {
   host::set_plusargs(plusargs);

@@ -17,6 +17,7 @@
 #include "host_services.h"
 #include "options.h"
 #include "output.h"
+#include "report.h"
 #include "text.h"
 #include "units.h"
 
@@ -108,6 +109,15 @@ inline void call(std::vector<host::Arg> args, const char *instance = "top.tb") {
   if (instance) c.instance = std::string(instance);
   else c.instance.reset();
   host::begin_call(std::move(c));
+}
+
+// The reasons of the verdict so far; none when the run passes.
+inline std::vector<std::string> reasons() {
+  Verdict v = run_verdict();
+  std::vector<std::string> r;
+  for (int i = 0; i < v.nreasons; ++i) r.emplace_back(v.reasons[i]);
+  if (v.failed != !r.empty()) r.emplace_back("(failed flag disagrees with the reasons)");
+  return r;
 }
 
 inline UnitInfo *unit(const char *name) { return static_cast<UnitInfo *>(ht_get(ms.unit_tbl, name)); }
