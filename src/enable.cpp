@@ -22,7 +22,7 @@
 #include "flush.h"
 #include "options.h"
 #include "report.h"
-#include "time_text.h"
+#include "sinks.h"
 #include "units.h"
 
 namespace {
@@ -97,7 +97,7 @@ void change_one_unit(const char *l_unit_name, int l_tag, int l_value) {
 // that belongs to the simulator. NULL after a reported failure.
 char *copy_spec(const char *p_spec) {
   char *l_copy = mon_strdup(p_spec);
-  if (!l_copy) printf("ERROR(monitor):Not enough memory to copy monitor spec\n");
+  if (!l_copy) out_printf("ERROR(monitor):Not enough memory to copy monitor spec\n");
   return l_copy;
 }
 
@@ -185,16 +185,16 @@ int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere())
     return l_first->ch_dispmon(l_unit_name, l_tag, l_value);
   if (l_tag < 1 || l_tag > 49) {
-    printf("ERROR(ch_dispmon): tag should be between 1 and 49\n");
+    out_printf("ERROR(ch_dispmon): tag should be between 1 and 49\n");
     return 0;
   }
   if (l_value != 0 && l_value != 1) {
-    printf("ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
+    out_printf("ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
            l_value);
     return 0;
   }
   if (!l_unit_name) {
-    printf("ERROR(ch_dispmon): unit name is not readable\n");
+    out_printf("ERROR(ch_dispmon): unit name is not readable\n");
     return 0;
   }
   if (strcmp(l_unit_name, "all") == 0) change_all_units(l_tag, l_value);
@@ -227,19 +227,19 @@ void scan_n_chdispmon(char *str) {
 int do_ch_dispmon() noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->do_ch_dispmon();
   if (tf_nump() <= 2) {
-    printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
+    out_printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
     return 0;
   }
   const char *l_text = tf_getcstringp(1);
   if (!l_text) {
-    printf("ERROR(ch_dispmon): unit name is not readable\n");
+    out_printf("ERROR(ch_dispmon): unit name is not readable\n");
     return 0;
   }
   // The simulator's text may not outlive the next TF call; the change may
   // build the unit table, which reads plusargs and prints notices.
   char *l_unit = mon_strdup(l_text);
   if (!l_unit) {
-    printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
+    out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
     return 0;
   }
   int l_tag = tf_getp(2);
@@ -252,12 +252,12 @@ int do_ch_dispmon() noexcept {
 int parse_ch_dispmon() noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->parse_ch_dispmon();
   if (tf_nump() != 1) {
-    printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
+    out_printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
     return 0;
   }
   const char *l_text = tf_getcstringp(1);
   if (!l_text) {
-    printf("ERROR(parse_ch_dispmon): monitor spec is not readable\n");
+    out_printf("ERROR(parse_ch_dispmon): monitor spec is not readable\n");
     return 0;
   }
   char *l_spec = copy_spec(l_text);
@@ -268,8 +268,8 @@ int parse_ch_dispmon() noexcept {
 }
 
 void parse_dispmon_plusargs() {
+  read_where_and_when_options();
   read_report_options();
-  read_time_option();
   read_flush_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,

@@ -18,6 +18,7 @@
 #include "check_report.h"
 #include "copies.h"
 #include "monitor.h"
+#include "sinks.h"
 
 int64_t g_expect_open = 0;
 
@@ -46,7 +47,7 @@ Expectation *find(const char *p_unit, int32_t p_tag, const char *p_text) {
 }
 
 void out_of_memory() {
-  printf("ERROR(%s):Not enough memory to record an expected message\n", modulename);
+  out_printf("ERROR(%s):Not enough memory to record an expected message\n", modulename);
 }
 
 // A new entry at the end of the list; NULL after a reported failure.
@@ -86,11 +87,11 @@ bool is_real_type(int p_type) { return p_type == tf_readonlyreal || p_type == tf
 char *copy_text_arg(int p_n, const char *p_what) {
   const char *l_text = is_real_type(tf_typep(p_n)) ? nullptr : tf_getcstringp(p_n);
   if (!l_text) {
-    printf("ERROR(dispmon_expect): %s is not readable\n", p_what);
+    out_printf("ERROR(dispmon_expect): %s is not readable\n", p_what);
     return nullptr;
   }
   char *l_copy = mon_strdup(l_text);
-  if (!l_copy) printf("ERROR(%s):Not enough memory to copy %s\n", modulename, p_what);
+  if (!l_copy) out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, p_what);
   return l_copy;
 }
 
@@ -202,15 +203,15 @@ void expect_print_report() {
     l_len = snprintf(l_num, sizeof l_num, "%" PRId64, g_list[i].seen);
     if (l_len > l_seen_width) l_seen_width = l_len;
   }
-  printf("expected messages:\n");
-  printf("%-*s  tag  %*s  %*s  text\n", l_unit_width, "unit", l_declared_width, "declared",
+  out_printf("expected messages:\n");
+  out_printf("%-*s  tag  %*s  %*s  text\n", l_unit_width, "unit", l_declared_width, "declared",
          l_seen_width, "seen");
   for (size_t i = 0; i < g_used; ++i) {
     const Expectation &e = g_list[i];
-    printf("%-*s  %3d  %*" PRId64 "  %*" PRId64 "  ", l_unit_width, e.unit, e.tag, l_declared_width,
+    out_printf("%-*s  %3d  %*" PRId64 "  %*" PRId64 "  ", l_unit_width, e.unit, e.tag, l_declared_width,
            e.declared, l_seen_width, e.seen);
-    if (e.text) printf("\"%s\"\n", e.text);
-    else printf("(any)\n");
+    if (e.text) out_printf("\"%s\"\n", e.text);
+    else out_printf("(any)\n");
   }
 }
 
@@ -218,15 +219,15 @@ int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_tex
   if (const monitor_copy *l_first = monitor_elsewhere())
     return l_first->dispmon_expect(p_unit, p_tag, p_count, p_text);
   if (!p_unit) {
-    printf("ERROR(dispmon_expect): unit name is not readable\n");
+    out_printf("ERROR(dispmon_expect): unit name is not readable\n");
     return 0;
   }
   if (p_tag != kTagWarning && p_tag != kTagError) {
-    printf("ERROR(dispmon_expect): tag should be 48 or 49 (%d)\n", p_tag);
+    out_printf("ERROR(dispmon_expect): tag should be 48 or 49 (%d)\n", p_tag);
     return 0;
   }
   if (p_count < 0) {
-    printf("ERROR(dispmon_expect): count should be 0 or more (%d)\n", p_count);
+    out_printf("ERROR(dispmon_expect): count should be 0 or more (%d)\n", p_count);
     return 0;
   }
   if (!ms.unit_tbl) init_unit_tbl();
@@ -239,7 +240,7 @@ void read_expect_option() {
   if (!l_text) return;
   char *l_spec = mon_strdup(l_text);
   if (!l_spec) {
-    printf("ERROR(%s):Not enough memory to copy +mon_expect\n", modulename);
+    out_printf("ERROR(%s):Not enough memory to copy +mon_expect\n", modulename);
     return;
   }
   cDispmon(kDisp, kTagStartupNotice, "Scanned expected messages: %s", l_spec);
@@ -275,7 +276,7 @@ int do_dispmon_expect() noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->expect_calltf();
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
-    printf("ERROR(dispmon_expect): %s\n", kUsage);
+    out_printf("ERROR(dispmon_expect): %s\n", kUsage);
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name");

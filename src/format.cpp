@@ -21,6 +21,7 @@
 #include "copies.h"
 #include "format.h"
 #include "host_services.h"
+#include "sinks.h"
 #include "time_text.h"
 #include "units.h"
 
@@ -36,7 +37,7 @@ constexpr size_t kRStrSlack = 100;
 bool in_set(const char *set, char c) { return c != '\0' && strchr(set, c) != nullptr; }
 
 void report_and_finish(const char *p_format) {
-  printf(p_format, modulename);
+  out_printf(p_format, modulename);
   tf_dofinish();
 }
 
@@ -47,7 +48,7 @@ void report_and_finish(const char *p_format) {
 FmtInfo *FmtInfo_new(char cvt_spec, int strip, int lalign, uint64_t width, int failed, char *text) {
   auto *fi = static_cast<FmtInfo *>(mon_malloc(sizeof(FmtInfo)));
   if (!fi) {
-    printf("ERROR(monitor):Can't generate new FmtInfo\n");
+    out_printf("ERROR(monitor):Can't generate new FmtInfo\n");
     tf_dofinish();
     free(text);
     return nullptr;
@@ -108,7 +109,7 @@ void FmtArray_delete(FmtArray *r) {
 // stops early where the string ends. NULL after a reported failure.
 char *substring(const char *s, const char *e) {
   if (e && e < s) {
-    printf("ERROR: Assertion failed, in fn 'substring()', in monitor\n");
+    out_printf("ERROR: Assertion failed, in fn 'substring()', in monitor\n");
     tf_dofinish();
     return nullptr;
   }
@@ -190,7 +191,7 @@ FmtArray *parse_fmt(const char *fmt) {
 RStr *RStr_new(size_t p_init_sz) {
   auto *r = static_cast<RStr *>(mon_malloc(sizeof(RStr)));
   if (!r) {
-    printf("ERROR(%s):Not enough memory to make resizeable string\n", modulename);
+    out_printf("ERROR(%s):Not enough memory to make resizeable string\n", modulename);
     exit(1);
   }
   r->str = p_init_sz ? static_cast<char *>(mon_malloc(p_init_sz)) : nullptr;

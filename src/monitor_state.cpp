@@ -13,6 +13,7 @@
 #include "expect.h"
 #include "host_services.h"
 #include "options.h"
+#include "sinks.h"
 #include "stats.h"
 #include "text.h"
 #include "units.h"
@@ -83,7 +84,7 @@ int mon_type_for(const char *p_unit, int32_t p_tag) {
   auto *unit = static_cast<UnitInfo *>(ht_get(ms.unit_tbl, p_unit));
   if (!unit) unit = static_cast<UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
   if (!unit) {
-    printf("ERROR(%s):Unit hash not set up right!\n", modulename);
+    out_printf("ERROR(%s):Unit hash not set up right!\n", modulename);
     tf_dofinish();
     return MON_TYPE_NONE;
   }
@@ -103,7 +104,7 @@ int cDispmonEnabled(const char *p_unitName, int p_tag) noexcept {
 
 namespace {
 [[noreturn]] void unit_info_out_of_memory() {
-  printf("ERROR(%s):No memory to allocate unit info", modulename);
+  out_printf("ERROR(%s):No memory to allocate unit info", modulename);
   exit(1);
 }
 }  // namespace

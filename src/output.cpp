@@ -24,10 +24,12 @@
 #include "host_services.h"
 #include "output.h"
 #include "report.h"
+#include "sinks.h"
 #include "stats.h"
 #include "text.h"
 #include "time_text.h"
 #include "units.h"
+#include "where.h"
 
 namespace {
 
@@ -95,6 +97,7 @@ class Staging {
       len_ += p_len;
     } else {
       fwrite(p_text, 1, p_len, stdout);
+      sink_log_piece(p_text, p_len);
     }
   }
   void put(char c) { put(&c, 1); }
@@ -180,11 +183,11 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
   if (ms.external_finish == 0) {
     // What came before the notice is out even if the process dies after it.
     fflush(stdout);
-    printf("\nINFO(%s): MAX %s REACHED - SIMULATION TERMINATED\n", modulename, p_what);
+    out_printf("\nINFO(%s): MAX %s REACHED - SIMULATION TERMINATED\n", modulename, p_what);
     char l_time[kTimeTextSize];
-    printf("INFO(%s): TIME %s, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n", modulename,
+    out_printf("INFO(%s): TIME %s, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n", modulename,
            tick_text(l_time));
-    printf("Ending simulation \nSIM_ERR_STATUS:%d \n", p_status);
+    out_printf("Ending simulation \nSIM_ERR_STATUS:%d \n", p_status);
     // The status line must not be lost if the process dies right after.
     fflush(stdout);
     g_notice_ended_line = true;
@@ -220,21 +223,33 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   const char *l_time = l_modname ? tag_time_text(l_time_buf) : "";
   const char *l_format = l_tag_gen[p_mon_type];
   if (p_expected) l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  // +mon_where: a task's message ends its tag string with "FILE:LINE: ".
+  int l_line = 0;
+  const char *l_file = where_in_tag_string() ? message_location(&l_line) : nullptr;
+  char l_line_text[24] = "";
+  if (l_file) snprintf(l_line_text, sizeof l_line_text, ":%d: ", l_line);
+  size_t l_where_len = l_file ? strlen(l_file) + strlen(l_line_text) : 0;
   // Four "%s" placeholders are replaced by the texts; the rest is copied.
-  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) + l_modlen;
+  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) +
+                    l_modlen + l_where_len;
   char l_tag_buf[256];
   char *l_tag_string = nullptr;
   if (l_modname) {
     l_tag_string = l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
   }
   if (!l_tag_string) {
-    printf("ERROR(%s): Can not generate tag for output\n", modulename);
+    out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
     tf_dofinish();
     if (l_modname) release_copy(l_modname, l_mod_buf);
     return;
   }
   const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
   fill_tag(l_tag_string, l_format, l_args);
+  if (l_file) {
+    char *l_end = l_tag_string + l_taglen - l_where_len;
+    memcpy(l_end, l_file, strlen(l_file));
+    strcpy(l_end + strlen(l_file), l_line_text);
+  }
 
   if (!p_expected) stats_shown(p_unit, p_mon_type);
   g_notice_ended_line = false;
@@ -260,6 +275,7 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   // l_bytes what standard output gets. Every sink is handed it from this one
   // point, once per printed message; the line state is already updated.
   write_stdout(l_bytes);
+  if (sinks_on()) sink_message(l_msg, l_bytes.bytes(), l_bytes.size());
 
   release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
@@ -276,7 +292,7 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
   }
   if (!ms.unit_tbl) init_unit_tbl();
   if (p_tag < 0 || p_tag >= kNumTags) {
-    printf("ERROR(cDispmon): tag should be between 0 and 49\n");
+    out_printf("ERROR(cDispmon): tag should be between 0 and 49\n");
     return;
   }
   int l_mon_type = mon_type_for(p_unitName, p_tag);
@@ -307,7 +323,7 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
     if (l_text) vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_format, p_args);
   }
   if (!l_text) {
-    printf("ERROR(cDispmon): could not render message\n");
+    out_printf("ERROR(cDispmon): could not render message\n");
     return;
   }
   bool l_expected = l_expecting && expect_take(p_unitName, p_tag, l_text);
@@ -337,11 +353,12 @@ int cWritemon(const char *p_unitName, int p_tag, const char *p_format, ...) noex
 
 void monitor_end_of_run() {
   if (report_wanted()) {
-    if (ms.newLine == 0 && !g_notice_ended_line) putchar('\n');
+    if (ms.newLine == 0 && !g_notice_ended_line) out_printf("\n");
     ms.newLine = 1;
   }
   report_at_end_of_run();
   fflush(stdout);
+  close_sinks();
 }
 
 bool need_end_of_run() {
@@ -356,7 +373,7 @@ bool need_end_of_run() {
 int check_num_dispmon_errors() noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->check_num_dispmon_errors();
   if (tf_nump() < 1) {
-    printf("ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n");
+    out_printf("ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n");
     return 0;
   }
   tf_putp(1, ms.global_errors);
@@ -366,7 +383,7 @@ int check_num_dispmon_errors() noexcept {
 int check_mon() noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->check_mon();
   if (tf_nump() < 2) {
-    printf("ERROR(check_mon): Usage: $check_mon(type, pending)\n");
+    out_printf("ERROR(check_mon): Usage: $check_mon(type, pending)\n");
     return 0;
   }
   tf_putp(2, ms.finish_pending);
@@ -377,7 +394,7 @@ int check_mon() noexcept {
 int enable_dispmon_finish() noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->enable_dispmon_finish();
   if (tf_nump() < 1) {
-    printf("ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n");
+    out_printf("ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n");
     return 0;
   }
   ms.external_finish = tf_getp(1) == 0 ? 1 : 0;

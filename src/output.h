@@ -27,8 +27,8 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
                        int p_mon_type, int p_add_newline, bool p_expected = false);
 
 // The one end-of-run routine, run when the simulation ends, however it ends:
-// the end-of-run report and exit status, then the final flush of standard
-// output.
+// the end-of-run report and exit status, the final flush of standard output,
+// then the closing of the log and JSON sinks.
 void monitor_end_of_run();
 // Has monitor_end_of_run called when the simulation ends; registers it once.
 // False when the simulator cannot call back at the end.

@@ -15,6 +15,7 @@
 #include "expect.h"
 #include "host_services.h"
 #include "output.h"
+#include "sinks.h"
 #include "stats.h"
 #include "units.h"
 
@@ -77,9 +78,9 @@ void widen(Widths &p_widths, const char *p_unit, const MessageCounts &p_counts) 
 }
 
 void print_row(const Widths &p_widths, const char *p_unit, const char *const *p_cells) {
-  printf("%-*s", p_widths.unit, p_unit);
-  for (int c = 0; c < 7; ++c) printf("  %*s", p_widths.count[c], p_cells[c]);
-  putchar('\n');
+  out_printf("%-*s", p_widths.unit, p_unit);
+  for (int c = 0; c < 7; ++c) out_printf("  %*s", p_widths.count[c], p_cells[c]);
+  out_printf("\n");
 }
 
 void print_counts_row(const Widths &p_widths, const char *p_unit, const MessageCounts &p_counts) {
@@ -107,32 +108,80 @@ void print_report(const Verdict &p_verdict) {
   for (UnitStats **u = l_rows; u && *u; ++u) widen(l_widths, (*u)->unit, (*u)->counts);
   widen(l_widths, "total", l_totals);
 
-  printf("MONITOR SUMMARY\n");
+  out_printf("MONITOR SUMMARY\n");
   print_row(l_widths, "unit", kHeaders);
   for (UnitStats **u = l_rows; u && *u; ++u) {
     if (printed_or_dropped((*u)->counts)) print_counts_row(l_widths, (*u)->unit, (*u)->counts);
   }
   free(l_rows);
   print_counts_row(l_widths, "total", l_totals);
-  printf("dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n");
-  printf("limits: errors %d of %d, warnings %d of %d\n", ms.global_errors, ms.max_errors,
+  out_printf("dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n");
+  out_printf("limits: errors %d of %d, warnings %d of %d\n", ms.global_errors, ms.max_errors,
          ms.global_warnings, ms.max_warnings);
   int l_status = stats_monitor_finish_status();
-  printf("finish: %s, ", ms.external_finish ? "external" : "internal");
-  if (l_status) printf("ended by the monitor (%s)\n", finish_reason(l_status));
-  else if (ms.finish_pending) printf("pending (%s)\n", finish_reason(ms.finish_type));
-  else printf("none\n");
+  out_printf("finish: %s, ", ms.external_finish ? "external" : "internal");
+  if (l_status) out_printf("ended by the monitor (%s)\n", finish_reason(l_status));
+  else if (ms.finish_pending) out_printf("pending (%s)\n", finish_reason(ms.finish_type));
+  else out_printf("none\n");
   expect_print_report();
 
   if (!p_verdict.failed) {
-    printf("MONITOR RESULT: PASSED\n");
+    out_printf("MONITOR RESULT: PASSED\n");
     return;
   }
-  printf("MONITOR RESULT: FAILED (");
+  out_printf("MONITOR RESULT: FAILED (");
   for (int r = 0; r < p_verdict.nreasons; ++r) {
-    printf("%s%s", r ? ", " : "", p_verdict.reasons[r]);
+    out_printf("%s%s", r ? ", " : "", p_verdict.reasons[r]);
   }
-  printf(")\n");
+  out_printf(")\n");
+}
+
+void write_counts(FILE *f, const MessageCounts &p_counts) {
+  fprintf(f, "{\"DBG\":%" PRIu64 ",\"INFO\":%" PRIu64 ",\"PLAIN\":%" PRIu64
+             ",\"WARNING\":%" PRIu64 ",\"ERROR\":%" PRIu64,
+          p_counts.shown[MON_TYPE_DBG], p_counts.shown[MON_TYPE_INFO],
+          p_counts.shown[MON_TYPE_PLAIN], p_counts.shown[MON_TYPE_WARNING],
+          p_counts.shown[MON_TYPE_ERROR]);
+  fprintf(f, ",\"dropped_warnings\":{\"by_limit\":%" PRIu64 ",\"otherwise\":%" PRIu64 "}",
+          p_counts.dropped_warnings[kDroppedByLimit], p_counts.dropped_warnings[kDroppedOtherwise]);
+  fprintf(f, ",\"dropped_errors\":{\"by_limit\":%" PRIu64 ",\"otherwise\":%" PRIu64 "}}",
+          p_counts.dropped_errors[kDroppedByLimit], p_counts.dropped_errors[kDroppedOtherwise]);
+}
+
+// The report as the last record of the JSON sink: the same rows, limits,
+// finish and result as the printed report.
+void write_summary_record(FILE *f, const Verdict &p_verdict) {
+  fprintf(f, "{\"type\":\"SUMMARY\",\"time\":%" PRIu64 ",\"units\":[", host_time_ticks());
+  UnitStats **l_rows = stats_units_sorted();
+  bool l_first = true;
+  for (UnitStats **u = l_rows; u && *u; ++u) {
+    if (!printed_or_dropped((*u)->counts)) continue;
+    fputs(l_first ? "{\"unit\":" : ",{\"unit\":", f);
+    l_first = false;
+    json_write_string(f, (*u)->unit, strlen((*u)->unit));
+    fputs(",\"counts\":", f);
+    write_counts(f, (*u)->counts);
+    fputc('}', f);
+  }
+  free(l_rows);
+  fputs("],\"total\":", f);
+  write_counts(f, stats_totals());
+  fprintf(f, ",\"limits\":{\"errors\":%d,\"max_errors\":%d,\"warnings\":%d,\"max_warnings\":%d}",
+          ms.global_errors, ms.max_errors, ms.global_warnings, ms.max_warnings);
+  int l_status = stats_monitor_finish_status();
+  const char *l_state = l_status ? "ended by the monitor" : ms.finish_pending ? "pending" : "none";
+  fprintf(f, ",\"finish\":{\"mode\":\"%s\",\"state\":\"%s\",\"reason\":",
+          ms.external_finish ? "external" : "internal", l_state);
+  if (l_status) fprintf(f, "\"%s\"}", finish_reason(l_status));
+  else if (ms.finish_pending) fprintf(f, "\"%s\"}", finish_reason(ms.finish_type));
+  else fputs("null}", f);
+  fprintf(f, ",\"result\":\"%s\",\"reasons\":[", p_verdict.failed ? "FAILED" : "PASSED");
+  for (int r = 0; r < p_verdict.nreasons; ++r) {
+    if (r) fputc(',', f);
+    json_write_string(f, p_verdict.reasons[r], strlen(p_verdict.reasons[r]));
+  }
+  fputs("]}\n", f);
+  fflush(f);
 }
 
 }  // namespace
@@ -169,7 +218,10 @@ bool report_wanted() { return g_summary; }
 void report_at_end_of_run() {
   if (!g_summary && !g_exit_status) return;
   Verdict l_verdict = run_verdict();
-  if (g_summary) print_report(l_verdict);
+  if (g_summary) {
+    print_report(l_verdict);
+    if (FILE *l_record = json_record_file()) write_summary_record(l_record, l_verdict);
+  }
   // The monitor's own end of the run has set its status already.
   if (g_exit_status && l_verdict.failed && stats_monitor_finish_status() == 0) {
     host_set_exit_status(1);

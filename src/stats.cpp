@@ -3,6 +3,7 @@
 //
 // A row that cannot be made (exhausted memory) is reported once and left out;
 // the totals are still counted.
+#include "sinks.h"
 #include "stats.h"
 
 #include <cstdio>
@@ -26,7 +27,7 @@ int g_monitor_finish_status = 0;
 void row_out_of_memory() {
   if (g_row_failed) return;
   g_row_failed = true;
-  printf("ERROR(%s): Not enough memory for the statistics of a unit\n", modulename);
+  out_printf("ERROR(%s): Not enough memory for the statistics of a unit\n", modulename);
 }
 
 // The row of p_unit, made on first use; NULL when rows are not kept or after

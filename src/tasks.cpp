@@ -16,8 +16,10 @@
 #include "format.h"
 #include "host_services.h"
 #include "output.h"
+#include "sinks.h"
 #include "text.h"
 #include "units.h"
+#include "where.h"
 
 namespace {
 
@@ -47,13 +49,13 @@ int do_mon(int p_add_newline) {
   int l_tag = tf_getp(2);
   if (!unit_name_arg) {
     const char *l_name = current_instance_name();
-    printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
+    out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
            "Hierarchy is '%s'\n",
            l_name ? l_name : "NULL");
     return 0;
   }
   if (!l_unit) {
-    printf("ERROR: strdup failed in 'do_mon()'\n");
+    out_printf("ERROR: strdup failed in 'do_mon()'\n");
     return 0;
   }
   if (!ms.unit_tbl) init_unit_tbl();
@@ -61,7 +63,7 @@ int do_mon(int p_add_newline) {
   bool l_expecting = false;
   if (l_tag < 0 || l_tag >= kNumTags) {
     const char *l_name = current_instance_name();
-    printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
+    out_printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
            l_tag, l_name ? l_name : "NULL");
   } else {
     l_mon_type = mon_type_for(l_unit, l_tag);
@@ -76,6 +78,7 @@ int do_mon(int p_add_newline) {
     if (l_output) {
       bool l_expected = l_expecting && expect_take(l_unit, l_tag, l_output);
       if (l_mon_type != MON_TYPE_NONE) {
+        CallSiteScope l_site;
         print_tagged_line("", l_unit, l_tag, l_output, l_mon_type, p_add_newline, l_expected);
       } else if (!l_expected) {
         count_dropped(l_unit, l_tag);

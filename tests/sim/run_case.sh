@@ -9,7 +9,9 @@
 # the library. A case is NAME.v with its expected NAME.out, and optionally
 # NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
 # by name that vvp loads first) and NAME.status (the exit status vvp must end
-# with; 0 when absent). SIM_WRAPPER, when set, is put in front of vvp (a memory
+# with; 0 when absent), and NAME.file.FILE for each file FILE that the run
+# must write in its folder, with the contents it must have (a FILE ending in
+# .jsonl must also parse line by line as JSON). SIM_WRAPPER, when set, is put in front of vvp (a memory
 # checker, for instance); SIM_INCLUDE, when set, is a folder that `include
 # searches; with SIM_STDERR_FAILS set, any standard error output
 # fails the case; with SIM_UPDATE set, a differing NAME.out is replaced by the
@@ -59,6 +61,28 @@ if ! diff -u "$dir/$name.out" "$work/out" > "$work/diff"; then
   cat "$work/diff"
   failed=1
 fi
+for expected in "$dir/$name".file.*; do
+  [ -e "$expected" ] || continue
+  written=${expected#"$dir/$name".file.}
+  if [ ! -f "$work/$written" ]; then
+    echo "the run wrote no $written"
+    failed=1
+    continue
+  fi
+  if ! diff -u "$expected" "$work/$written" > "$work/diff"; then
+    echo "$written of $name ($mode) differs from $(basename "$expected"):"
+    cat "$work/diff"
+    failed=1
+    [ -n "${SIM_UPDATE:-}" ] && cp "$work/$written" "$expected" && echo "updated $(basename "$expected")"
+  fi
+  case $written in
+    *.jsonl)
+      if ! python3 -c 'import json,sys; [json.loads(l) for l in sys.stdin]' < "$work/$written"; then
+        echo "$written of $name ($mode) is not JSON, line by line"
+        failed=1
+      fi ;;
+  esac
+done
 if [ "$status" != "$expected_status" ]; then
   echo "vvp exited with $status, expected $expected_status"
   failed=1

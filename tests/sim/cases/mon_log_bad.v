@@ -1,0 +1,5 @@
+// A +mon_log or +mon_jsonl file that cannot be opened gets one error line
+// naming the path and the reason; the run goes on.
+module top;
+  initial $dispmon("tb", 30, "still printed");
+endmodule
