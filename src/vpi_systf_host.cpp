@@ -17,7 +17,10 @@ PLI_INT32 run_callback(p_cb_data p_data) {
 }
 
 bool register_callback(PLI_INT32 p_reason, void (*p_fn)()) {
-  s_vpi_time l_time{};
+  // Icarus keeps the time pointer of a callback and writes the time into it
+  // each time the callback runs, so the record outlives this call. The
+  // callbacks ignore that time: one record serves them all.
+  static s_vpi_time l_time{};
   l_time.type = vpiSimTime;
   s_cb_data l_cb{};
   l_cb.reason = p_reason;
