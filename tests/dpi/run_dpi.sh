@@ -12,7 +12,8 @@
 #       (0 when absent).
 #
 # Verilator's own lines ("- file:line: Verilog $finish") vary by version and
-# are left out of the comparison; everything else is compared whole. With
+# are left out of the comparison; everything else is compared whole, with
+# the paths of source files relative to the checkout. With
 # SIM_UPDATE set, a differing expected output is replaced by the actual one.
 set -euo pipefail
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
@@ -43,7 +44,10 @@ out=$(mktemp "${TMPDIR:-/tmp}/dpi-$base-XXXXXX")
 trap 'rm -f "$out" "$out.raw" "$out.err"' EXIT
 status=0
 (cd "$work" && ./obj_dir/Vtop "${plusargs[@]}") > "$out.raw" 2> "$out.err" || status=$?
-grep -vE '^- [^ ]*:[0-9]+: (Verilog|Second verilog) \$finish' "$out.raw" > "$out" || true
+# Source locations (+mon_where) name the files as Verilator was given them,
+# with the folder of this checkout; they are compared relative to it.
+root=$(cd "$dir/../../.." && pwd)
+grep -vE '^- [^ ]*:[0-9]+: (Verilog|Second verilog) \$finish' "$out.raw" | sed "s|$root/||g" > "$out" || true
 expected_status=0
 [ -f "$dir/$base.status" ] && expected_status=$(cat "$dir/$base.status")
 
