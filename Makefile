@@ -2,9 +2,11 @@
 # what a fresh Debian machine is missing.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+DEMO_BUILD ?= build-demo
 MAKEFLAGS += --no-print-directory
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DEPS       := cmake make g++ iverilog verilator libgtest-dev python3
+DEMO_DEPS  := cmake make g++ iverilog
 CTEST_ARGS ?=
 
 .PHONY: all deps build test test-asan demo ci-extra clean
@@ -31,8 +33,17 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -L unit $(CTEST_ARGS)
 
-demo: build
-	@examples/demo/run.sh $(BUILD)/libmonitor.so
+# The demo needs only the library and the VPI module: they are built in a
+# folder of their own without the tests (so without GoogleTest), and the build
+# shows one line unless it fails.
+demo:
+	@scripts/ensure-deps.sh $(DEMO_DEPS)
+	@echo "Building the monitor in $(DEMO_BUILD)/ (log in $(DEMO_BUILD)/build.log)"
+	@mkdir -p $(DEMO_BUILD) && \
+	  { cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_TESTS=OFF && \
+	    cmake --build $(DEMO_BUILD) -j $(JOBS) --target monitor monitor_vpi; } \
+	  > $(DEMO_BUILD)/build.log 2>&1 || { cat $(DEMO_BUILD)/build.log; exit 1; }
+	@examples/demo/run.sh $(DEMO_BUILD)/monitor.vpi
 
 # Targets that .ci/run also runs; files under mk/ add theirs to CI_EXTRA_TARGETS.
 CI_EXTRA_TARGETS :=
@@ -41,4 +52,4 @@ CI_EXTRA_TARGETS :=
 ci-extra: $(CI_EXTRA_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_BUILD)

@@ -14,7 +14,7 @@ set(_km_docdir share/doc/kestrane-monitor)
 set(_km_manifest share/kestrane-monitor/install-manifest.txt)
 set(_km_dirs
   lib lib/pkgconfig include include/kestrane share share/kestrane-monitor
-  share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/examples
+  share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/docs/examples ${_km_docdir}/examples
   ${_km_docdir}/examples/c-api)
 if(TARGET monitor_vpi)
   list(APPEND _km_dirs lib/ivl)
@@ -61,6 +61,8 @@ install(FILES
 # The same layout as in the tree, so that the links of README.md hold.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${_km_docdir})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md DESTINATION ${_km_docdir}/docs)
+# The guide's examples, which it shows and names by their paths.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/examples DESTINATION ${_km_docdir}/docs)
 install(FILES
   ${CMAKE_SOURCE_DIR}/examples/c-api/Makefile
   ${CMAKE_SOURCE_DIR}/examples/c-api/sensor.c

@@ -17,6 +17,6 @@ cp "$src"/examples/c-api/* "$work/"
 unset MAKEFLAGS MFLAGS MAKELEVEL
 make -C "$work" -s check \
   CFLAGS="-O2 -g -Wall -Wextra -Werror" \
-  MONITOR_CFLAGS="-I$headers" MONITOR_LIBS="-L$libdir -lmonitor" MONITOR_LIBDIR="$libdir" \
+  MONITOR_CFLAGS="-I$headers" MONITOR_LIBS="-L$libdir -Wl,-rpath,$libdir -lmonitor" \
   MONITOR_PLI="$lib" MONITOR_VH_DIR="$src/verilog"
 echo "the C example prints its expected.out"

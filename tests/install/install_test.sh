@@ -37,6 +37,9 @@ expected=(
   share/kestrane-monitor/install-manifest.txt
 )
 [ "$vpi" = vpi ] && expected+=(lib/ivl/monitor.vpi)
+for example in "$src"/docs/examples/*; do
+  expected+=("share/doc/kestrane-monitor/docs/examples/${example##*/}")
+done
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"
 (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | sort > "$work/installed"
 if ! diff -u "$work/expected" "$work/installed"; then
