@@ -274,4 +274,45 @@ TEST(AllocationWalk, CompileTimeReport) {
             steps, all(msgs));
 }
 
+const std::string kExpect = "ERROR(monitor):Not enough memory to record an expected message\n";
+
+TEST(AllocationWalk, DispmonExpectWithText) {
+  // Without its expectation the message is a real error.
+  const std::string real = "0: ERROR: rx[tb]: crc bad\n";
+  std::vector<Step> steps = {
+      reported(kUnitName + real),  // the task's copy of the unit
+      reported("ERROR(monitor):Not enough memory to copy text\n" + real),
+      reported(kExpect + real),  // the list
+      reported(kExpect + real),  // the entry's unit
+      reported(kExpect + real),  // the entry's text
+  };
+  walk::run([] { built_table(); begin({host::str("rx"), tag(49), tag(1), host::str("crc")}); },
+            [] {
+              do_dispmon_expect();
+              cDispmon("rx", 49, "crc bad");
+            },
+            steps, "0: ERROR (expected): rx[tb]: crc bad\n");
+}
+
+TEST(AllocationWalk, MonExpectPlusarg) {
+  const std::string notice = "0: disp[tb]: Scanned expected messages: rx:49:1\n";
+  const std::string real = "0: ERROR: rx[tb]: bad\n";
+  std::vector<Step> steps = {
+      table_report(kTableCreate, kUnitHash, 1),
+      table_report(kTableEntries, kUnitHash, 1),
+      // Without the default entry the notice is lost; the message is still
+      // taken by its expectation, and not printed.
+      table_report(kTableAdd, kUnitHash + kUnitHash, 2),
+      reported("ERROR(monitor):Not enough memory to copy +mon_expect\n" + real),
+      reported(notice + kExpect + real),  // the list
+      reported(notice + kExpect + real),  // the entry's unit
+  };
+  auto setup = [] {
+    host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon_expect=rx:49:1"});
+    begin({});
+  };
+  walk::run(setup, [] { cDispmon("rx", 49, "bad"); }, steps,
+            notice + "0: ERROR (expected): rx[tb]: bad\n");
+}
+
 }  // namespace
