@@ -18,6 +18,7 @@
 
 #include "alloc.h"
 #include "copies.h"
+#include "args.h"
 #include "expect.h"
 #include "flush.h"
 #include "options.h"
@@ -230,7 +231,7 @@ int do_ch_dispmon() noexcept {
     out_printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
     return 0;
   }
-  const char *l_text = tf_getcstringp(1);
+  const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
     out_printf("ERROR(ch_dispmon): unit name is not readable\n");
     return 0;
@@ -255,7 +256,7 @@ int parse_ch_dispmon() noexcept {
     out_printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
     return 0;
   }
-  const char *l_text = tf_getcstringp(1);
+  const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
     out_printf("ERROR(parse_ch_dispmon): monitor spec is not readable\n");
     return 0;

@@ -19,6 +19,7 @@
 
 #include "alloc.h"
 #include "copies.h"
+#include "args.h"
 #include "format.h"
 #include "host_services.h"
 #include "sinks.h"
@@ -291,21 +292,18 @@ int insert_var(RStr *output, const FmtInfo *fi, int pn) {
       break;
     }
     case 's':
-      l_ok = append_value(output, fi, tf_getcstringp(pn));
-      ++pn;
-      break;
     case 'b': case 'B': case 'o': case 'O': case 'd': case 'D': case 'h': case 'H':
-      l_ok = append_value(output, fi, tf_strgetp(pn, fi->cvt_spec));
+    case 'x': case 'X': {
+      // An argument the simulator cannot give in this form shows nothing.
+      if (g_sites_to_look_at != 0 && !arg_conversion_readable(pn, fi->cvt_spec)) {
+        ++pn;
+        break;
+      }
+      char l_letter = fi->cvt_spec == 'x' ? 'h' : fi->cvt_spec == 'X' ? 'H' : fi->cvt_spec;
+      l_ok = append_value(output, fi, l_letter == 's' ? tf_getcstringp(pn) : tf_strgetp(pn, l_letter));
       ++pn;
       break;
-    case 'x':
-      l_ok = append_value(output, fi, tf_strgetp(pn, 'h'));
-      ++pn;
-      break;
-    case 'X':
-      l_ok = append_value(output, fi, tf_strgetp(pn, 'H'));
-      ++pn;
-      break;
+    }
     default:
       break;
   }

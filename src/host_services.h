@@ -40,4 +40,27 @@ bool host_at_end_of_simulation(void (*p_fn)());
 // it. False when the simulator cannot call back.
 bool host_at_end_of_time_step(void (*p_fn)());
 
+// What an argument of the current task call is, as far as the monitor must
+// know before it hands the argument to a TF routine: the routines of some
+// simulators give stale texts for reals and abort on some reads and writes.
+enum HostArgKind {
+  kArgUnknown,      // the host cannot tell; the TF routines' type codes stand
+  kArgLiteral,      // a literal string, or a string-valued function call
+  kArgStringParam,  // a parameter or localparam whose value is a string
+  kArgStringVar,    // a SystemVerilog string variable
+  kArgReal,         // a real constant, expression or function call ($realtime)
+  kArgRealVar,      // a real variable
+  kArgRealParam,    // a parameter or localparam whose value is a real
+  kArgTimeFunc,     // $time or $stime
+  kArgVariable,     // a bit-valued variable the monitor can write: a reg, an
+                    // integer, a time variable, a memory word whose index is
+                    // in range, a select of a variable
+  kArgOther,        // any other value: a net, a number, a bit-valued parameter,
+                    // an expression, a memory word whose index is x or out of range
+};
+
+// The kind of argument p_n (1 to tf_nump()) of the current task call;
+// kArgUnknown when there is no current call or the host cannot tell.
+HostArgKind host_arg_kind(int p_n);
+
 #endif

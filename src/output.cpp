@@ -19,6 +19,7 @@
 
 #include "alloc.h"
 #include "copies.h"
+#include "args.h"
 #include "expect.h"
 #include "flush.h"
 #include "host_services.h"
@@ -376,7 +377,7 @@ int check_num_dispmon_errors() noexcept {
     out_printf("ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n");
     return 0;
   }
-  tf_putp(1, ms.global_errors);
+  if (arg_writable(1, "check_num_dispmon_errors")) tf_putp(1, ms.global_errors);
   return 0;
 }
 
@@ -386,8 +387,8 @@ int check_mon() noexcept {
     out_printf("ERROR(check_mon): Usage: $check_mon(type, pending)\n");
     return 0;
   }
-  tf_putp(2, ms.finish_pending);
-  tf_putp(1, ms.finish_type);
+  if (arg_writable(2, "check_mon")) tf_putp(2, ms.finish_pending);
+  if (arg_writable(1, "check_mon")) tf_putp(1, ms.finish_type);
   return 0;
 }
 

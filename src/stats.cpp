@@ -3,7 +3,6 @@
 //
 // A row that cannot be made (exhausted memory) is reported once and left out;
 // the totals are still counted.
-#include "sinks.h"
 #include "stats.h"
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "alloc.h"
 #include "hasher.h"
 #include "monitor.h"
+#include "sinks.h"
 #include "units.h"
 
 namespace {

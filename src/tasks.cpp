@@ -10,6 +10,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "args.h"
 #include "check_report.h"
 #include "copies.h"
 #include "expect.h"
@@ -31,15 +32,28 @@ namespace {
 // arguments costs.
 long g_checked_sites = 0;
 long g_short_sites = 0;
+// Whether a call takes the careful road: no site was checked yet, a short
+// site exists, or a site has an argument that needs a look before it is read
+// (args.h). One test keeps the road of a suppressed message short otherwise.
+bool g_careful = true;
+
+void update_careful() { g_careful = g_short_sites != 0 || g_sites_to_look_at != 0; }
 
 int do_mon(int p_add_newline) {
   int l_nump = -1;
-  if (g_checked_sites == 0 || g_short_sites != 0) {
-    // A call with fewer than three arguments was reported when it was checked.
-    l_nump = tf_nump();
-    if (l_nump < 3) return 0;
+  const char *unit_name_arg = nullptr;
+  if (g_careful) {
+    if (g_checked_sites == 0 || g_short_sites != 0) {
+      // A call with fewer than three arguments was reported when it was checked.
+      l_nump = tf_nump();
+      if (l_nump < 3) return 0;
+    }
+    // A unit that cannot be read as text (a real, a time function) is an
+    // unreadable unit.
+    if (g_sites_to_look_at == 0 || arg_text_readable(1)) unit_name_arg = tf_getcstringp(1);
+  } else {
+    unit_name_arg = tf_getcstringp(1);
   }
-  const char *unit_name_arg = tf_getcstringp(1);
   // The unit name is copied before the next TF call can replace its text; a
   // short one stays on the stack.
   char l_unit_buf[64];
@@ -74,7 +88,9 @@ int do_mon(int p_add_newline) {
   if (l_mon_type != MON_TYPE_NONE || l_expecting) {
     int l_input_parms = l_nump >= 0 ? l_nump : tf_nump();
     // An unreadable format renders as the empty format.
-    char *l_output = dispmon_parse(tf_getcstringp(3), l_input_parms, 4, l_unit);
+    const char *l_format =
+        g_sites_to_look_at != 0 && !arg_text_readable(3) ? nullptr : tf_getcstringp(3);
+    char *l_output = dispmon_parse(l_format, l_input_parms, 4, l_unit);
     if (l_output) {
       bool l_expected = l_expecting && expect_take(l_unit, l_tag, l_output);
       if (l_mon_type != MON_TYPE_NONE) {
@@ -117,8 +133,9 @@ size_t monitor_nfmtargs(const char *fmt) noexcept {
   return nargs;
 }
 
-int monitor_checktf() noexcept {
-  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->checktf();
+namespace {
+
+void check_site() {
   int nump = tf_nump();
   ++g_checked_sites;
   if (nump <= 2) {
@@ -128,18 +145,25 @@ int monitor_checktf() noexcept {
              "reg-or-int);\nin instance ")
         .add_instance()
         .send();
-    return 0;
+    return;
   }
-  if (tf_typep(1) != tf_string) {
+  args_check_site(nump);
+  // Parameters, string variables and string-valued function calls are strings
+  // as literals are.
+  if (!arg_is_string(1)) {
     Report().add("dispmon unit name is not a string\nin instance ").add_instance().send();
-    return 0;
+    return;
   }
-  if (tf_typep(3) != tf_string) {
+  if (!arg_is_string(3)) {
     Report().add("dispmon format field is not a string\nin instance ").add_instance().send();
-    return 0;
+    return;
   }
-  size_t nargs = monitor_nfmtargs(tf_getcstringp(3));
-  if (nargs + 3 != static_cast<size_t>(nump)) {
+  const char *l_format = tf_getcstringp(3);
+  // An empty text may be a format not known yet (a string variable, a
+  // function call): its arguments are not counted.
+  bool l_format_known = l_format && *l_format;
+  size_t nargs = monitor_nfmtargs(l_format);
+  if (l_format_known && nargs + 3 != static_cast<size_t>(nump)) {
     Report()
         .add("wrong number of parameters for format string \"")
         .add_format_text()
@@ -147,6 +171,14 @@ int monitor_checktf() noexcept {
         .add_instance()
         .send();
   }
+}
+
+}  // namespace
+
+int monitor_checktf() noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) return l_first->checktf();
+  check_site();
+  update_careful();
   return 0;
 }
 

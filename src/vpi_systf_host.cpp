@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <vpi_user.h>
+#include <sv_vpi_user.h>
 
 #include "host_services.h"
 
@@ -33,7 +34,101 @@ bool register_callback(PLI_INT32 p_reason, void (*p_fn)()) {
   return true;
 }
 
+// Argument p_n of the current task call, or NULL.
+vpiHandle argument(int p_n) {
+  if (p_n < 1) return nullptr;
+  vpiHandle l_call = vpi_handle(vpiSysTfCall, nullptr);
+  if (!l_call) return nullptr;
+  vpiHandle l_iter = vpi_iterate(vpiArgument, l_call);
+  vpiHandle l_arg = nullptr;
+  for (int i = 0; l_iter && i < p_n; ++i) {
+    l_arg = vpi_scan(l_iter);
+    if (!l_arg) l_iter = nullptr;  // vpi_scan freed the iterator
+  }
+  if (l_iter) vpi_free_object(l_iter);
+  vpi_free_object(l_call);
+  return l_arg;
+}
+
+bool is_bit_variable(PLI_INT32 p_type) {
+  switch (p_type) {
+    case vpiReg:
+    case vpiIntegerVar:
+    case vpiTimeVar:
+    case vpiLongIntVar:
+    case vpiShortIntVar:
+    case vpiIntVar:
+    case vpiByteVar:
+    case vpiBitVar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A memory word is written only with its index inside the memory's range:
+// Icarus aborts on a write at an x index (which it gives as -1) or beyond.
+bool index_in_range(vpiHandle p_word) {
+  vpiHandle l_memory = vpi_handle(vpiParent, p_word);
+  if (!l_memory) return false;
+  vpiHandle l_left = vpi_handle(vpiLeftRange, l_memory);
+  vpiHandle l_right = vpi_handle(vpiRightRange, l_memory);
+  if (!l_left || !l_right) return false;
+  s_vpi_value l_value{};
+  l_value.format = vpiIntVal;
+  vpi_get_value(l_left, &l_value);
+  PLI_INT32 l_from = l_value.value.integer;
+  l_value.format = vpiIntVal;
+  vpi_get_value(l_right, &l_value);
+  PLI_INT32 l_to = l_value.value.integer;
+  if (l_from > l_to) {
+    PLI_INT32 l_swap = l_from;
+    l_from = l_to;
+    l_to = l_swap;
+  }
+  PLI_INT32 l_index = vpi_get(vpiIndex, p_word);
+  return l_index >= l_from && l_index <= l_to;
+}
+
 }  // namespace
+
+HostArgKind host_arg_kind(int p_n) {
+  vpiHandle l_arg = argument(p_n);
+  if (!l_arg) return kArgUnknown;
+  // Only the properties that Icarus offers for each type are asked for: it
+  // aborts on the others (vpiConstType of a net, vpiFuncType of a constant).
+  PLI_INT32 l_type = vpi_get(vpiType, l_arg);
+  switch (l_type) {
+    case vpiConstant:
+    case vpiParameter: {
+      // Icarus gives expressions and the results of string functions as
+      // constants too.
+      PLI_INT32 l_const = vpi_get(vpiConstType, l_arg);
+      if (l_const == vpiStringConst) return l_type == vpiConstant ? kArgLiteral : kArgStringParam;
+      if (l_const == vpiRealConst) return l_type == vpiConstant ? kArgReal : kArgRealParam;
+      return kArgOther;
+    }
+    case vpiStringVar:
+      return kArgStringVar;
+    case vpiRealVar:
+      return kArgRealVar;
+    case vpiSysFuncCall: {
+      PLI_INT32 l_func = vpi_get(vpiFuncType, l_arg);
+      if (l_func == vpiRealFunc) return kArgReal;
+      if (l_func == vpiTimeFunc) return kArgTimeFunc;
+      if (l_func == vpiStringFunc) return kArgLiteral;
+      return kArgOther;
+    }
+    case vpiMemoryWord:
+      return index_in_range(l_arg) ? kArgVariable : kArgOther;
+    case vpiPartSelect: {
+      vpiHandle l_parent = vpi_handle(vpiParent, l_arg);
+      return l_parent && is_bit_variable(vpi_get(vpiType, l_parent)) ? kArgVariable : kArgOther;
+    }
+    default:
+      return is_bit_variable(l_type) ? kArgVariable : kArgOther;
+  }
+}
 
 const char *host_call_file(int *p_line) {
   *p_line = 0;

@@ -73,3 +73,7 @@ bool host_set_exit_status(int p_status) {
 bool host_at_end_of_simulation(void (*)()) { return false; }
 
 bool host_at_end_of_time_step(void (*)()) { return false; }
+
+// A DPI-C call hands over its values already typed; the TF layer of the
+// DPI-C tasks gives their type codes, so the host adds nothing.
+HostArgKind host_arg_kind(int) { return kArgUnknown; }

@@ -20,6 +20,7 @@ struct State {
   int location_reads = 0;
   std::vector<void (*)()> at_step;
   std::vector<void (*)()> at_end;
+  std::vector<int> arg_kinds;
 };
 
 State &state() {
@@ -52,6 +53,7 @@ void set_exit_status_supported(bool supported) { state().status_supported = supp
 int exit_status() { return state().status; }
 int time_reads() { return state().time_reads; }
 int location_reads() { return state().location_reads; }
+void set_arg_kinds(std::vector<int> kinds) { state().arg_kinds = std::move(kinds); }
 void end_time_step() { run_all(state().at_step); }
 void end_simulation() { run_all(state().at_end); }
 void reset() { state() = State(); }
@@ -100,4 +102,10 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 bool host_at_end_of_time_step(void (*p_fn)()) {
   state().at_step.push_back(p_fn);
   return true;
+}
+
+HostArgKind host_arg_kind(int p_n) {
+  const std::vector<int> &l_kinds = state().arg_kinds;
+  if (p_n < 1 || static_cast<size_t>(p_n) > l_kinds.size()) return kArgUnknown;
+  return static_cast<HostArgKind>(l_kinds[static_cast<size_t>(p_n) - 1]);
 }

@@ -23,6 +23,9 @@ int exit_status();
 // call's location (host_call_file) since the start.
 int time_reads();
 int location_reads();
+// The kinds host_arg_kind gives for arguments 1, 2, ...; kArgUnknown beyond
+// them (and at the start).
+void set_arg_kinds(std::vector<int> kinds);
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();

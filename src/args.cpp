@@ -1,0 +1,101 @@
+// What the monitor may read from, and write into, each kind of argument.
+#include "args.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <veriuser.h>
+
+#include "sinks.h"
+
+long g_sites_to_look_at = 0;
+
+namespace {
+
+bool is_real(HostArgKind p_kind) {
+  return p_kind == kArgReal || p_kind == kArgRealVar || p_kind == kArgRealParam;
+}
+
+const char *hierarchy() {
+  const char *l_name = current_instance_name();
+  return l_name ? l_name : "NULL";
+}
+
+}  // namespace
+
+HostArgKind arg_kind(int p_n) {
+  HostArgKind l_kind = host_arg_kind(p_n);
+  if (l_kind != kArgUnknown) return l_kind;
+  // Without the host's answer, the TF type codes tell reals and literals.
+  switch (tf_typep(p_n)) {
+    case tf_string: return kArgLiteral;
+    case tf_readonlyreal: return kArgReal;
+    case tf_readwritereal: return kArgRealVar;
+    default: return kArgUnknown;
+  }
+}
+
+bool arg_is_string(int p_n) {
+  if (tf_typep(p_n) == tf_string) return true;
+  HostArgKind l_kind = host_arg_kind(p_n);
+  return l_kind == kArgLiteral || l_kind == kArgStringParam || l_kind == kArgStringVar;
+}
+
+void args_check_site(int p_nump) {
+  for (int n = 1; n <= p_nump; ++n) {
+    HostArgKind l_kind = arg_kind(n);
+    if (is_real(l_kind) || l_kind == kArgTimeFunc || l_kind == kArgStringVar ||
+        l_kind == kArgStringParam) {
+      ++g_sites_to_look_at;
+      return;
+    }
+  }
+}
+
+bool arg_text_readable(int p_n) {
+  HostArgKind l_kind = arg_kind(p_n);
+  return !is_real(l_kind) && l_kind != kArgTimeFunc;
+}
+
+bool arg_conversion_readable(int p_n, char p_letter) {
+  HostArgKind l_kind = arg_kind(p_n);
+  char l_radix = static_cast<char>(tolower(static_cast<unsigned char>(p_letter)));
+  bool l_refused = false;
+  switch (l_kind) {
+    case kArgReal:
+    case kArgRealVar:
+      if (l_radix == 's') return false;  // unreadable as text, as an unreadable text
+      l_refused = l_radix == 'o';
+      break;
+    case kArgRealParam:
+      if (l_radix == 's') return false;
+      l_refused = l_radix != 'd';
+      break;
+    case kArgTimeFunc:
+      l_refused = l_radix == 's';
+      break;
+    case kArgStringParam:
+      l_refused = l_radix == 'o';
+      break;
+    case kArgStringVar:
+      l_refused = l_radix != 's';
+      break;
+    default:
+      break;
+  }
+  if (l_refused) {
+    out_printf("ERROR: argument %d of $dispmon cannot be read for %%%c; it is left out. "
+           "Hierarchy is '%s'\n",
+           p_n, p_letter, hierarchy());
+  }
+  return !l_refused;
+}
+
+bool arg_writable(int p_n, const char *p_task) {
+  HostArgKind l_kind = host_arg_kind(p_n);
+  if (l_kind == kArgUnknown || l_kind == kArgVariable || l_kind == kArgRealVar) return true;
+  out_printf("ERROR(%s): argument %d is not a variable that can be written; it is left alone. "
+         "Hierarchy is '%s'\n",
+         p_task, p_n, hierarchy());
+  return false;
+}

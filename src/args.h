@@ -1,0 +1,37 @@
+// Arguments that the simulator's own routines mishandle, recognised before
+// they are handed on: Icarus's PLI 1.0 layer gives stale texts for reals and
+// string variables, and aborts on the text of $time, on some radix texts of
+// parameters, and on writes into expressions and into memory words whose
+// index is x or out of range. Such a read gives no text, such a write is left
+// out, each with one line written directly (no tag string, not counted).
+//
+// The look costs simulator calls, so a $dispmon or $writemon call takes it
+// only while the compile-time check has seen a call site with an argument of
+// such a kind (g_sites_to_look_at); the tasks without a check always take it.
+#ifndef KESTRANE_ARGS_H
+#define KESTRANE_ARGS_H
+
+#include "host_services.h"
+
+extern long g_sites_to_look_at;
+
+// The kind of argument p_n, from the host or else from the TF type code.
+HostArgKind arg_kind(int p_n);
+// Whether argument p_n is a string: a literal, a string parameter, a string
+// variable or a string-valued function call.
+bool arg_is_string(int p_n);
+// Looks at the arguments 1 to p_nump of a call site being checked, and
+// counts the site in g_sites_to_look_at when one of them needs a look later.
+void args_check_site(int p_nump);
+// Whether the text of argument p_n (tf_getcstringp) may be read: not for a
+// real or a time function.
+bool arg_text_readable(int p_n);
+// Whether conversion p_letter (s, b, o, d, h, x and their capitals) of value
+// argument p_n of $dispmon may be read; when not, the line that says so has
+// been written, or the argument is silently unreadable (the text of a real).
+bool arg_conversion_readable(int p_n, char p_letter);
+// Whether argument p_n may be written with tf_putp; when not, the line that
+// says so has been written for p_task.
+bool arg_writable(int p_n, const char *p_task);
+
+#endif
