@@ -39,6 +39,16 @@ bool g_careful = true;
 
 void update_careful() { g_careful = g_short_sites != 0 || g_sites_to_look_at != 0; }
 
+// Prints the message of the current $dispmon or $writemon call, which has a
+// call location. Kept out of line: the suppressed path of do_mon pays nothing
+// for it.
+__attribute__((noinline)) void print_task_message(const char *p_unit, int p_tag,
+                                                  const char *p_output, int p_mon_type,
+                                                  int p_add_newline, bool p_expected) {
+  CallSiteScope l_site;
+  print_tagged_line("", p_unit, p_tag, p_output, p_mon_type, p_add_newline, p_expected);
+}
+
 int do_mon(int p_add_newline) {
   int l_nump = -1;
   const char *unit_name_arg = nullptr;
@@ -94,8 +104,7 @@ int do_mon(int p_add_newline) {
     if (l_output) {
       bool l_expected = l_expecting && expect_take(l_unit, l_tag, l_output);
       if (l_mon_type != MON_TYPE_NONE) {
-        CallSiteScope l_site;
-        print_tagged_line("", l_unit, l_tag, l_output, l_mon_type, p_add_newline, l_expected);
+        print_task_message(l_unit, l_tag, l_output, l_mon_type, p_add_newline, l_expected);
       } else if (!l_expected) {
         count_dropped(l_unit, l_tag);
       }
