@@ -205,14 +205,29 @@ void expect_print_report() {
   }
   out_printf("expected messages:\n");
   out_printf("%-*s  tag  %*s  %*s  text\n", l_unit_width, "unit", l_declared_width, "declared",
-         l_seen_width, "seen");
+             l_seen_width, "seen");
   for (size_t i = 0; i < g_used; ++i) {
     const Expectation &e = g_list[i];
-    out_printf("%-*s  %3d  %*" PRId64 "  %*" PRId64 "  ", l_unit_width, e.unit, e.tag, l_declared_width,
-           e.declared, l_seen_width, e.seen);
+    out_printf("%-*s  %3d  %*" PRId64 "  %*" PRId64 "  ", l_unit_width, e.unit, e.tag,
+               l_declared_width, e.declared, l_seen_width, e.seen);
     if (e.text) out_printf("\"%s\"\n", e.text);
     else out_printf("(any)\n");
   }
+}
+
+void expect_write_json(FILE *p_out) {
+  if (g_used == 0) return;
+  fputs(",\"expectations\":[", p_out);
+  for (size_t i = 0; i < g_used; ++i) {
+    const Expectation &e = g_list[i];
+    fputs(i ? ",{\"unit\":" : "{\"unit\":", p_out);
+    json_write_string(p_out, e.unit, strlen(e.unit));
+    fprintf(p_out, ",\"tag\":%d,\"text\":", e.tag);
+    if (e.text) json_write_string(p_out, e.text, strlen(e.text));
+    else fputs("null", p_out);
+    fprintf(p_out, ",\"declared\":%" PRId64 ",\"seen\":%" PRId64 "}", e.declared, e.seen);
+  }
+  fputc(']', p_out);
 }
 
 int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "units.h"
 
@@ -52,6 +53,9 @@ int64_t expect_missing();
 // The expectations' part of the end-of-run report: a table of every
 // expectation with what was declared and seen; nothing when none was made.
 void expect_print_report();
+// The same part of the report's JSON record: ,"expectations":[...] with one
+// object per expectation; nothing when none was made.
+void expect_write_json(FILE *p_out);
 
 // Reads +mon_expect=unit:tag:count[:text],... ; runs from the start-up pass.
 void read_expect_option();

@@ -175,6 +175,7 @@ void write_summary_record(FILE *f, const Verdict &p_verdict) {
   if (l_status) fprintf(f, "\"%s\"}", finish_reason(l_status));
   else if (ms.finish_pending) fprintf(f, "\"%s\"}", finish_reason(ms.finish_type));
   else fputs("null}", f);
+  expect_write_json(f);
   fprintf(f, ",\"result\":\"%s\",\"reasons\":[", p_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < p_verdict.nreasons; ++r) {
     if (r) fputc(',', f);
