@@ -34,19 +34,23 @@ namespace {
 
 std::mutex g_lock;
 DpiCall *g_call = nullptr;
-bool g_booted = false;
+bool g_first_call_seen = false;
 bool g_drop_top = false;  // Verilator puts "TOP." in front of every scope name
 const char kFormatAsIs[] = "%s";
 
-// The boot line, once, at the first DPI call of the run.
-void boot_once() {
-  if (g_booted) return;
-  g_booted = true;
+// The boot line, when the simulator loads the library, as a PLI 1.0 loader
+// prints it; the task table is not needed here. Nothing else is asked of the
+// simulator yet: its model and command line may not exist before it starts.
+__attribute__((constructor)) void boot() { monitor_pli_boot(); }
+
+// What the simulator tells once it runs: which simulator it is.
+void first_call() {
+  if (g_first_call_seen) return;
+  g_first_call_seen = true;
   s_vpi_vlog_info l_info{};
   if (vpi_get_vlog_info(&l_info) && l_info.product) {
     g_drop_top = strcmp(l_info.product, "Verilator") == 0;
   }
-  monitor_pli_boot();  // prints the boot line; the task table is not needed here
 }
 
 DpiArg text(const char *p_text) { return DpiArg{DpiArg::kText, p_text, 0, nullptr}; }
@@ -59,7 +63,7 @@ enum class Prints { kYes, kNo };
 template <typename Handler>
 void run(Prints p_prints, std::initializer_list<DpiArg> p_args, Handler p_handler) {
   std::lock_guard<std::mutex> l_guard(g_lock);
-  boot_once();
+  first_call();
   if (p_prints == Prints::kYes && dpi_run_ended()) return;
   DpiCall l_call{};
   l_call.scope = svGetScope();
