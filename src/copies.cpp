@@ -47,6 +47,7 @@ monitor_copy make_record() {
   l_copy.dispmon_expect = dispmon_expect;
   l_copy.expect_checktf = dispmon_expect_checktf;
   l_copy.expect_calltf = do_dispmon_expect;
+  l_copy.dispmon_enabled = cDispmonEnabled;
   return l_copy;
 }
 

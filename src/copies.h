@@ -41,6 +41,7 @@ struct monitor_copy {
   int (*dispmon_expect)(const char *, int, int, const char *) noexcept;
   int (*expect_checktf)() noexcept;
   int (*expect_calltf)() noexcept;
+  int (*dispmon_enabled)(const char *, int) noexcept;
 };
 
 // Called by a host when it boots this copy. True when this copy serves the

@@ -10,6 +10,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "copies.h"
 #include "expect.h"
 #include "host_services.h"
 #include "options.h"
@@ -93,6 +94,9 @@ int mon_type_for(const char *p_unit, int32_t p_tag) {
 }
 
 int cDispmonEnabled(const char *p_unitName, int p_tag) noexcept {
+  if (const monitor_copy *l_first = monitor_elsewhere()) {
+    return l_first->dispmon_enabled(p_unitName, p_tag);
+  }
   // The table is built first, as for cDispmon, so the start-up notices come
   // out at the first call whatever its tag.
   if (!ms.unit_tbl) init_unit_tbl();

@@ -11,7 +11,6 @@
 
 #include "dpi_call.h"
 #include "host_services.h"
-#include "units.h"
 #include "vpi_tf.h"
 
 namespace {
@@ -32,15 +31,6 @@ void arm_exit_status() {
   g_exit_armed = atexit(exit_with_status) == 0;
 }
 
-// The status of an end that nobody chose a status for: the last limit notice
-// printed names it (the error notice follows the warning notice); any other
-// end (exhausted memory, a broken unit table) is a failure too.
-int status_of_limits() {
-  if (ms.global_errors >= ms.max_errors) return 1;
-  if (ms.global_warnings >= ms.max_warnings) return 2;
-  return 1;
-}
-
 }  // namespace
 
 bool dpi_run_ended() { return g_run_ended; }
@@ -49,7 +39,9 @@ bool tf_host_before_finish() {
   // Verilator exits at once, with status 0, on a second request.
   if (g_run_ended) return false;
   g_run_ended = true;
-  if (g_exit_status == 0) g_exit_status = status_of_limits();
+  // A limit has set its status already; any other end by the monitor
+  // (exhausted memory, a broken unit table) is a failure too.
+  if (g_exit_status == 0) g_exit_status = 1;
   arm_exit_status();
   return true;
 }

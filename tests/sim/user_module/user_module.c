@@ -1,7 +1,8 @@
 /* A user's own VPI module that reports through the monitor, built as the user
  * guide says: its C calls go to the monitor that the simulator loaded,
  * through cadpli or as monitor.vpi, in whichever order the modules load.
- *   $user_error(text)     an error: cDispmon at tag 49
+ *   $user_error(text)     an error: cDispmon at tag 49, or a line of its own
+ *                         when cDispmonEnabled says errors are off
  *   $user_warning(text)   a warning begun with cWritemon at tag 48 and ended
  *                         by a plain cDispmon piece on the same line */
 #include <stddef.h>
@@ -28,6 +29,10 @@ static const char *argument_text(void) {
 
 static PLI_INT32 user_error(PLI_BYTE8 *data) {
   (void)data;
+  if (!cDispmonEnabled(USER_UNIT, 49)) {
+    vpi_printf("user module: errors of unit %s are off\n", USER_UNIT);
+    return 0;
+  }
   cDispmon(USER_UNIT, 49, "%s", argument_text());
   return 0;
 }
