@@ -1,5 +1,6 @@
-# Install rules: the library, the VPI module when it is built, the C headers
-# and monitor.vh, the pkg-config file, and the documentation.
+# Install rules: the library, the VPI module and the DPI-C library when they
+# are built, the C headers, monitor.vh and the two SystemVerilog files, the
+# pkg-config file, and the documentation.
 #
 #   cmake --install <build> --prefix <prefix>     (DESTDIR is honoured)
 #
@@ -50,12 +51,17 @@ install(TARGETS monitor LIBRARY DESTINATION lib)
 if(TARGET monitor_vpi)
   install(TARGETS monitor_vpi LIBRARY DESTINATION lib/ivl)
 endif()
+if(TARGET monitor_dpi)
+  install(TARGETS monitor_dpi LIBRARY DESTINATION lib)
+endif()
 
 install(FILES
   ${CMAKE_SOURCE_DIR}/src/monitor.h
   ${CMAKE_SOURCE_DIR}/src/hasher.h
   ${CMAKE_SOURCE_DIR}/src/monitor_export.h
   ${CMAKE_SOURCE_DIR}/verilog/monitor.vh
+  ${CMAKE_SOURCE_DIR}/verilog/kestrane_monitor_pkg.sv
+  ${CMAKE_SOURCE_DIR}/verilog/kestrane_monitor.svh
   DESTINATION include/kestrane)
 
 # The same layout as in the tree, so that the links of README.md hold.
@@ -76,17 +82,31 @@ if(TARGET monitor_vpi)
 else()
   set(_km_with_vpi FALSE)
 endif()
+if(TARGET monitor_dpi)
+  set(_km_with_dpi TRUE)
+else()
+  set(_km_with_dpi FALSE)
+endif()
 install(CODE "
   set(_km_pc_in \"${CMAKE_CURRENT_LIST_DIR}/kestrane-monitor.pc.in\")
   set(_km_pc_out \"${CMAKE_BINARY_DIR}/kestrane-monitor.pc\")
   set(version \"${KESTRANE_MONITOR_VERSION}\")
   set(_km_with_vpi ${_km_with_vpi})
+  set(_km_with_dpi ${_km_with_dpi})
 ")
 install(CODE [[
   set(prefix "${CMAKE_INSTALL_PREFIX}")
   set(vpi_lines "")
   if(_km_with_vpi)
     set(vpi_lines "# The VPI module, for vvp -M <vpi_dir> -m monitor\nvpi_dir=\${libdir}/ivl\n")
+  endif()
+  if(_km_with_dpi)
+    string(APPEND vpi_lines
+      "# The DPI-C library and the SystemVerilog package, for verilator --binary --vpi\n"
+      "# +incdir+<verilog_includedir> <sv_package> tb.sv -LDFLAGS \"<dpi_ldflags>\"\n"
+      "dpi_library=\${libdir}/libmonitor_dpi.so\n"
+      "sv_package=\${includedir}/kestrane/kestrane_monitor_pkg.sv\n"
+      "dpi_ldflags=-L\${libdir} -lmonitor_dpi -Wl,-rpath,\${libdir}\n")
   endif()
   configure_file("${_km_pc_in}" "${_km_pc_out}" @ONLY)
   file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/lib/pkgconfig" TYPE FILE FILES "${_km_pc_out}")

@@ -2,12 +2,13 @@
 # make install into a temporary DESTDIR, then use only the installed files:
 # pkg-config finds the headers, the library and monitor.vh; the C example
 # that the install ships is built and run in Icarus, and so is a testbench
-# against the installed library (and the VPI module, when it is built).
+# against the installed library (and the VPI module, when it is built), and
+# its SystemVerilog twin in Verilator against the installed DPI-C library.
 # Last, make uninstall must leave the prefix empty.
 #
-#   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi
+#   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi dpi|nodpi
 set -euo pipefail
-src=$1 build=$2 vpi=$3
+src=$1 build=$2 vpi=$3 dpi=${4:-nodpi}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=/opt/kestrane-monitor
 work=$(mktemp -d "${TMPDIR:-/tmp}/install-test-XXXXXX")
@@ -23,6 +24,8 @@ make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage"
 # Exactly these files, and the manifest lists exactly them.
 expected=(
   include/kestrane/hasher.h
+  include/kestrane/kestrane_monitor.svh
+  include/kestrane/kestrane_monitor_pkg.sv
   include/kestrane/monitor.h
   include/kestrane/monitor.vh
   include/kestrane/monitor_export.h
@@ -40,6 +43,7 @@ expected=(
 for example in "$src"/docs/examples/*; do
   expected+=("share/doc/kestrane-monitor/docs/examples/${example##*/}")
 done
+[ "$dpi" = dpi ] && expected+=(lib/libmonitor_dpi.so)
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"
 (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | sort > "$work/installed"
 if ! diff -u "$work/expected" "$work/installed"; then
@@ -78,6 +82,21 @@ run_hello() {
 run_hello -mcadpli hello.vvp "-cadpli=$pli:monitor_pli_boot"
 if [ "$vpi" = vpi ]; then
   run_hello -M "$(pkg-config --variable=vpi_dir kestrane-monitor)" -m monitor hello.vvp
+fi
+if [ "$dpi" = dpi ]; then
+  # The guide's command with the installed paths. dpi_ldflags names the final
+  # prefix; under the staged install the library lies below the sysroot.
+  ldflags=$(PKG_CONFIG_SYSROOT_DIR= pkg-config --variable=dpi_ldflags kestrane-monitor)
+  want="-L$prefix/lib -lmonitor_dpi -Wl,-rpath,$prefix/lib"
+  [ "$ldflags" = "$want" ] || { echo "dpi_ldflags is $ldflags, expected $want"; exit 1; }
+  dpi_dir=$(dirname "$(pkg-config --variable=dpi_library kestrane-monitor)")
+  mkdir -p "$work/sv"
+  (cd "$work/sv" && verilator --binary --vpi --top-module top +incdir+"$vh_dir" \
+     "$(pkg-config --variable=sv_package kestrane-monitor)" "$here/hello.sv" \
+     -LDFLAGS "-L$dpi_dir -lmonitor_dpi -Wl,-rpath,$dpi_dir") > "$work/sv/build.log" 2>&1 ||
+    { cat "$work/sv/build.log"; echo "verilating hello.sv against the install failed"; exit 1; }
+  (cd "$work/sv" && ./obj_dir/Vtop) | grep -v '^- .*Verilog \$finish' > "$work/hello.got"
+  diff -u "$here/hello.out" "$work/hello.got"
 fi
 
 # A user's VPI module built once from the installed files, loaded beside the
