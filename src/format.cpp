@@ -125,42 +125,45 @@ char *substring(const char *s, const char *e) {
   return l_copy;
 }
 
-// Appends the piece for the conversion that starts at the '%' at fmt and
-// stores where scanning goes on in *end_pos. NULL after a reported failure.
-FmtArray *add_fmt(FmtArray *f, const char *fmt, const char **end_pos) {
-  if (!fmt) return f;
-  int l_lalign = 0;
-  int l_strip = 0;
-  uint64_t l_width = 0;
-  const char *l_pos = fmt + 1;
-
+ConvSpec scan_conversion(const char *p_pct) {
+  ConvSpec l_spec{};
+  const char *l_pos = p_pct + 1;
   if (in_set(no_nparam, *l_pos)) {
-    if (end_pos) *end_pos = l_pos + 1;
-    FmtInfo *fi = FmtInfo_new(*l_pos, 0, 0, 0, 0, nullptr);
-    return fi ? FmtArray_add(f, fi) : nullptr;
+    l_spec.letter = *l_pos;
+    l_spec.next = l_pos + 1;
+    return l_spec;
   }
   for (; *l_pos == '-' || *l_pos == '0'; ++l_pos) {
-    if (*l_pos == '-') l_lalign = 1;
-    else l_strip = 1;
+    if (*l_pos == '-') l_spec.lalign = true;
+    else l_spec.strip = true;
   }
   char *l_after = nullptr;
   int l_saved_errno = errno;
   unsigned long long l_read = strtoull(l_pos, &l_after, 10);
   errno = l_saved_errno;
   if (l_after != l_pos) {
-    l_width = l_read;
+    l_spec.width = l_read;
     l_pos = l_after;
   }
-  char l_letter = *l_pos;
-  int l_failed = in_set(has_nfld, l_letter) ? 0 : 1;
-  const char *l_next = l_letter ? l_pos + 1 : l_pos;
-  if (end_pos) *end_pos = l_next;
+  l_spec.letter = *l_pos;
+  l_spec.failed = !in_set(has_nfld, l_spec.letter);
+  l_spec.next = l_spec.letter ? l_pos + 1 : l_pos;
+  return l_spec;
+}
+
+// Appends the piece for the conversion that starts at the '%' at fmt and
+// stores where scanning goes on in *end_pos. NULL after a reported failure.
+FmtArray *add_fmt(FmtArray *f, const char *fmt, const char **end_pos) {
+  if (!fmt) return f;
+  ConvSpec l_spec = scan_conversion(fmt);
+  if (end_pos) *end_pos = l_spec.next;
   char *l_text = nullptr;
-  if (l_failed) {
-    l_text = substring(fmt, l_next);
+  if (l_spec.failed) {
+    l_text = substring(fmt, l_spec.next);
     if (!l_text) return nullptr;
   }
-  FmtInfo *fi = FmtInfo_new(l_letter, l_strip, l_lalign, l_width, l_failed, l_text);
+  FmtInfo *fi = FmtInfo_new(l_spec.letter, l_spec.strip, l_spec.lalign, l_spec.width, l_spec.failed,
+                            l_text);
   return fi ? FmtArray_add(f, fi) : nullptr;
 }
 
@@ -342,4 +345,94 @@ char *dispmon_parse(const char *fmt, int nump, int start, const char *unit) noex
   char *l_result = l_output->str;
   free(l_output);
   return l_result;
+}
+
+// --- the one-pass renderer ---
+
+bool MessageText::grow(size_t p_more) {
+  if (p_more > SIZE_MAX - len_ - 1) return false;
+  size_t l_need = len_ + p_more + 1;
+  // Doubling keeps long messages linear; when the double cannot be had, the
+  // exact need may still be.
+  size_t l_cap = cap_ * 2 > l_need ? cap_ * 2 : l_need;
+  char *l_buf = static_cast<char *>(mon_malloc(l_cap));
+  if (!l_buf && l_cap != l_need) l_buf = static_cast<char *>(mon_malloc(l_cap = l_need));
+  if (!l_buf) return false;
+  memcpy(l_buf, buf_, len_ + 1);
+  if (buf_ != stack_) free(buf_);
+  buf_ = l_buf;
+  cap_ = l_cap;
+  return true;
+}
+
+namespace {
+
+// Appends p_len bytes of p_text; false after the reported failure to enlarge.
+bool put_text(MessageText &p_out, const char *p_text, size_t p_len) {
+  if (!p_out.reserve(p_len)) {
+    report_and_finish("ERROR(%s): can't expand string\n");
+    return false;
+  }
+  p_out.append(p_text, p_len);
+  return true;
+}
+
+// Appends a value laid out in its field, as format_val lays it out; false
+// after the reported failure to get room for the field.
+bool put_value(MessageText &p_out, const ConvSpec &p_spec, const char *p_val) {
+  if (!p_val) return true;  // the simulator gave no text: nothing to show
+  if (p_spec.strip && *p_val) {
+    while ((*p_val == '0' || *p_val == ' ') && p_val[1] != '\0') ++p_val;
+  }
+  size_t l_len = strlen(p_val);
+  uint64_t l_field = p_spec.width > l_len ? p_spec.width : l_len;
+  if (l_field >= SIZE_MAX || !p_out.reserve(static_cast<size_t>(l_field))) {
+    report_and_finish("ERROR(%s):Can't get memory to form output!\n");
+    return false;
+  }
+  size_t l_pad = static_cast<size_t>(l_field) - l_len;
+  if (!p_spec.lalign) p_out.append_blanks(l_pad);
+  p_out.append(p_val, l_len);
+  if (p_spec.lalign) p_out.append_blanks(l_pad);
+  return true;
+}
+
+}  // namespace
+
+bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out) {
+  int l_pno = p_start;
+  const char *l_pos = p_fmt ? p_fmt : "";
+  while (*l_pos) {
+    const char *l_pct = strchr(l_pos, '%');
+    size_t l_run = l_pct ? static_cast<size_t>(l_pct - l_pos) : strlen(l_pos);
+    if (l_run && !put_text(p_out, l_pos, l_run)) return false;
+    if (!l_pct) break;
+    ConvSpec l_spec = scan_conversion(l_pct);
+    l_pos = l_spec.next;
+    bool l_ok = true;
+    if (l_spec.failed) {
+      l_ok = put_text(p_out, l_pct, static_cast<size_t>(l_spec.next - l_pct));
+    } else if (l_spec.letter == '%') {
+      l_ok = put_text(p_out, "%", 1);
+    } else if (l_spec.letter == 'm') {
+      const char *l_name = current_instance_name();
+      if (!l_name) l_name = "pli callback";
+      l_ok = put_text(p_out, l_name, strlen(l_name));
+    } else if (l_spec.letter == 't') {
+      char l_time[kTimeTextSize];
+      const char *l_text = tick_text(l_time);
+      l_ok = put_text(p_out, l_text, strlen(l_text));
+    } else {
+      if (l_pno > p_nump) return false;  // the arguments ran out: nothing is printed
+      // An argument the simulator cannot give in this form shows nothing.
+      if (g_sites_to_look_at == 0 || arg_conversion_readable(l_pno, l_spec.letter)) {
+        char l_letter = l_spec.letter == 'x' ? 'h' : l_spec.letter == 'X' ? 'H' : l_spec.letter;
+        const char *l_val = l_letter == 's' ? tf_getcstringp(l_pno) : tf_strgetp(l_pno, l_letter);
+        l_ok = put_value(p_out, l_spec, l_val);
+      }
+      ++l_pno;
+    }
+    if (!l_ok) return false;
+  }
+  return true;
 }

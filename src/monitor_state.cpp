@@ -10,6 +10,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "callsite.h"
 #include "copies.h"
 #include "expect.h"
 #include "host_services.h"
@@ -56,6 +57,10 @@ void release_copy(char *copy, const char *buf) {
 }
 
 const char *current_instance_name() {
+  // A checked call site keeps the name it had when it was checked.
+  if (const CallSite *l_site = callsite_current()) {
+    if (l_site->instance) return l_site->instance;
+  }
   // Icarus aborts in tf_mipname when no task call is current (a callback), so
   // ask tf_getinstance first: NULL means there is no instance name.
   if (!tf_getinstance()) return nullptr;

@@ -18,6 +18,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "callsite.h"
 #include "copies.h"
 #include "args.h"
 #include "expect.h"
@@ -360,6 +361,8 @@ void monitor_end_of_run() {
   report_at_end_of_run();
   fflush(stdout);
   close_sinks();
+  // Nothing calls $dispmon any more: the call-site records go last.
+  callsite_release_all();
 }
 
 bool need_end_of_run() {

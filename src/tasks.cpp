@@ -11,6 +11,7 @@
 
 #include "alloc.h"
 #include "args.h"
+#include "callsite.h"
 #include "check_report.h"
 #include "copies.h"
 #include "expect.h"
@@ -26,10 +27,9 @@ namespace {
 
 // Call sites the compile-time check has seen, and those among them with fewer
 // than three arguments. Icarus aborts on any argument access of a call with
-// none, and it counts the arguments by walking them, so a call asks tf_nump
-// before reading its unit and tag only while a short site exists (or no site
-// was checked): a suppressed message then costs what reading its two
-// arguments costs.
+// none, and it counts the arguments by walking them, so a call without a
+// call-site record asks tf_nump before reading its unit and tag only while a
+// short site exists (or no site was checked).
 long g_checked_sites = 0;
 long g_short_sites = 0;
 // Whether a call takes the careful road: no site was checked yet, a short
@@ -49,72 +49,128 @@ __attribute__((noinline)) void print_task_message(const char *p_unit, int p_tag,
   print_tagged_line("", p_unit, p_tag, p_output, p_mon_type, p_add_newline, p_expected);
 }
 
-int do_mon(int p_add_newline) {
-  int l_nump = -1;
-  const char *unit_name_arg = nullptr;
-  if (g_careful) {
-    if (g_checked_sites == 0 || g_short_sites != 0) {
-      // A call with fewer than three arguments was reported when it was checked.
-      l_nump = tf_nump();
-      if (l_nump < 3) return 0;
+// A text the worker reads from the record of its call site, or from the
+// simulator and copied at once, before the next TF call can replace it;
+// short copies stay on the stack.
+class ArgText {
+ public:
+  // p_readable false: the argument cannot be read as text, and is not asked.
+  ArgText(const char *p_kept, int p_arg, bool p_readable) {
+    if (p_kept) {
+      text_ = p_kept;
+      return;
     }
-    // A unit that cannot be read as text (a real, a time function) is an
-    // unreadable unit.
-    if (g_sites_to_look_at == 0 || arg_text_readable(1)) unit_name_arg = tf_getcstringp(1);
-  } else {
-    unit_name_arg = tf_getcstringp(1);
+    const char *l_read = p_readable ? tf_getcstringp(p_arg) : nullptr;
+    read_ = l_read != nullptr;
+    if (!l_read) return;
+    copy_ = copy_text(buf_, sizeof buf_, l_read, strlen(l_read));
+    text_ = copy_;
   }
-  // The unit name is copied before the next TF call can replace its text; a
-  // short one stays on the stack.
-  char l_unit_buf[64];
-  char *l_unit = unit_name_arg
-                     ? copy_text(l_unit_buf, sizeof l_unit_buf, unit_name_arg, strlen(unit_name_arg))
-                     : nullptr;
+  ~ArgText() {
+    if (copy_) release_copy(copy_, buf_);
+  }
+  ArgText(const ArgText &) = delete;
+  ArgText &operator=(const ArgText &) = delete;
+
+  // The text; NULL when the simulator gave none, or its copy failed.
+  const char *text() const { return text_; }
+  // Whether the simulator gave no text at all.
+  bool unreadable() const { return !text_ && !read_; }
+
+ private:
+  const char *text_ = nullptr;
+  char *copy_ = nullptr;
+  bool read_ = true;
+  char buf_[128];
+};
+
+int do_mon(int p_add_newline) {
+  const CallSite *l_site = callsite_current();
+  int l_nump = -1;
+  if (l_site && l_site->nump >= 0) {
+    l_nump = l_site->nump;
+    if (l_nump < 3) return 0;  // reported when it was checked
+  } else if (g_careful && (g_checked_sites == 0 || g_short_sites != 0)) {
+    // A call with fewer than three arguments was reported when it was checked.
+    l_nump = tf_nump();
+    if (l_nump < 3) return 0;
+  }
+  // A unit that cannot be read as text (a real, a time function) is an
+  // unreadable unit.
+  bool l_look = g_sites_to_look_at != 0;
+  ArgText l_unit(l_site ? l_site->unit : nullptr, 1, !l_look || arg_text_readable(1));
   int l_tag = tf_getp(2);
-  if (!unit_name_arg) {
+  if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
-           "Hierarchy is '%s'\n",
-           l_name ? l_name : "NULL");
+               "Hierarchy is '%s'\n",
+               l_name ? l_name : "NULL");
     return 0;
   }
-  if (!l_unit) {
+  if (!l_unit.text()) {
     out_printf("ERROR: strdup failed in 'do_mon()'\n");
     return 0;
   }
+  const char *l_unit_name = l_unit.text();
   if (!ms.unit_tbl) init_unit_tbl();
   int l_mon_type = MON_TYPE_NONE;
   bool l_expecting = false;
   if (l_tag < 0 || l_tag >= kNumTags) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
-           l_tag, l_name ? l_name : "NULL");
+               l_tag, l_name ? l_name : "NULL");
   } else {
-    l_mon_type = mon_type_for(l_unit, l_tag);
+    l_mon_type = mon_type_for(l_unit_name, l_tag);
     // An expected message is rendered and taken from the list even when its
     // tag is off: the expectation decides, not the enable.
-    l_expecting = expect_open_for(l_unit, l_tag);
+    l_expecting = expect_open_for(l_unit_name, l_tag);
   }
   if (l_mon_type != MON_TYPE_NONE || l_expecting) {
     int l_input_parms = l_nump >= 0 ? l_nump : tf_nump();
-    // An unreadable format renders as the empty format.
-    const char *l_format =
-        g_sites_to_look_at != 0 && !arg_text_readable(3) ? nullptr : tf_getcstringp(3);
-    char *l_output = dispmon_parse(l_format, l_input_parms, 4, l_unit);
-    if (l_output) {
-      bool l_expected = l_expecting && expect_take(l_unit, l_tag, l_output);
+    // The format is copied first: reading the values replaces the simulator's
+    // text. An unreadable format renders as the empty format.
+    ArgText l_format(l_site ? l_site->format : nullptr, 3, !l_look || arg_text_readable(3));
+    if (!l_format.text() && !l_format.unreadable()) {
+      out_printf("ERROR: strdup failed in 'do_mon()'\n");
+      return 0;
+    }
+    MessageText l_output;
+    if (render_message(l_format.text(), l_input_parms, 4, l_output)) {
+      bool l_expected = l_expecting && expect_take(l_unit_name, l_tag, l_output.c_str());
       if (l_mon_type != MON_TYPE_NONE) {
-        print_task_message(l_unit, l_tag, l_output, l_mon_type, p_add_newline, l_expected);
+        print_task_message(l_unit_name, l_tag, l_output.c_str(), l_mon_type, p_add_newline,
+                           l_expected);
       } else if (!l_expected) {
-        count_dropped(l_unit, l_tag);
+        count_dropped(l_unit_name, l_tag);
       }
-      free(l_output);
     }
   } else if (l_tag >= kTagWarning && l_tag < kNumTags) {
-    count_dropped(l_unit, l_tag);
+    count_dropped(l_unit_name, l_tag);
   }
-  release_copy(l_unit, l_unit_buf);
   return 0;
+}
+
+// The text of argument p_n when it is a literal string that no run-time call
+// can change, else NULL. Icarus gives the result of a string function
+// ($sformatf, a concatenation with a string variable) the type of a literal;
+// before the simulation such a result is still empty, so an empty text is
+// not kept: the empty literal is read on every call as well.
+const char *constant_text(int p_n) {
+  if (tf_typep(p_n) != tf_string) return nullptr;
+  const char *l_text = tf_getcstringp(p_n);
+  return l_text && *l_text ? l_text : nullptr;
+}
+
+// Fills the record of the call site being checked: its argument count, its
+// instance's name, and the unit and format when they are literal strings.
+void record_call_site(int p_nump) {
+  CallSite *l_site = callsite_make();
+  if (!l_site) return;
+  l_site->nump = p_nump;
+  if (tf_getinstance()) callsite_set_text(&l_site->instance, tf_mipname());
+  if (p_nump < 3) return;
+  callsite_set_text(&l_site->unit, constant_text(1));
+  callsite_set_text(&l_site->format, constant_text(3));
 }
 
 }  // namespace
@@ -147,6 +203,7 @@ namespace {
 void check_site() {
   int nump = tf_nump();
   ++g_checked_sites;
+  record_call_site(nump);
   if (nump <= 2) {
     ++g_short_sites;
     Report()

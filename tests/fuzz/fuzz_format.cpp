@@ -6,6 +6,9 @@
 // 0 also run $dispmon, 1 also run $writemon, 2 also count the format's
 // arguments as the compile-time check does; bits 3 to 7 choose the tag.
 //
+// The one-pass renderer of $dispmon must give what dispmon_parse gives: the
+// same text, or no text with the same finish request.
+//
 // Besides memory safety, the rendered length must be what the pieces predict:
 // literal and invalid texts, each value's field (the larger of its width and
 // its stripped length), and the texts of '%m', '%t' (the ticks the time text
@@ -173,6 +176,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (strlen(out) != want.length) fail("rendered length differs from the pieces", in);
       break;
   }
+  // The one-pass renderer of $dispmon gives the same text, or none with the
+  // same report; only near the allocation limit may the two differ, where
+  // each enlarges its buffer its own way.
+  MessageText one_pass;
+  int before_one_pass = fuzz::finish_requests();
+  bool rendered = render_message(in.format.c_str(), nump, kFirstValue, one_pass);
+  bool one_pass_finished = fuzz::finish_requests() != before_one_pass;
+  if (!want.growth_may_fail) {
+    if (rendered != (out != nullptr)) fail("the one-pass renderer disagrees on giving a message", in);
+    if (one_pass_finished != finished) fail("the one-pass renderer disagrees on the finish", in);
+    if (out && (one_pass.size() != strlen(out) || memcmp(one_pass.c_str(), out, one_pass.size()) != 0))
+      fail("the one-pass renderer gives another text", in);
+  } else if (rendered && out && strcmp(one_pass.c_str(), out) != 0) {
+    fail("the one-pass renderer gives another text near the allocation limit", in);
+  }
+  if (rendered && strlen(one_pass.c_str()) != one_pass.size())
+    fail("the one-pass renderer's length is wrong", in);
   free(out);
 
   if (in.control & 4) {

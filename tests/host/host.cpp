@@ -25,7 +25,10 @@ struct State {
   std::map<std::string, int> calls;
   // The one buffer every text comes back in, as in real simulators.
   std::string text_buffer;
-  int instance_token = 0;
+  // The tokens tf_getinstance gives: one per call site.
+  std::map<int, char> site_tokens;
+  int site = 0;
+  int fresh_sites = 0;
 };
 
 State &state() {
@@ -136,8 +139,8 @@ Arg bits(std::map<char, std::string> radix) {
 }
 
 void begin_call(Call call) {
+  state().site = call.site > 0 ? call.site : -++state().fresh_sites;
   state().call = std::move(call);
-  state().instance_token++;
 }
 void end_call() { state().call.reset(); }
 const std::vector<Arg> &args() { return state().call->args; }
@@ -217,7 +220,7 @@ char *tf_strgetp(PLI_INT32 n, PLI_INT32 letter) {
 
 PLI_BYTE8 *tf_getinstance(void) {
   count("tf_getinstance");
-  return state().call ? reinterpret_cast<PLI_BYTE8 *>(&state().instance_token) : nullptr;
+  return state().call ? &state().site_tokens[state().site] : nullptr;
 }
 
 char *tf_mipname(void) {

@@ -38,6 +38,9 @@ Arg bits(std::map<char, std::string> radix);
 struct Call {
   std::vector<Arg> args;
   std::optional<std::string> instance = std::string("top.tb");
+  // The call site, as tf_getinstance names it: 0 makes each call a site of
+  // its own; calls with the same site number are calls of one site.
+  int site = 0;
 };
 
 // Makes call the current task call until end_call (or the next begin_call).

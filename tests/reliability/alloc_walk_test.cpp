@@ -125,26 +125,29 @@ TEST(AllocationWalk, DirectCallOf300CharactersFromALongInstanceName) {
             [&text] { cDispmon("tb", 0, "%s", text.c_str()); }, steps, all(msgs));
 }
 
-TEST(AllocationWalk, DispmonWith12PiecesAnd300Characters) {
+// The exported renderer keeps its piece list and growable string.
+TEST(AllocationWalk, DispmonParseWith12PiecesAnd300Characters) {
   // Pieces: literal, %d, " ", %41h, " ", %-40s, "|", %q, %%, %m, "@", %t.
   const std::string lit = repeat("0123456789", 20);
   const std::string format = lit + "%d %41h %-40s|%q%%%m@%t";
   const std::string result = lit + "42 " + std::string(37, ' ') + "beef abc" +
                              std::string(37, ' ') + "|%q%top.tb@1234";
   ASSERT_EQ(result.size(), 300u);
-  // A unit name of 64 characters or more is copied to the heap.
-  const std::string unit = repeat("unit_", 13);
-  const std::vector<std::string> msgs = {"1234: " + unit + "[tb]: " + result + "\n"};
-  auto setup = [&format, &unit] {
+  auto setup = [&format] {
     built_table();
     host::set_time("1234");
-    begin({host::str(unit), tag(0), host::str(format), host::reg(42), host::reg(0xbeef, 16),
+    begin({host::str("u"), tag(0), host::str(format), host::reg(42), host::reg(0xbeef, 16),
            host::str("abc")});
   };
+  auto op = [&format] {
+    if (char *l_text = dispmon_parse(format.c_str(), 6, 4, "u")) {
+      fputs(l_text, stdout);
+      free(l_text);
+    }
+  };
   std::vector<Step> steps = {
-      reported(kStrdup),       // the copy of the unit name
       reported(kParse, 1),     // the piece list
-      silent(all(msgs)),       // its first slot block: the first piece allocates it
+      silent(result),          // its first slot block: the first piece allocates it
       reported(kSubstr, 1),    // literal
       reported(kFmtInfo, 1),
       reported(kFmtInfo, 1),   // %d
@@ -165,13 +168,84 @@ TEST(AllocationWalk, DispmonWith12PiecesAnd300Characters) {
       reported(kExpandFmt, 1), // its slot: the list grows past 10
       reported(kFmtInfo, 1),   // %t
       exits(kRStr),            // the message's string
-      silent(all(msgs)),       // its first buffer: the first append allocates it
+      silent(result),          // its first buffer: the first append allocates it
       reported(kField, 1),     // %d
       reported(kField, 1),     // %41h
       reported(kField, 1),     // %-40s
       reported(kExpandStr, 1), // the message passes 256 characters
   };
+  walk::run(setup, op, steps, result);
+}
+
+// $dispmon renders in one pass, on the stack up to 512 characters.
+TEST(AllocationWalk, DispmonWith12PiecesAnd700Characters) {
+  // Pieces: literal, %d, " ", %41h, " ", %-40s, "|", %q, %%, %m, "@", %t.
+  const std::string lit = repeat("0123456789", 60);
+  const std::string format = lit + "%d %41h %-40s|%q%%%m@%t";
+  const std::string result = lit + "42 " + std::string(37, ' ') + "beef abc" +
+                             std::string(37, ' ') + "|%q%top.tb@1234";
+  ASSERT_EQ(result.size(), 700u);
+  // A unit name or format of 128 characters or more is copied to the heap.
+  const std::string unit = repeat("unit_", 26);
+  const std::vector<std::string> msgs = {"1234: " + unit + "[tb]: " + result + "\n"};
+  auto setup = [&format, &unit] {
+    built_table();
+    host::set_time("1234");
+    begin({host::str(unit), tag(0), host::str(format), host::reg(42), host::reg(0xbeef, 16),
+           host::str("abc")});
+  };
+  std::vector<Step> steps = {
+      reported(kStrdup),        // the copy of the unit name
+      reported(kStrdup),        // the copy of the format
+      // The message passes 512 characters in the literal: without twice the
+      // room, the room needed serves (without both, "can't expand string":
+      // FormatOnePass in the unit tests).
+      silent(all(msgs)),
+      silent(all(msgs)),        // the staging of the message for its one write
+  };
   walk::run(setup, [] { do_dispmon_mon(); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, DispmonFieldWiderThanTheStack) {
+  const std::vector<std::string> msgs = {"0: u[tb]: " + std::string(998, ' ') + "42\n"};
+  std::vector<Step> steps = {
+      // Without twice the room for the field, the room needed serves (without
+      // both, "Can't get memory to form output!": FormatOnePass).
+      silent(all(msgs)),
+      silent(all(msgs)),  // the staging of the message
+  };
+  walk::run([] { built_table(); begin({host::str("u"), tag(0), host::str("%1000d"), host::reg(42)}); },
+            [] { do_dispmon_mon(); }, steps, all(msgs));
+}
+
+// A checked call site keeps a record; without it (or its texts) the call
+// works as before.
+TEST(AllocationWalk, CheckedCallSiteAndItsCall) {
+  const std::vector<std::string> msgs = {"0: u[tb]: value 7\n"};
+  // A format that cannot be parsed takes no values, so the count is reported.
+  const std::string count =
+      "0: ERROR: disp[tb]: wrong number of parameters for format string \"value %d\"\n"
+      "0: ERROR: disp[tb]: in instance top.tb\n";
+  std::vector<Step> steps = {
+      silent(all(msgs)),  // the table of call-site records
+      silent(all(msgs)),  // the record
+      silent(all(msgs)),  // its copy of the instance name
+      silent(all(msgs)),  // of the unit
+      silent(all(msgs)),  // of the format
+      reported(kParse + count + all(msgs), 1),  // the check's piece list
+      silent(all(msgs)),                        // its first slot block
+      reported(kSubstr + count + all(msgs), 1), // "value "
+      reported(kFmtInfo + count + all(msgs), 1),
+      reported(kFmtInfo + count + all(msgs), 1),  // %d
+  };
+  auto setup = [] {
+    built_table();
+    host::Call c;
+    c.args = {host::str("u"), tag(0), host::str("value %d"), host::reg(7)};
+    c.site = 1;
+    host::begin_call(c);
+  };
+  walk::run(setup, [] { monitor_checktf(); do_dispmon_mon(); }, steps, all(msgs));
 }
 
 TEST(AllocationWalk, NewUnitFromChDispmon) {
@@ -267,6 +341,9 @@ TEST(AllocationWalk, CompileTimeReport) {
       "reg-or-int, reg-or-int);\n"
       "0: ERROR: disp[tb]: in instance top.tb\n"};
   std::vector<Step> steps = {
+      silent(all(msgs)),  // the table of call-site records
+      silent(all(msgs)),  // the record
+      silent(all(msgs)),  // its copy of the instance name
       exits(kRStr),       // the report's string
       silent(all(msgs)),  // its first buffer
   };

@@ -499,3 +499,89 @@ TEST(FormatOutOfMemoryDeathTest, NoStringRecordEndsTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the one-pass renderer of $dispmon ---
+
+struct OnePass {
+  std::optional<std::string> text;
+  std::string printed;
+  int finishes;
+};
+
+OnePass render_one_pass(const char *fmt, std::vector<Arg> values) {
+  support::call(task_args(fmt, values), "top.tb");
+  OnePass r;
+  int before = host::finish_requests();
+  r.printed = support::output_of([&] {
+    MessageText out;
+    if (render_message(fmt, 3 + static_cast<int>(values.size()), 4, out)) r.text = out.c_str();
+  });
+  r.finishes = host::finish_requests() - before;
+  return r;
+}
+
+// Formats whose reading has corners: the width as strtoull reads it (blanks
+// and a sign before the digits), flags in any order, a format ending inside
+// a conversion, arguments running out after text, fields too wide for
+// memory, values without text, and texts past the stack buffer.
+TEST(FormatOnePass, GivesWhatDispmonParseGives) {
+  host::set_time("77");
+  const std::string long_lit(700, 'L');
+  const struct {
+    const char *fmt;
+    std::vector<Arg> values;
+  } cases[] = {
+      {"plain text", {}},
+      {"", {}},
+      {"%d|%5d|%-5d|%05d|%-05h|%0-8s|", {reg(42), reg(7), reg(7), reg(7), reg(255, 8), str("  007")}},
+      {"% 5d|%+3d|%-+3d|%- 4d", {reg(1), reg(2), reg(3), reg(4)}},
+      {"%x %X %o %B %D %H", {reg(10), reg(11), reg(8), reg(5, 4), reg(-3), reg(255, 8)}},
+      {"%%%m@%t%%", {}},
+      {"%q %5.2d %-m %", {reg(1)}},
+      {"tail %", {}},
+      {"tail %5", {}},
+      {"tail %-0", {}},
+      {"%d and %d", {reg(1)}},
+      {"%s%s", {no_text(), str("after")}},
+      {"%18446744073709551615d", {reg(5)}},
+      {"x%-99999999999999999999s", {str("v")}},
+      {"%600d|%-600s|", {reg(9), str("w")}},
+      {long_lit.c_str(), {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fmt);
+    int before = host::finish_requests();
+    std::optional<std::string> want;
+    std::string want_printed = support::output_of([&] { want = render(c.fmt, c.values); });
+    int want_finishes = host::finish_requests() - before;
+    OnePass got = render_one_pass(c.fmt, c.values);
+    EXPECT_EQ(got.text, want);
+    EXPECT_EQ(got.printed, want_printed);
+    EXPECT_EQ(got.finishes, want_finishes);
+  }
+}
+
+TEST(FormatOnePass, ExhaustedMemoryIsReportedAsTheFieldOrTheStringThatCouldNotGrow) {
+  const std::string long_lit(600, 'L');
+  const struct {
+    const char *fmt;
+    const char *printed;
+  } cases[] = {
+      {"%700d", "ERROR(monitor):Can't get memory to form output!\n"},
+      {"%s", "ERROR(monitor):Can't get memory to form output!\n"},  // a field of 600
+      {long_lit.c_str(), "ERROR(monitor): can't expand string\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fmt);
+    host::alloc::arm(1, true);
+    OnePass got = render_one_pass(c.fmt, {str(std::string(600, 's'))});
+    host::alloc::disarm();
+    EXPECT_EQ(got.text, std::nullopt);
+    EXPECT_EQ(got.printed, c.printed);
+    EXPECT_EQ(got.finishes, 1);
+  }
+}
+
+}  // namespace

@@ -196,8 +196,8 @@ TEST(Dispmon, ArgumentCountIsAskedOnlyWhileAShortCallSiteExists) {
 
 TEST(Dispmon, UnitNameCopyFailureIsReported) {
   support::start_quietly();
-  // A name of 64 characters or more is copied to the heap.
-  support::call({str(std::string(64, 'u')), reg(0), str("x")});
+  // A name of 128 characters or more is copied to the heap.
+  support::call({str(std::string(128, 'u')), reg(0), str("x")});
   std::string out = output_of([] {
     host::alloc::arm(1);
     do_dispmon_mon();

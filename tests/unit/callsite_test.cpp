@@ -1,0 +1,140 @@
+// Call-site records: what the compile-time check keeps for the run-time
+// calls of one $dispmon or $writemon call site.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "callsite.h"
+#include "fake_services.h"
+#include "support.h"
+
+namespace {
+
+using host::Arg;
+using host::reg;
+using host::str;
+using support::output_of;
+
+void call_at(int site, std::vector<Arg> args, const char *instance = "top.tb") {
+  host::Call c;
+  c.args = std::move(args);
+  c.instance = std::string(instance);
+  c.site = site;
+  host::begin_call(std::move(c));
+}
+
+// A string variable: read-only text that is not a literal.
+Arg text_var(const std::string &text) {
+  Arg a = str(text);
+  a.type = 11;  // tf_readwrite
+  return a;
+}
+
+int simulator_reads() {
+  return host::calls("tf_getcstringp") + host::calls("tf_mipname") + host::calls("tf_nump") +
+         host::calls("tf_typep");
+}
+
+TEST(CallSite, LiteralUnitAndFormatAreReadOnceAtTheCheck) {
+  support::start_quietly();
+  call_at(1, {str("cpu"), reg(0), str("v=%d at %m"), reg(5)}, "top.core");
+  EXPECT_EQ(output_of([] { monitor_checktf(); }), "");
+  EXPECT_EQ(callsite_count(), 1u);
+  int before = simulator_reads();
+  for (int v : {6, 7}) {
+    call_at(1, {str("cpu"), reg(0), str("v=%d at %m"), reg(v)}, "top.core");
+    EXPECT_EQ(output_of([] { do_dispmon_mon(); }),
+              "0: cpu[core]: v=" + std::to_string(v) + " at top.core\n");
+  }
+  // Only the tag and the value were read; a suppressed call reads the tag alone.
+  EXPECT_EQ(simulator_reads(), before);
+  call_at(1, {str("cpu"), reg(5), str("v=%d at %m"), reg(8)}, "top.core");
+  int tags = host::calls("tf_getp");
+  EXPECT_EQ(output_of([] { do_writemon_mon(); }), "");
+  EXPECT_EQ(host::calls("tf_getp"), tags + 1);
+  EXPECT_EQ(simulator_reads(), before);
+}
+
+TEST(CallSite, StringVariablesAreReadOnEveryCall) {
+  support::start_quietly();
+  call_at(2, {text_var("u1"), reg(0), text_var("first %d"), reg(1)});
+  output_of([] { monitor_checktf(); });  // reports the unit as not a literal
+  const struct {
+    const char *unit;
+    const char *format;
+    const char *expected;
+  } calls[] = {{"u1", "first %d", "0: u1[tb]: first 1\n"}, {"u2", "second %d", "0: u2[tb]: second 1\n"}};
+  for (const auto &c : calls) {
+    call_at(2, {text_var(c.unit), reg(0), text_var(c.format), reg(1)});
+    EXPECT_EQ(output_of([] { do_dispmon_mon(); }), c.expected);
+  }
+  // A literal unit with a variable format keeps the unit and reads the format.
+  call_at(3, {str("lit"), reg(0), text_var("a %d"), reg(1)});
+  output_of([] { monitor_checktf(); });
+  call_at(3, {str("lit"), reg(0), text_var("b %d"), reg(2)});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: lit[tb]: b 2\n");
+}
+
+// Icarus types a string function's result ($sformatf) as a literal, empty
+// before the simulation: an empty text is not kept.
+TEST(CallSite, EmptyLiteralAtTheCheckIsReadOnEveryCall) {
+  support::start_quietly();
+  call_at(8, {str(""), reg(0), str(""), str("")});
+  output_of([] { monitor_checktf(); });
+  call_at(8, {str("made"), reg(0), str("at run time %s"), str("!")});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: made[tb]: at run time !\n");
+}
+
+TEST(CallSite, CallWithoutARecordWorksAsBefore) {
+  support::start_quietly();
+  call_at(4, {str("u"), reg(0), str("checked")});
+  output_of([] { monitor_checktf(); });
+  call_at(5, {str("w"), reg(0), str("never checked %h"), reg(255, 8)}, "top.x.y");
+  int before = host::calls("tf_getcstringp");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: w[x.y]: never checked ff\n");
+  EXPECT_EQ(host::calls("tf_getcstringp"), before + 2);  // the unit and the format
+  // Outside a task call nothing is looked up.
+  host::end_call();
+  EXPECT_EQ(output_of([] { cDispmon("c", 0, "from a callback"); }), "0: c[pli callback]: from a callback\n");
+}
+
+TEST(CallSite, ShortCallSiteIsSkippedWithoutReadingArguments) {
+  support::start_quietly();
+  call_at(6, {str("u"), reg(0)});
+  output_of([] { monitor_checktf(); });  // the usage report
+  int before = simulator_reads() + host::calls("tf_getp");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "");
+  EXPECT_EQ(simulator_reads() + host::calls("tf_getp"), before);
+}
+
+TEST(CallSite, CheckedAgainTheSiteKeepsWhatItLearntLast) {
+  support::start_quietly();
+  call_at(7, {str("old"), reg(0), str("x")});
+  output_of([] { monitor_checktf(); });
+  call_at(7, {text_var("new"), reg(0), str("y")});
+  output_of([] { monitor_checktf(); });
+  EXPECT_EQ(callsite_count(), 1u);
+  call_at(7, {text_var("newer"), reg(0), str("y")});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: newer[tb]: y\n");
+}
+
+// The records go at the end of the simulation; under LeakSanitizer nothing of
+// them is left behind.
+TEST(CallSite, RecordsAreReleasedAtTheEndOfTheSimulation) {
+  support::start_quietly();
+  for (int site = 10; site < 210; ++site) {  // the table grows a few times
+    call_at(site, {str("u" + std::to_string(site)), reg(0), str("m %d"), reg(site)});
+    output_of([] { monitor_checktf(); });
+  }
+  EXPECT_EQ(callsite_count(), 200u);
+  call_at(150, {str("u150"), reg(0), str("m %d"), reg(150)});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u150[tb]: m 150\n");
+  output_of([] { fake_services::end_simulation(); });
+  EXPECT_EQ(callsite_count(), 0u);
+  EXPECT_EQ(callsite_current(), nullptr);
+  call_at(150, {str("again"), reg(0), str("m %d"), reg(1)});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: again[tb]: m 1\n");
+}
+
+}  // namespace
