@@ -183,6 +183,18 @@ void expect_add(const char *p_unit, int32_t p_tag, int64_t p_count, const char *
   g_expect_open += p_count;
 }
 
+void expect_reset() {
+  for (size_t i = 0; i < g_used; ++i) {
+    free(g_list[i].unit);
+    free(g_list[i].text);
+  }
+  free(g_list);
+  g_list = nullptr;
+  g_used = 0;
+  g_size = 0;
+  g_expect_open = 0;
+}
+
 size_t expect_count() { return g_used; }
 
 const Expectation *expect_at(size_t p_index) { return p_index < g_used ? &g_list[p_index] : nullptr; }

@@ -57,6 +57,11 @@ void expect_print_report();
 // object per expectation; nothing when none was made.
 void expect_write_json(FILE *p_out);
 
+// Forgets every expectation, as at load. The library keeps its expectations
+// to the end of the run; only a fuzz target, which runs many runs in one
+// process, calls this.
+void expect_reset();
+
 // Reads +mon_expect=unit:tag:count[:text],... ; runs from the start-up pass.
 void read_expect_option();
 

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "alloc.h"
+#include "expect.h"
+#include "units.h"
 
 namespace fuzz {
 namespace {
@@ -190,3 +192,43 @@ void io_printf(const char *format, ...) {
   vprintf(format, args);
   va_end(args);
 }
+
+namespace fuzz {
+namespace {
+monitor_state_t g_initial;
+}  // namespace
+
+void remember_initial_monitor() { g_initial = ms; }
+
+void reset_monitor() {
+  if (ms.unit_tbl) {
+    auto **units = static_cast<UnitInfo **>(ht_sorted_list(ms.unit_tbl, UnitInfo_cmp));
+    if (!units) abort();
+    for (UnitInfo **u = units; *u; ++u) {
+      if (*u == &ms.default_unit) continue;
+      free((*u)->unit);
+      free(*u);
+    }
+    free(units);
+    ht_delete(ms.unit_tbl);
+  }
+  ms = g_initial;
+  expect_reset();
+}
+
+Input split_input(const unsigned char *p_data, std::size_t p_size) {
+  Input l_in{p_size ? p_data[0] : 0u, {}};
+  if (p_size > 1) l_in.fields.emplace_back();
+  for (std::size_t i = 1; i < p_size; ++i) {
+    if (p_data[i] == 0) l_in.fields.emplace_back();
+    else l_in.fields.back() += static_cast<char>(p_data[i]);
+  }
+  return l_in;
+}
+
+std::vector<std::string> limit_plusargs(bool p_tight) {
+  if (p_tight) return {"maxerror=1", "maxwarning=1"};
+  return {"maxerror=1000", "maxwarning=1000"};
+}
+
+}  // namespace fuzz

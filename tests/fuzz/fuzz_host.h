@@ -37,6 +37,24 @@ int finish_requests();
 // Sends the library's standard output to /dev/null; fuzzing prints a lot.
 void silence_stdout();
 
+// Puts the monitor back to its state at load: the units, the unit table and
+// the expectations go. The library keeps them to the end of the run; only a
+// fuzz target, which runs many runs in one process, needs this. The state at
+// load is the one remember_initial_monitor saw (call it first, once).
+void remember_initial_monitor();
+void reset_monitor();
+
+// An input of the monitor's fuzz targets: one control byte, then fields
+// separated by NUL bytes (none when the input is the control byte alone).
+struct Input {
+  unsigned control;
+  std::vector<std::string> fields;
+};
+Input split_input(const unsigned char *p_data, std::size_t p_size);
+// The limit plusargs: limits of 1 when p_tight (so that bad items reach a
+// limit), else of 1000.
+std::vector<std::string> limit_plusargs(bool p_tight);
+
 }  // namespace fuzz
 
 #endif

@@ -31,26 +31,6 @@
 
 namespace {
 
-monitor_state_t g_initial;
-
-// Puts the monitor back to its state at load: the units go, the table goes.
-// The library keeps its units to the end of the run; only the fuzzer, which
-// runs many runs in one process, needs this.
-void reset_monitor() {
-  if (ms.unit_tbl) {
-    auto **units = static_cast<UnitInfo **>(ht_sorted_list(ms.unit_tbl, UnitInfo_cmp));
-    if (!units) abort();
-    for (UnitInfo **u = units; *u; ++u) {
-      if (*u == &ms.default_unit) continue;
-      free((*u)->unit);
-      free(*u);
-    }
-    free(units);
-    ht_delete(ms.unit_tbl);
-  }
-  ms = g_initial;
-}
-
 bool spec_unit_name(const char *name) {
   size_t n = strlen(name);
   if (n == 0 || n > 35) return false;
@@ -99,29 +79,18 @@ bool ch_dispmon_call(const std::string &field, std::string *name, int *tag, int 
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::silence_stdout();
-  g_initial = ms;
+  fuzz::remember_initial_monitor();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  unsigned control = data[0];
-  std::vector<std::string> fields;
-  if (size > 1) fields.emplace_back();
-  for (size_t i = 1; i < size; ++i) {
-    if (data[i] == 0) fields.emplace_back();
-    else fields.back() += static_cast<char>(data[i]);
-  }
+  fuzz::Input in = fuzz::split_input(data, size);
+  unsigned control = in.control;
+  const std::vector<std::string> &fields = in.fields;
 
-  reset_monitor();
-  std::vector<std::string> plusargs;
-  if (control & 16) {
-    plusargs.push_back("maxerror=1");
-    plusargs.push_back("maxwarning=1");
-  } else {
-    plusargs.push_back("maxerror=1000");
-    plusargs.push_back("maxwarning=1000");
-  }
+  fuzz::reset_monitor();
+  std::vector<std::string> plusargs = fuzz::limit_plusargs(control & 16);
   if (control & 1) plusargs.push_back("quiet");
   if (control & 2) plusargs.push_back("noquiet");
   if (control & 4) plusargs.push_back("debug_all");

@@ -18,7 +18,8 @@ mkdir -p "$artifacts"
 work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-declare -A seeds=([fuzz_format]=format [fuzz_monitor_spec]=monitor_spec [fuzz_hasher]=hasher)
+declare -A seeds=([fuzz_format]=format [fuzz_monitor_spec]=monitor_spec [fuzz_hasher]=hasher
+                 [fuzz_expect]=expect)
 pids=()
 for target in "$@"; do
   mkdir -p "$work/$target"
