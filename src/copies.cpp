@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstddef>
 #include <cstdio>
 
 #include <veriuser.h>
@@ -72,6 +73,20 @@ int ask_object(struct dl_phdr_info *p_info, size_t, void *p_found) {
   return 1;
 }
 
+// The number of objects the dynamic loader has loaded so far; 0 when it
+// does not say.
+int read_loads(struct dl_phdr_info *p_info, size_t p_size, void *p_loads) {
+  if (p_size >= offsetof(struct dl_phdr_info, dlpi_adds) + sizeof p_info->dlpi_adds)
+    *static_cast<unsigned long long *>(p_loads) = p_info->dlpi_adds;
+  return 1;
+}
+
+unsigned long long loads_so_far() {
+  unsigned long long l_loads = 0;
+  dl_iterate_phdr(read_loads, &l_loads);
+  return l_loads;
+}
+
 const monitor_copy *find_serving_copy() {
   const monitor_copy *l_found = nullptr;
   dl_iterate_phdr(ask_object, &l_found);
@@ -100,6 +115,15 @@ bool monitor_claim_process() {
 const monitor_copy *monitor_elsewhere() {
   if (g_serving || g_elsewhere) return g_elsewhere;
   // A copy that began to serve itself before any copy was booted stays so.
-  if (!ms.unit_tbl) g_elsewhere = find_serving_copy();
+  if (ms.unit_tbl) return nullptr;
+  // Simulators boot a copy as they load it, so a serving copy can only have
+  // come with an object loaded since the last search: look again only then.
+  static unsigned long long l_loads_searched = 0;
+  static bool l_searched = false;
+  unsigned long long l_loads = loads_so_far();
+  if (l_searched && l_loads != 0 && l_loads == l_loads_searched) return nullptr;
+  l_searched = true;
+  l_loads_searched = l_loads;
+  g_elsewhere = find_serving_copy();
   return g_elsewhere;
 }
