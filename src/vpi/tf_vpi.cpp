@@ -113,33 +113,127 @@ constexpr int kInlineArgs = 8;
 
 struct Call {
   vpiHandle handle;
-  Arg *args;  // inline_args, or from mon_malloc when there are more
+  Arg *args;  // inline_args, from mon_malloc when there are more, or the site's
   int nargs;
   bool loaded;
+  bool shared;  // args belong to the site's record
   Arg inline_args[kInlineArgs];
 };
 
 Call *g_call = nullptr;  // the call of the innermost running wrapper
+
+// The arguments of each task call site, kept from its first call on: the
+// simulator's handles of a call site and of its arguments stay the same for
+// the whole run, and their kinds do not change. Reading them again on every
+// routine call of a task that is not ours made such a call quadratic in its
+// number of arguments. Open addressing keyed by the call's handle, at most
+// half full; freed at the end of the simulation.
+struct Site {
+  vpiHandle handle;
+  Arg *args;
+  int nargs;
+};
+constexpr size_t kMaxSites = size_t{1} << 20;
+Site *g_sites = nullptr;
+size_t g_sites_size = 0;
+size_t g_sites_used = 0;
+
+size_t site_slot(vpiHandle p_handle, size_t p_size) {
+  auto l_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_handle));
+  l_bits ^= l_bits >> 33;
+  l_bits *= 0xff51afd7ed558ccdull;
+  l_bits ^= l_bits >> 33;
+  return static_cast<size_t>(l_bits) & (p_size - 1);
+}
+
+Site *find_site(vpiHandle p_handle) {
+  if (!g_sites_size) return nullptr;
+  for (size_t i = site_slot(p_handle, g_sites_size);; i = (i + 1) & (g_sites_size - 1)) {
+    if (!g_sites[i].handle) return nullptr;
+    if (g_sites[i].handle == p_handle) return &g_sites[i];
+  }
+}
+
+PLI_INT32 release_sites(p_cb_data) {
+  for (size_t i = 0; i < g_sites_size; ++i) free(g_sites[i].args);
+  free(g_sites);
+  g_sites = nullptr;
+  g_sites_size = g_sites_used = 0;
+  return 0;
+}
+
+void release_sites_at_end() {
+  static s_vpi_time l_time{vpiSimTime, 0, 0, 0.0};
+  s_cb_data l_cb{};
+  l_cb.reason = cbEndOfSimulation;
+  l_cb.cb_rtn = release_sites;
+  l_cb.time = &l_time;
+  if (vpiHandle l_handle = vpi_register_cb(&l_cb)) vpi_free_object(l_handle);
+}
+
+// Keeps a copy of the arguments of p_call for its site. Nothing is kept when
+// memory is short: the site's calls then read their arguments each time.
+void keep_site(const Call &p_call) {
+  if (g_sites_used >= kMaxSites || !p_call.handle) return;
+  if (2 * (g_sites_used + 1) > g_sites_size) {
+    size_t l_size = g_sites_size ? 2 * g_sites_size : 64;
+    auto *l_sites = static_cast<Site *>(mon_malloc(sizeof(Site) * l_size));
+    if (!l_sites) return;
+    memset(l_sites, 0, sizeof(Site) * l_size);
+    for (size_t i = 0; i < g_sites_size; ++i) {
+      if (!g_sites[i].handle) continue;
+      size_t j = site_slot(g_sites[i].handle, l_size);
+      while (l_sites[j].handle) j = (j + 1) & (l_size - 1);
+      l_sites[j] = g_sites[i];
+    }
+    if (!g_sites) release_sites_at_end();
+    free(g_sites);
+    g_sites = l_sites;
+    g_sites_size = l_size;
+  }
+  Arg *l_args = nullptr;
+  if (p_call.nargs > 0) {
+    l_args = static_cast<Arg *>(mon_malloc(sizeof(Arg) * static_cast<size_t>(p_call.nargs)));
+    if (!l_args) return;
+    memcpy(l_args, p_call.args, sizeof(Arg) * static_cast<size_t>(p_call.nargs));
+  }
+  size_t i = site_slot(p_call.handle, g_sites_size);
+  while (g_sites[i].handle) i = (i + 1) & (g_sites_size - 1);
+  g_sites[i] = Site{p_call.handle, l_args, p_call.nargs};
+  ++g_sites_used;
+}
 
 void init_call(Call &p_call, vpiHandle p_handle) {
   p_call.handle = p_handle;
   p_call.args = p_call.inline_args;
   p_call.nargs = 0;
   p_call.loaded = false;
+  p_call.shared = false;
 }
 
 void release_call(Call &p_call) {
-  if (p_call.args != p_call.inline_args) free(p_call.args);
+  if (!p_call.shared && p_call.args != p_call.inline_args) free(p_call.args);
   p_call.args = p_call.inline_args;
+  p_call.shared = false;
 }
 
-// Reads the argument handles once per call. On exhausted memory the call is
-// reported, the simulation asked to finish, and the call has no arguments.
+// Reads the argument handles once per call site, or once per call when they
+// could not be kept. On exhausted memory the call is reported, the
+// simulation asked to finish, and the call has no arguments.
 void load_args(Call &p_call) {
   if (p_call.loaded) return;
   p_call.loaded = true;
+  if (const Site *l_site = p_call.handle ? find_site(p_call.handle) : nullptr) {
+    p_call.args = l_site->args;
+    p_call.nargs = l_site->nargs;
+    p_call.shared = true;
+    return;
+  }
   vpiHandle l_iter = vpi_iterate(vpiArgument, p_call.handle);
-  if (!l_iter) return;
+  if (!l_iter) {
+    keep_site(p_call);
+    return;
+  }
   int l_capacity = kInlineArgs;
   // vpi_scan frees the iterator once it gives NULL.
   while (vpiHandle l_arg = vpi_scan(l_iter)) {
@@ -164,6 +258,7 @@ void load_args(Call &p_call) {
     }
     p_call.args[p_call.nargs++] = Arg{l_arg, Kind::kUnknown, tf_readonly, false};
   }
+  keep_site(p_call);
 }
 
 bool is_variable(PLI_INT32 p_type) {
