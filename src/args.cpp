@@ -8,7 +8,9 @@
 
 #include "sinks.h"
 
-long g_sites_to_look_at = 0;
+long g_look_at_units = 0;
+long g_look_at_formats = 0;
+long g_look_at_values = 0;
 
 namespace {
 
@@ -42,11 +44,13 @@ bool arg_is_string(int p_n) {
 }
 
 void args_check_site(int p_nump) {
-  for (int n = 1; n <= p_nump; ++n) {
+  if (p_nump >= 1 && !arg_text_readable(1)) ++g_look_at_units;
+  if (p_nump >= 3 && !arg_text_readable(3)) ++g_look_at_formats;
+  for (int n = 4; n <= p_nump; ++n) {
     HostArgKind l_kind = arg_kind(n);
     if (is_real(l_kind) || l_kind == kArgTimeFunc || l_kind == kArgStringVar ||
         l_kind == kArgStringParam) {
-      ++g_sites_to_look_at;
+      ++g_look_at_values;
       return;
     }
   }

@@ -6,14 +6,19 @@
 // out, each with one line written directly (no tag string, not counted).
 //
 // The look costs simulator calls, so a $dispmon or $writemon call takes it
-// only while the compile-time check has seen a call site with an argument of
-// such a kind (g_sites_to_look_at); the tasks without a check always take it.
+// for its unit, its format or its values only while the compile-time check
+// has seen a call site with an argument of such a kind there; the tasks
+// without a check always take it.
 #ifndef KESTRANE_ARGS_H
 #define KESTRANE_ARGS_H
 
 #include "host_services.h"
 
-extern long g_sites_to_look_at;
+// Call sites whose unit (argument 1), format (argument 3) or values
+// (arguments 4 on) hold an argument that needs a look before it is read.
+extern long g_look_at_units;
+extern long g_look_at_formats;
+extern long g_look_at_values;
 
 // The kind of argument p_n, from the host or else from the TF type code.
 HostArgKind arg_kind(int p_n);
@@ -21,7 +26,8 @@ HostArgKind arg_kind(int p_n);
 // variable or a string-valued function call.
 bool arg_is_string(int p_n);
 // Looks at the arguments 1 to p_nump of a call site being checked, and
-// counts the site in g_sites_to_look_at when one of them needs a look later.
+// counts the site in g_look_at_units, g_look_at_formats or g_look_at_values
+// for the arguments that need a look later.
 void args_check_site(int p_nump);
 // Whether the text of argument p_n (tf_getcstringp) may be read: not for a
 // real or a time function.

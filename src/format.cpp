@@ -298,7 +298,7 @@ int insert_var(RStr *output, const FmtInfo *fi, int pn) {
     case 'b': case 'B': case 'o': case 'O': case 'd': case 'D': case 'h': case 'H':
     case 'x': case 'X': {
       // An argument the simulator cannot give in this form shows nothing.
-      if (g_sites_to_look_at != 0 && !arg_conversion_readable(pn, fi->cvt_spec)) {
+      if (g_look_at_values != 0 && !arg_conversion_readable(pn, fi->cvt_spec)) {
         ++pn;
         break;
       }
@@ -425,7 +425,7 @@ bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_o
     } else {
       if (l_pno > p_nump) return false;  // the arguments ran out: nothing is printed
       // An argument the simulator cannot give in this form shows nothing.
-      if (g_sites_to_look_at == 0 || arg_conversion_readable(l_pno, l_spec.letter)) {
+      if (g_look_at_values == 0 || arg_conversion_readable(l_pno, l_spec.letter)) {
         char l_letter = l_spec.letter == 'x' ? 'h' : l_spec.letter == 'X' ? 'H' : l_spec.letter;
         const char *l_val = l_letter == 's' ? tf_getcstringp(l_pno) : tf_strgetp(l_pno, l_letter);
         l_ok = put_value(p_out, l_spec, l_val);

@@ -37,7 +37,7 @@ long g_short_sites = 0;
 // (args.h). One test keeps the road of a suppressed message short otherwise.
 bool g_careful = true;
 
-void update_careful() { g_careful = g_short_sites != 0 || g_sites_to_look_at != 0; }
+void update_careful() { g_careful = g_short_sites != 0 || g_look_at_units != 0; }
 
 // Prints the message of the current $dispmon or $writemon call, which has a
 // call location. Kept out of line: the suppressed path of do_mon pays nothing
@@ -97,8 +97,8 @@ int do_mon(int p_add_newline) {
   }
   // A unit that cannot be read as text (a real, a time function) is an
   // unreadable unit.
-  bool l_look = g_sites_to_look_at != 0;
-  ArgText l_unit(l_site ? l_site->unit : nullptr, 1, !l_look || arg_text_readable(1));
+  ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
+                 g_look_at_units == 0 || arg_text_readable(1));
   int l_tag = tf_getp(2);
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
@@ -129,7 +129,8 @@ int do_mon(int p_add_newline) {
     int l_input_parms = l_nump >= 0 ? l_nump : tf_nump();
     // The format is copied first: reading the values replaces the simulator's
     // text. An unreadable format renders as the empty format.
-    ArgText l_format(l_site ? l_site->format : nullptr, 3, !l_look || arg_text_readable(3));
+    ArgText l_format(l_site ? l_site->format : nullptr, 3,
+                     g_look_at_formats == 0 || arg_text_readable(3));
     if (!l_format.text() && !l_format.unreadable()) {
       out_printf("ERROR: strdup failed in 'do_mon()'\n");
       return 0;

@@ -67,7 +67,7 @@ TEST(StringArgs, RegsRealsAndNetsAreStillReported) {
 TEST(RealArgs, ARealUnitIsNeverReadAsText) {
   support::start_quietly();
   check({typed(16, "\x7f" "ELF"), reg(30), str("x")}, {});
-  ASSERT_GT(g_sites_to_look_at, 0);
+  ASSERT_GT(g_look_at_units, 0);
   int reads_before = host::calls("tf_getcstringp");
   support::call({typed(16, "\x7f" "ELF"), reg(30), str("x")});
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }),
@@ -76,6 +76,8 @@ TEST(RealArgs, ARealUnitIsNeverReadAsText) {
   EXPECT_EQ(host::calls("tf_getcstringp"), reads_before);
   EXPECT_EQ(support::unit("\x7f" "ELF"), nullptr);
   // A real format is the empty format, a real %s shows nothing, %d its value.
+  check({str("u"), reg(30), typed(15, "stale")}, {});
+  check({str("u"), reg(30), str("[%s] %d"), typed(16, "stale"), typed(16, "stale")}, {});
   support::call({str("u"), reg(30), typed(15, "stale")});
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u[tb]: \n");
   host::Arg r = typed(16, "stale");
