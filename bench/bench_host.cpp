@@ -4,6 +4,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+
+#include "fake_services.h"
 
 namespace bench_host {
 namespace {
@@ -37,7 +40,12 @@ void end_call() {
   g_state.instance = nullptr;
 }
 
-void set_time(const char *time) { g_state.time = time; }
+// The time text and the exact ticks the library reads through the host
+// services stay one time.
+void set_time(const char *time) {
+  g_state.time = time;
+  fake_services::set_time_ticks(std::strtoull(time, nullptr, 10));
+}
 
 int finish_requests() { return g_state.finishes; }
 
