@@ -15,6 +15,7 @@
 #include <veriuser.h>
 
 #include "alloc.h"
+#include "args.h"
 #include "check_report.h"
 #include "copies.h"
 #include "monitor.h"
@@ -79,13 +80,12 @@ Expectation *append(const char *p_unit, int32_t p_tag, const char *p_text) {
   return &e;
 }
 
-bool is_real_type(int p_type) { return p_type == tf_readonlyreal || p_type == tf_readwritereal; }
-
 // A private copy of the text of argument p_n (the next TF call may replace the
-// simulator's text); NULL after a reported failure. A real is not read as
-// text: Icarus hands out a stale pointer for it.
+// simulator's text); NULL after a reported failure. Reals and time functions
+// are not read as text: Icarus hands out a stale pointer for a real, and
+// aborts on the text of $time.
 char *copy_text_arg(int p_n, const char *p_what) {
-  const char *l_text = is_real_type(tf_typep(p_n)) ? nullptr : tf_getcstringp(p_n);
+  const char *l_text = arg_text_readable(p_n) ? tf_getcstringp(p_n) : nullptr;
   if (!l_text) {
     out_printf("ERROR(dispmon_expect): %s is not readable\n", p_what);
     return nullptr;
@@ -95,10 +95,13 @@ char *copy_text_arg(int p_n, const char *p_what) {
   return l_copy;
 }
 
-// Whether argument p_n has an integer value: texts and reals do not.
+// Whether argument p_n has an integer value that tf_getp may read: texts and
+// reals have none, and Icarus aborts on the integer value of $time.
 bool is_integer_arg(int p_n) {
-  int l_type = tf_typep(p_n);
-  return l_type != tf_string && !is_real_type(l_type);
+  if (arg_is_string(p_n)) return false;
+  HostArgKind l_kind = arg_kind(p_n);
+  return l_kind != kArgReal && l_kind != kArgRealVar && l_kind != kArgRealParam &&
+         l_kind != kArgTimeFunc;
 }
 
 // Reads a decimal integer that fills [p_pos, p_end): an optional sign, then
@@ -288,10 +291,10 @@ int dispmon_expect_checktf() noexcept {
   int l_nump = tf_nump();
   const char *l_fault = nullptr;
   if (l_nump < 3 || l_nump > 4) l_fault = kUsage;
-  else if (tf_typep(1) != tf_string) l_fault = "dispmon_expect unit name is not a string";
+  else if (!arg_is_string(1)) l_fault = "dispmon_expect unit name is not a string";
   else if (!is_integer_arg(2)) l_fault = "dispmon_expect tag is not an integer";
   else if (!is_integer_arg(3)) l_fault = "dispmon_expect count is not an integer";
-  else if (l_nump == 4 && tf_typep(4) != tf_string)
+  else if (l_nump == 4 && !arg_is_string(4))
     l_fault = "dispmon_expect text is not a string";
   if (l_fault) Report().add(l_fault).add("\nin instance ").add_instance().send();
   return 0;
