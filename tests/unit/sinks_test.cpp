@@ -158,6 +158,21 @@ TEST(LogSink, UnopenablePathGetsOneErrorLineAndTheRunGoesOn) {
             "0: tb[tb]: still printed\n");
 }
 
+TEST(JsonSink, SamePathAsTheLogIsRefused) {
+  std::string dir = temp_dir();
+  std::string path = dir + "/run.out";
+  support::ChildResult r = support::run_in_child([&] {
+    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=" + path, "mon_jsonl=" + path});
+    support::call({}, "top.tb");
+    init_unit_tbl();
+  });
+  EXPECT_EQ(r.out, "ERROR(mon_jsonl): \"" + path + "\" is the +mon_log file already\n"
+                   "0: disp[tb]: Detected log file request. Output copied to " + path + "\n");
+  EXPECT_EQ(read_file(path), r.out);  // the log alone writes the file
+  unlink(path.c_str());
+  rmdir(dir.c_str());
+}
+
 TEST(JsonSink, OneRecordPerPrintedMessage) {
   std::string dir = temp_dir();
   std::string jsonl = dir + "/run.jsonl";
