@@ -26,4 +26,7 @@ DpiCall *dpi_current_call();
 // True once the monitor has ended the run (internal finish).
 bool dpi_run_ended();
 
+// Runs p_fn under the lock of the DPI functions, with no DPI call current.
+void dpi_run_exclusively(void (*p_fn)());
+
 #endif

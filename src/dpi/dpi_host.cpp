@@ -1,9 +1,12 @@
 // The host services in which the DPI-C library differs from the hosts whose
 // system tasks the simulator calls: the call's source location comes from
-// svGetCallerInfo, the exit status is set when the process exits, and there
-// are no simulator callbacks (a Verilator --binary model calls none: its main
-// loop runs neither cbEndOfSimulation nor cbReadOnlySynch, and once it
-// returns the model and its VPI are gone). Nothing here is exported.
+// svGetCallerInfo, and the end of the simulation is the exit of the process.
+// A Verilator --binary model calls no VPI callbacks: its main loop runs
+// neither cbEndOfSimulation nor cbReadOnlySynch. So the work at the end of
+// the simulation runs when the process exits, after the model has returned
+// from its main loop; its VPI is gone by then, and the shared host services
+// answer with what they read last. The exit status is set last of all.
+// There is no end of a time step. Nothing here is exported.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,24 +14,38 @@
 
 #include "dpi_call.h"
 #include "host_services.h"
+#include "vpi_host.h"
 #include "vpi_tf.h"
 
 namespace {
 
+constexpr int kMaxAtExit = 4;
+
 int g_exit_status = 0;
+bool g_status_chosen = false;
 bool g_exit_armed = false;
 bool g_run_ended = false;
+bool g_vpi_gone = false;
+void (*g_at_exit[kMaxAtExit])() = {};
+int g_at_exit_count = 0;
 
-// Runs last at exit: every stream is flushed, then the process ends with the
-// status the monitor chose.
-void exit_with_status() {
+// Runs at process exit: the work of the end of the simulation, then, when
+// the monitor chose a status, every stream is flushed and the process ends
+// with it.
+void at_process_exit() {
+  g_vpi_gone = true;
+  vpi_host_gone();
+  dpi_run_exclusively([] {
+    for (int i = 0; i < g_at_exit_count; ++i) g_at_exit[i]();
+  });
+  if (!g_status_chosen) return;
   fflush(nullptr);
   _exit(g_exit_status);
 }
 
-void arm_exit_status() {
-  if (g_exit_armed) return;
-  g_exit_armed = atexit(exit_with_status) == 0;
+bool arm_at_exit() {
+  if (!g_exit_armed) g_exit_armed = atexit(at_process_exit) == 0;
+  return g_exit_armed;
 }
 
 }  // namespace
@@ -36,13 +53,13 @@ void arm_exit_status() {
 bool dpi_run_ended() { return g_run_ended; }
 
 bool tf_host_before_finish() {
-  // Verilator exits at once, with status 0, on a second request.
-  if (g_run_ended) return false;
+  // Verilator exits at once, with status 0, on a second request; at process
+  // exit there is no simulation left to end.
+  if (g_run_ended || g_vpi_gone) return false;
   g_run_ended = true;
   // A limit has set its status already; any other end by the monitor
   // (exhausted memory, a broken unit table) is a failure too.
-  if (g_exit_status == 0) g_exit_status = 1;
-  arm_exit_status();
+  if (!g_status_chosen) host_set_exit_status(1);
   return true;
 }
 
@@ -58,11 +75,15 @@ const char *host_call_file(int *p_line) {
 
 bool host_set_exit_status(int p_status) {
   g_exit_status = p_status;
-  arm_exit_status();
-  return g_exit_armed;
+  g_status_chosen = true;
+  return arm_at_exit();
 }
 
-bool host_at_end_of_simulation(void (*)()) { return false; }
+bool host_at_end_of_simulation(void (*p_fn)()) {
+  if (g_at_exit_count == kMaxAtExit || !arm_at_exit()) return false;
+  g_at_exit[g_at_exit_count++] = p_fn;
+  return true;
+}
 
 bool host_at_end_of_time_step(void (*)()) { return false; }
 

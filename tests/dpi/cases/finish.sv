@@ -2,9 +2,9 @@
 // limit: the process exits with the SIM_ERR_STATUS value, and nothing more of
 // that time step is printed by the monitor, neither from the calling process
 // nor from others nor from final blocks. Without it the finish is pending.
-// The callbacks variant asks for what needs simulator callbacks, which the
-// model that Verilator's --binary builds never calls: the options say so or
-// stay silent, no report is printed, and the failed run keeps its status 0.
+// The end-of-run variants: the report comes when the process exits, after
+// the final blocks, also when the monitor ended the run, and the exit status
+// of a failed run is 1 with +mon_exit_status.
 module top;
   import kestrane_monitor_pkg::*;
   `include "kestrane_monitor.svh"
