@@ -15,7 +15,7 @@ bench-build:
 	@scripts/ensure-deps.sh $(BENCH_DEPS)
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_SANITIZE=OFF \
 	  -DMONITOR_TESTS=OFF -DMONITOR_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target monitor bench_floor monitor_micro filter_count
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target monitor monitor_vpi bench_floor monitor_micro filter_count
 
 bench: bench-build
 	@mkdir -p $(BENCH_OUT)
@@ -25,9 +25,13 @@ bench: bench-build
 	  || { cat $(BENCH_OUT)/micro.log >&2; exit 1; }
 	@echo "instruction counts (callgrind)..." >&2
 	@bench/count_instructions.sh $(BENCH_BUILD)/bench/filter_count $(BENCH_OUT)/callgrind.rows
+	@echo "instruction counts in vvp, both loaders (callgrind)..." >&2
+	@bench/count_vvp.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/monitor.vpi \
+	  $(BENCH_BUILD)/bench/libbench_floor.so $(BENCH_OUT)/vvp_callgrind.rows
 	@echo "simulator group (Icarus Verilog)..." >&2
 	@bench/run_icarus.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/bench/libbench_floor.so \
 	  $(BENCH_OUT)/simulator.rows
 	@echo
 	@bench/table.sh $(BENCH_OUT)/simulator.rows $(BENCH_OUT)/micro.rows $(BENCH_OUT)/callgrind.rows \
+	  $(BENCH_OUT)/vvp_callgrind.rows \
 	  | tee $(BENCH_OUT)/table.txt

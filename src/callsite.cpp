@@ -69,6 +69,7 @@ void clear(CallSite *p_site) {
   free(p_site->format);
   p_site->nump = -1;
   p_site->instance = p_site->unit = p_site->format = nullptr;
+  p_site->tag = nullptr;
 }
 
 }  // namespace
@@ -87,6 +88,7 @@ CallSite *callsite_make() {
   l_site->key = l_key;
   l_site->nump = -1;
   l_site->instance = l_site->unit = l_site->format = nullptr;
+  l_site->tag = nullptr;
   insert(l_site);
   ++g_used;
   return l_site;

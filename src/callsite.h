@@ -17,6 +17,7 @@ struct CallSite {
   char *instance;   // its instance's full name (tf_mipname), owned; NULL for none
   char *unit;       // argument 1 when a literal string, owned; NULL: read per call
   char *format;     // argument 3 when a literal string, owned; NULL: read per call
+  const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
 };
 
 // The record of the current call site, made empty (nump -1, no texts) when

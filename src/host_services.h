@@ -63,4 +63,13 @@ enum HostArgKind {
 // kArgUnknown when there is no current call or the host cannot tell.
 HostArgKind host_arg_kind(int p_n);
 
+// A handle of argument p_n (1 to tf_nump()) of the current task call that
+// stays good for every later call of the same call site, to read the
+// argument's value with host_arg_int; NULL when the host keeps none.
+const void *host_arg_handle(int p_n);
+
+// The value now of the bit-valued argument behind p_handle, as tf_getp gives
+// it: the low 32 bits, x and z bits read as 0.
+int32_t host_arg_int(const void *p_handle);
+
 #endif

@@ -99,7 +99,7 @@ int do_mon(int p_add_newline) {
   // unreadable unit.
   ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
                  g_look_at_units == 0 || arg_text_readable(1));
-  int l_tag = tf_getp(2);
+  int l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag) : tf_getp(2);
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
@@ -172,6 +172,10 @@ void record_call_site(int p_nump) {
   if (p_nump < 3) return;
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
+  // A bit-valued tag is read through the host's handle, which costs less
+  // than the simulator's tf_getp (Icarus finds the argument anew each time).
+  HostArgKind l_kind = host_arg_kind(2);
+  if (l_kind == kArgOther || l_kind == kArgVariable) l_site->tag = host_arg_handle(2);
 }
 
 }  // namespace

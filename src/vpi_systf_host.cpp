@@ -156,3 +156,13 @@ bool host_set_exit_status(int p_status) {
 bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndOfSimulation, p_fn); }
 
 bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }
+
+const void *host_arg_handle(int p_n) { return argument(p_n); }
+
+int32_t host_arg_int(const void *p_handle) {
+  // What Icarus's own tf_getp asks of a bit-valued argument.
+  s_vpi_value l_value{};
+  l_value.format = vpiIntVal;
+  vpi_get_value(static_cast<vpiHandle>(const_cast<void *>(p_handle)), &l_value);
+  return l_value.format == vpiIntVal ? l_value.value.integer : 0;
+}

@@ -90,3 +90,8 @@ bool host_at_end_of_time_step(void (*)()) { return false; }
 // A DPI-C call hands over its values already typed; the TF layer of the
 // DPI-C tasks gives their type codes, so the host adds nothing.
 HostArgKind host_arg_kind(int) { return kArgUnknown; }
+
+// A DPI call is made afresh each time: nothing of it lasts to the next call.
+const void *host_arg_handle(int) { return nullptr; }
+
+int32_t host_arg_int(const void *) { return 0; }

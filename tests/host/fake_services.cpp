@@ -109,3 +109,9 @@ HostArgKind host_arg_kind(int p_n) {
   if (p_n < 1 || static_cast<size_t>(p_n) > l_kinds.size()) return kArgUnknown;
   return static_cast<HostArgKind>(l_kinds[static_cast<size_t>(p_n) - 1]);
 }
+
+// The fake host keeps no handles: every call reads its arguments through the
+// TF routines.
+const void *host_arg_handle(int) { return nullptr; }
+
+int32_t host_arg_int(const void *) { return 0; }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Counts, with callgrind, the instructions per task call inside vvp, for each
+# loader of the monitor: through cadpli (the PLI 1.0 library) and as the VPI
+# module. Each variant of bench/sim/loop.v runs at two loop counts; the
+# difference of the whole program's instructions, divided by the difference
+# of the counts, with the empty loop's subtracted, is the cost of one call.
+# Unlike wall time, the counts are the same from run to run. Writes table
+# rows.
+#
+#   count_vvp.sh LIBMONITOR MONITOR_VPI LIBFLOOR ROWS_FILE
+set -euo pipefail
+abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+lib=$(abs "$1") vpi=$(abs "$2") floor=$(abs "$3") rows=$4
+here=$(cd "$(dirname "$0")" && pwd)
+low=1000 high=5000
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-vvp-callgrind-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+variants=(EMPTY FLOOR OFF ON DISPLAY)
+for v in "${variants[@]}"; do
+  iverilog -g2012 -DBENCH_$v -o "$work/$v.vvp" "$here/sim/loop.v"
+done
+
+# The floor task is a PLI 1.0 application under cadpli with either loader.
+load() {
+  case $1 in
+    cadpli) echo "-mcadpli $work/$2.vvp -cadpli=$lib:monitor_pli_boot -cadpli=$floor:bench_floor_boot" ;;
+    vpi) echo "-M $(dirname "$vpi") -m $(basename "$vpi" .vpi) -mcadpli $work/$2.vvp -cadpli=$floor:bench_floor_boot" ;;
+  esac
+}
+
+# Instructions of a whole vvp run of variant $2 through loader $1 at count $3.
+instructions() {
+  local out=$work/$1-$2-$3
+  # shellcheck disable=SC2046
+  valgrind --tool=callgrind --callgrind-out-file="$out.cg" vvp -n $(load "$1" "$2") "+n=$3" \
+    > /dev/null 2> "$out.log" || { cat "$out.log" >&2; exit 1; }
+  awk '/^(summary|totals):/ { print $2; exit }' "$out.cg"
+}
+
+for loader in cadpli vpi; do
+  for v in "${variants[@]}"; do
+    a=$(instructions $loader "$v" $low)
+    b=$(instructions $loader "$v" $high)
+    eval "d_$v=$((b - a))"
+  done
+  # shellcheck disable=SC2154
+  awk -v loader=$loader -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" \
+      -v on="$d_ON" -v disp="$d_DISPLAY" 'BEGIN {
+    row(loader ": $dispmon, tag off / floor task", (off - e) / calls, (f - e) / calls, 0.80)
+    row(loader ": $dispmon, tag on / $display", (on - e) / calls, (disp - e) / calls, 0.80)
+  }
+  function row(what, v, base, limit,   r) {
+    r = v / base
+    printf "callgrind\t%s\t%.0f instr\t%.0f instr\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
+  }' >> "$rows.tmp"
+done
+mv "$rows.tmp" "$rows"
