@@ -9,7 +9,7 @@ SIM_ASAN_BUILD  ?= build-sim-asan
 MEMCHECK_BUILD  ?= build-memcheck
 FUZZ_SECONDS    ?= 60
 FUZZ_CI_SECONDS ?= 30
-FUZZ_TARGETS    := fuzz_format fuzz_monitor_spec fuzz_hasher fuzz_expect
+FUZZ_TARGETS    := fuzz_format fuzz_monitor_spec fuzz_hasher fuzz_expect fuzz_json
 # The Icarus cases run through tests/sim/run_case.sh, whatever their mode.
 SIM_CASES_RE    := ^sim\.(cadpli|vpi)\.
 
