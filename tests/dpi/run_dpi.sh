@@ -24,8 +24,11 @@ if [ "$1" = build ]; then
   libdir=$(dirname "$lib")
   rm -rf "$work" && mkdir -p "$work"
   cd "$work"
+  # The testbench is compiled by its own name, as the guide shows, so that
+  # call locations name it the same on every machine.
+  cp "$dir/$name.sv" .
   if ! verilator --binary --vpi --top-module top "$@" +incdir+"$src/verilog" \
-       "$src/verilog/kestrane_monitor_pkg.sv" "$dir/$name.sv" \
+       "$src/verilog/kestrane_monitor_pkg.sv" "$name.sv" \
        -LDFLAGS "-L$libdir -lmonitor_dpi -Wl,-rpath,$libdir" > build.log 2>&1; then
     cat build.log
     echo "verilating $name.sv failed"

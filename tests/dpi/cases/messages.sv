@@ -79,6 +79,16 @@ module top;
     dispmon("net", 20, "net info shown");
     dispmon("net", 49, "net error hidden");
 
+    // Expected messages: shown with their own label and not counted; one
+    // awaited while its tag is off still reaches the list through the macro.
+    dispmon_expect("exp", MON_TAG_WARNING, 1, "");
+    dispmon("exp", MON_TAG_WARNING, "an expected warning");
+    ch_dispmon("exp", MON_TAG_WARNING, 0);
+    dispmon_expect("exp", MON_TAG_WARNING, 1, "late");
+    $display("awaited with its tag off: enabled=%0d", dispmon_enabled("exp", MON_TAG_WARNING));
+    `DISPMON("exp", MON_TAG_WARNING, ("late %0d", costly()));
+    $display("taken: enabled=%0d", dispmon_enabled("exp", MON_TAG_WARNING));
+
     // Warnings and errors, the counts and the pending finish.
     #10;
     check_mon(finish_type, pending);
