@@ -46,7 +46,8 @@ fi
 out=$(mktemp "${TMPDIR:-/tmp}/dpi-$base-XXXXXX")
 trap 'rm -f "$out" "$out.raw" "$out.err"' EXIT
 status=0
-(cd "$work" && ./obj_dir/Vtop "${plusargs[@]}") > "$out.raw" 2> "$out.err" || status=$?
+# shellcheck disable=SC2086
+(cd "$work" && ${SIM_WRAPPER:-} ./obj_dir/Vtop "${plusargs[@]}") > "$out.raw" 2> "$out.err" || status=$?
 # Source locations (+mon_where) name the files as Verilator was given them,
 # with the folder of this checkout; they are compared relative to it.
 root=$(cd "$dir/../../.." && pwd)
