@@ -39,10 +39,10 @@ void read_flush_option() {
     return;
   }
   // Without the end of the simulation the last time step could stay unflushed.
-  if (!need_end_of_run()) {
+  if (!host_has_end_of_time_step() || !need_end_of_run()) {
     cDispmon(kDisp, kTagStartupNotice,
-             "+mon_flush=step needs a callback at the end of the simulation - standard output "
-             "flushed after every message");
+             "+mon_flush=step needs callbacks at the end of each time step and of the "
+             "simulation - standard output flushed after every message");
     return;
   }
   g_step_mode = true;

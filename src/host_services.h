@@ -40,6 +40,9 @@ bool host_at_end_of_simulation(void (*p_fn)());
 // it. False when the simulator cannot call back.
 bool host_at_end_of_time_step(void (*p_fn)());
 
+// Whether the simulator calls back at the end of a time step at all.
+bool host_has_end_of_time_step();
+
 // What an argument of the current task call is, as far as the monitor must
 // know before it hands the argument to a TF routine: the routines of some
 // simulators give stale texts for reals and abort on some reads and writes.

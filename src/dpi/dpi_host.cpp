@@ -87,6 +87,8 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 
 bool host_at_end_of_time_step(void (*)()) { return false; }
 
+bool host_has_end_of_time_step() { return false; }
+
 // A DPI-C call hands over its values already typed; the TF layer of the
 // DPI-C tasks gives their type codes, so the host adds nothing.
 HostArgKind host_arg_kind(int) { return kArgUnknown; }

@@ -15,6 +15,7 @@ struct State {
   std::vector<std::string> words;
   std::vector<char *> argv;
   bool status_supported = true;
+  bool step_supported = true;
   int status = -1;
   int time_reads = 0;
   int location_reads = 0;
@@ -50,6 +51,7 @@ void set_command_line(std::vector<std::string> words) {
   s.argv.push_back(nullptr);
 }
 void set_exit_status_supported(bool supported) { state().status_supported = supported; }
+void set_end_of_time_step_supported(bool supported) { state().step_supported = supported; }
 int exit_status() { return state().status; }
 int time_reads() { return state().time_reads; }
 int location_reads() { return state().location_reads; }
@@ -100,9 +102,12 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 }
 
 bool host_at_end_of_time_step(void (*p_fn)()) {
+  if (!state().step_supported) return false;
   state().at_step.push_back(p_fn);
   return true;
 }
+
+bool host_has_end_of_time_step() { return state().step_supported; }
 
 HostArgKind host_arg_kind(int p_n) {
   const std::vector<int> &l_kinds = state().arg_kinds;

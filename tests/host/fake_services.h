@@ -26,6 +26,8 @@ int location_reads();
 // The kinds host_arg_kind gives for arguments 1, 2, ...; kArgUnknown beyond
 // them (and at the start).
 void set_arg_kinds(std::vector<int> kinds);
+// Whether the fake calls back at the end of a time step (at the start: yes).
+void set_end_of_time_step_supported(bool supported);
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();

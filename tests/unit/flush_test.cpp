@@ -90,6 +90,25 @@ TEST(Flush, StepModeFlushesBeforeALimitsNotice) {
                        "Ending simulation \nSIM_ERR_STATUS:1 \n"}));
 }
 
+// A host without a callback at the end of a time step (the DPI-C library in
+// Verilator) keeps the flush after every message, and the notice says so.
+TEST(Flush, StepModeWithoutEndOfTimeStepFlushesEveryMessage) {
+  fake_services::set_end_of_time_step_supported(false);
+  host::set_plusargs({"mon_flush=step", "maxerror=1000", "maxwarning=1000"});
+  host::set_time("0");
+  support::call({}, "top.tb");
+  Writes w = support::writes_of(
+      [] {
+        init_unit_tbl();
+        cWritemon("u", 0, "a");
+        cDispmon("u", 0, "b");
+      },
+      true);
+  EXPECT_EQ(w, (Writes{"0: disp[tb]: +mon_flush=step needs callbacks at the end of each time step "
+                       "and of the simulation - standard output flushed after every message\n",
+                       "0: u[tb]: a", "b\n"}));
+}
+
 TEST(Flush, UnknownModeIsNamedAndEveryMessageIsFlushed) {
   const struct {
     const char *plusarg;
