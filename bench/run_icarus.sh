@@ -34,7 +34,7 @@ done
 # the loop body.
 run_vvp() {
   vvp -n -mcadpli "$work/$1.vvp" "-cadpli=$lib:monitor_pli_boot" \
-    "-cadpli=$floor:bench_floor_boot" "+n=$2"
+    "-cadpli=$floor:bench_floor_boot" "+n=$2" ${3:+"$3"}
 }
 
 # CPU seconds of one run with standard output to /dev/null.
@@ -104,9 +104,54 @@ function row(what, v, base, limit,   r) {
   r = v / base
   printf "simulator\t%s\t%.1f ns\t%.1f ns\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
 }' > "$rows"
+# Wall time of the shown $dispmon against $display, by where standard output
+# goes: /dev/null with the default flush after every message, and a regular
+# file and a pipe with +mon_flush=step. The variants of one destination run
+# in turn, the empty loop subtracted.
+wall_runs=${BENCH_WALL_RUNS:-7}
+wall_n=${BENCH_WALL_N:-$((n / 4))}
+wall_seconds() {
+  local variant=$1 dest=$2 flush=$3 TIMEFORMAT='%3R' t
+  case $dest in
+    null) t=$( { time run_vvp "$variant" "$wall_n" $flush > /dev/null 2> "$work/err"; } 2>&1 ) ;;
+    file) t=$( { time run_vvp "$variant" "$wall_n" $flush > "$work/out.txt" 2> "$work/err"; } 2>&1 ) ;;
+    pipe) t=$( { time run_vvp "$variant" "$wall_n" $flush 2> "$work/err" | cat > /dev/null; } 2>&1 ) ;;
+  esac
+  echo "$t"
+}
+echo "wall-time group: N = $wall_n iterations, $wall_runs runs of each variant" >&2
+for ((r = 1; r <= wall_runs; r++)); do
+  for dest in null file pipe; do
+    flush=
+    [ "$dest" != null ] && flush=+mon_flush=step
+    for v in EMPTY ON DISPLAY; do
+      wall_seconds "$v" "$dest" "$flush" >> "$work/wall-$dest-$v.times"
+    done
+  done
+  echo "  wall run $r of $wall_runs done" >&2
+done
+for dest in null file pipe; do
+  e=$(median "$work/wall-$dest-EMPTY.times")
+  c=$(median "$work/wall-$dest-ON.times")
+  d=$(median "$work/wall-$dest-DISPLAY.times")
+  case $dest in
+    null) what="wall: \$dispmon on / \$display, to /dev/null" ;;
+    file) what="wall: \$dispmon on / \$display, to a file, +mon_flush=step" ;;
+    pipe) what="wall: \$dispmon on / \$display, to a pipe, +mon_flush=step" ;;
+  esac
+  awk -v n="$wall_n" -v e="$e" -v c="$c" -v d="$d" -v what="$what" 'BEGIN {
+    per = 1e9 / n; v = (c - e) * per; base = (d - e) * per; r = v / base
+    printf "simulator\t%s\t%.1f ns\t%.1f ns\t%.2f\t<= 1.00\t%s\n", what, v, base, r, (r <= 1.00) ? "met" : "MISSED"
+  }' >> "$rows"
+done
+
 {
   echo "simulator group, CPU seconds of $runs runs at N = $n (median, lowest, highest):"
   for v in "${variants[@]}"; do
     echo "  $v $(median "$work/$v.times") $(sort -n "$work/$v.times" | sed -n '1p;$p' | tr '\n' ' ')"
+  done
+  echo "wall-time group, seconds of $wall_runs runs at N = $wall_n (median, lowest, highest):"
+  for f in "$work"/wall-*.times; do
+    echo "  $(basename "$f" .times) $(median "$f") $(sort -n "$f" | sed -n '1p;$p' | tr '\n' ' ')"
   done
 } >&2
