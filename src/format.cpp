@@ -22,6 +22,7 @@
 #include "args.h"
 #include "format.h"
 #include "host_services.h"
+#include "output.h"
 #include "sinks.h"
 #include "time_text.h"
 #include "units.h"
@@ -39,7 +40,7 @@ bool in_set(const char *set, char c) { return c != '\0' && strchr(set, c) != nul
 
 void report_and_finish(const char *p_format) {
   out_printf(p_format, modulename);
-  tf_dofinish();
+  end_run_on_fault();
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ FmtInfo *FmtInfo_new(char cvt_spec, int strip, int lalign, uint64_t width, int f
   auto *fi = static_cast<FmtInfo *>(mon_malloc(sizeof(FmtInfo)));
   if (!fi) {
     out_printf("ERROR(monitor):Can't generate new FmtInfo\n");
-    tf_dofinish();
+    end_run_on_fault();
     free(text);
     return nullptr;
   }
@@ -111,7 +112,7 @@ void FmtArray_delete(FmtArray *r) {
 char *substring(const char *s, const char *e) {
   if (e && e < s) {
     out_printf("ERROR: Assertion failed, in fn 'substring()', in monitor\n");
-    tf_dofinish();
+    end_run_on_fault();
     return nullptr;
   }
   size_t l_len = e ? strnlen(s, static_cast<size_t>(e - s)) : strlen(s);

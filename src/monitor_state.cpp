@@ -15,6 +15,7 @@
 #include "expect.h"
 #include "host_services.h"
 #include "options.h"
+#include "output.h"
 #include "sinks.h"
 #include "stats.h"
 #include "text.h"
@@ -91,7 +92,7 @@ int mon_type_for(const char *p_unit, int32_t p_tag) {
   if (!unit) unit = static_cast<UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
   if (!unit) {
     out_printf("ERROR(%s):Unit hash not set up right!\n", modulename);
-    tf_dofinish();
+    end_run_on_fault();
     return MON_TYPE_NONE;
   }
   if (unit->enable[p_tag] == 0) return MON_TYPE_NONE;

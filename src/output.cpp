@@ -210,6 +210,16 @@ void errorCheck() { limit_check(ms.global_errors, ms.max_errors, "ERRORS", 1, FI
 
 }  // namespace
 
+void end_run_on_fault() {
+  // The reason is out even if the process dies right after.
+  fflush(stdout);
+  if (stats_monitor_finish_status() == 0) {
+    stats_monitor_finished(kFinishByFault);
+    host_set_exit_status(1);
+  }
+  tf_dofinish();
+}
+
 void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
                        int p_mon_type, int p_add_newline, bool p_expected) {
   const char *l_name = current_instance_name();
@@ -241,7 +251,7 @@ void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, cons
   }
   if (!l_tag_string) {
     out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
-    tf_dofinish();
+    end_run_on_fault();
     if (l_modname) release_copy(l_modname, l_mod_buf);
     return;
   }

@@ -26,6 +26,12 @@ struct PrintedMessage {
 void print_tagged_line(const char *p_prefix, const char *p_unit, int p_tag, const char *p_output,
                        int p_mon_type, int p_add_newline, bool p_expected = false);
 
+// Ends the simulation because the monitor cannot go on (exhausted memory, a
+// broken unit table): the run counts as ended by the monitor, and the process
+// exits with status 1 where the simulator allows it, unless a limit already
+// ended it. The message that says why was written before.
+void end_run_on_fault();
+
 // The one end-of-run routine, run when the simulation ends, however it ends:
 // the end-of-run report and exit status, the final flush of standard output,
 // then the closing of the log and JSON sinks.

@@ -40,6 +40,7 @@ void add_reason(Verdict &p_verdict, const char *p_format, ...) {
 const char *finish_reason(int p_type) {
   if (p_type == FINISH_TYPE_ERRORS) return "errors";
   if (p_type == FINISH_TYPE_WARNINGS) return "warnings";
+  if (p_type == kFinishByFault) return "fault";
   return "unknown";
 }
 

@@ -33,7 +33,12 @@ void stats_keep_units();
 void stats_shown(const char *p_unit, int p_mon_type);
 // A warning or error (p_tag 48 or 49) of p_unit was dropped for p_why.
 void stats_dropped(const char *p_unit, int p_tag, StatsDrop p_why);
-// The monitor ended the run at a limit; p_status is that of its notice.
+// The status the monitor records when it ends the run for a fault rather than
+// at a limit; the process exits with status 1 then.
+constexpr int kFinishByFault = 3;
+
+// The monitor ended the run: at a limit, with p_status that of its notice,
+// or for a fault, with kFinishByFault.
 void stats_monitor_finished(int p_status);
 
 // The counts over all units.

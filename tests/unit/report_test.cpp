@@ -150,6 +150,28 @@ TEST(Report, InternalFinishSetsTheStatusOfItsNoticeAndFlushes) {
   EXPECT_EQ(reasons(), (std::vector<std::string>{"ended by the monitor"}));
 }
 
+// A run that the monitor ends because it cannot go on fails like one ended
+// at a limit: the verdict says so and the process exits with status 1.
+TEST(Report, AnEndForAFaultFailsTheRunWithStatusOne) {
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  const std::string long_instance = "top." + std::string(200, 'i');
+  support::call({}, long_instance.c_str());
+  output_of([] { cDispmon("u", 0, "shown"); });
+  int finishes = host::finish_requests();
+  host::alloc::arm(1, true);
+  std::string out = output_of([] { cDispmon("u", 0, "no memory for the instance text"); });
+  host::alloc::disarm();
+  EXPECT_EQ(out, "ERROR(monitor): Can not generate tag for output\n");
+  EXPECT_EQ(host::finish_requests(), finishes + 1);
+  EXPECT_EQ(fake_services::exit_status(), 1);
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"ended by the monitor"}));
+  std::string report = output_of([] { fake_services::end_simulation(); });
+  EXPECT_NE(report.find("finish: external, ended by the monitor (fault)\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("MONITOR RESULT: FAILED (ended by the monitor)\n"), std::string::npos)
+      << report;
+}
+
 TEST(Report, ExitStatusOptionSetsOneForAFailedRunOnly) {
   start({"mon_exit_status", "maxerror=5", "maxwarning=5"});
   output_of([] { cDispmon("u", 48, "a warning"); });
