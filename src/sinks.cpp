@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <veriuser.h>
 
 #include "host_services.h"
@@ -38,6 +40,15 @@ FILE *open_sink(const char *p_option, const char *p_path) {
                strerror(l_errno));
   }
   return l_file;
+}
+
+// Whether p_path names the file that p_open writes, under whatever name: the
+// same path, or another that leads to the same file ("./run.log", a link).
+bool is_open_file(const char *p_path, FILE *p_open) {
+  struct stat l_named;
+  struct stat l_opened;
+  if (stat(p_path, &l_named) != 0 || fstat(fileno(p_open), &l_opened) != 0) return false;
+  return l_named.st_dev == l_opened.st_dev && l_named.st_ino == l_opened.st_ino;
 }
 
 // The length of the valid UTF-8 sequence at p (of at most p_left bytes), or
@@ -169,7 +180,9 @@ void read_where_and_when_options() {
   const char *l_jsonl_path = mc_scan_plusargs(const_cast<char *>("mon_jsonl="));
   if (l_log_path) g_log = open_sink("mon_log", l_log_path);
   if (l_jsonl_path) {
-    if (l_log_path && strcmp(l_log_path, l_jsonl_path) == 0) {
+    // Two writers of one file would cut each other's lines apart.
+    if (l_log_path && (strcmp(l_log_path, l_jsonl_path) == 0 ||
+                       (g_log && is_open_file(l_jsonl_path, g_log)))) {
       out_printf("ERROR(mon_jsonl): \"%s\" is the +mon_log file already\n", l_jsonl_path);
     } else {
       g_jsonl = open_sink("mon_jsonl", l_jsonl_path);
