@@ -143,6 +143,22 @@ bool match_item(char *p_item, const char **p_name, int *p_level, int *p_value) {
   return true;
 }
 
+char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
+
+void read_limit_option(const char *p_with_eq, const char *p_bare, int32_t *p_limit,
+                       int32_t p_default, const char *p_notice) {
+  const char *l_text = plusarg(p_with_eq);
+  if (!l_text) l_text = plusarg(p_bare);
+  int32_t l_limit = l_text ? read_limit(l_text) : 0;
+  if (l_limit == 0) {
+    cDispmon(kDisp, kTagStartupNotice, "%s", p_notice);
+    l_limit = p_default;
+  }
+  *p_limit = l_limit;
+}
+
+}  // namespace
+
 // Reads a limit as strtoul in base 10 reads an unsigned 32-bit number: white
 // space, one sign, digits; too large a number reads as the largest one. The
 // bits are kept, so "-1" and "4294967295" both give -1.
@@ -165,22 +181,6 @@ int32_t read_limit(const char *p_text) {
   else if (l_neg) l_bits = 0u - l_bits;
   return static_cast<int32_t>(l_bits);
 }
-
-char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
-
-void read_limit_option(const char *p_with_eq, const char *p_bare, int32_t *p_limit,
-                       int32_t p_default, const char *p_notice) {
-  const char *l_text = plusarg(p_with_eq);
-  if (!l_text) l_text = plusarg(p_bare);
-  int32_t l_limit = l_text ? read_limit(l_text) : 0;
-  if (l_limit == 0) {
-    cDispmon(kDisp, kTagStartupNotice, "%s", p_notice);
-    l_limit = p_default;
-  }
-  *p_limit = l_limit;
-}
-
-}  // namespace
 
 int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) noexcept {
   if (const monitor_copy *l_first = monitor_elsewhere())

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -181,6 +182,36 @@ const char *counted(char **p_argv, int p_argc, const Option &p_option) {
   return nullptr;
 }
 
+// The notice for p_text, which is not written as p_option but begins with one
+// of its lookups. A flag is on whatever follows its name. A number is read
+// from what follows the name, and only when no plusarg written right comes
+// first: the notice says whether the value was taken, and which.
+void misread_notice(char **p_argv, int p_argc, const char *p_text, const Option &p_option) {
+  if (p_option.form != Form::kNumber) {
+    cDispmon(kDisp, kTagStartupNotice, "Plusarg \"+%s\" is misspelt but read as %s", p_text,
+             p_option.shown);
+    return;
+  }
+  const char *l_counted = counted(p_argv, p_argc, p_option);
+  if (l_counted != p_text) {
+    cDispmon(kDisp, kTagStartupNotice,
+             "Plusarg \"+%s\" is misspelt and not read; \"+%s\" counts for %s", p_text,
+             l_counted, p_option.shown);
+    return;
+  }
+  const char *l_value = p_text + strlen(p_option.name);
+  int32_t l_limit = read_limit(l_value);
+  if (l_limit == 0) {
+    cDispmon(kDisp, kTagStartupNotice,
+             "Plusarg \"+%s\" is misspelt and its value is not taken: %s reads \"%s\" from "
+             "it, which is no number",
+             p_text, p_option.shown, l_value);
+  } else {
+    cDispmon(kDisp, kTagStartupNotice, "Plusarg \"+%s\" is misspelt but read as +%s=%d",
+             p_text, p_option.name, static_cast<int>(l_limit));
+  }
+}
+
 }  // namespace
 
 void check_plusarg_mistakes() {
@@ -204,9 +235,7 @@ void check_plusarg_mistakes() {
                  l_text, l_right->shown, l_counted);
       }
     } else if (l_reader) {
-      // Looked up by its beginning, the option takes this plusarg too.
-      cDispmon(kDisp, kTagStartupNotice, "Plusarg \"+%s\" is misspelt but read as %s", l_text,
-               l_reader->shown);
+      misread_notice(l_argv, l_argc, l_text, *l_reader);
     } else if (const Option *l_meant = meant(l_text)) {
       cDispmon(kDisp, kTagStartupNotice,
                "Plusarg \"+%s\" is not a monitor option; did you mean %s?", l_text,

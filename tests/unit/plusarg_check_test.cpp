@@ -3,6 +3,7 @@
 // options written right get none.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,18 @@ std::string not_an_option(const std::string &typed, const std::string &meant) {
 std::string read_as(const std::string &typed, const std::string &option) {
   return "0: disp[tb]: Plusarg \"+" + typed + "\" is misspelt but read as " + option + "\n";
 }
+// A misspelt +maxerror or +maxwarning whose number the start-up pass reads
+// from the wrong place, and so does not take.
+std::string value_not_taken(const std::string &typed, const std::string &option,
+                            const std::string &read) {
+  return "0: disp[tb]: Plusarg \"+" + typed + "\" is misspelt and its value is not taken: " +
+         option + " reads \"" + read + "\" from it, which is no number\n";
+}
+std::string not_read(const std::string &typed, const std::string &counted,
+                     const std::string &option) {
+  return "0: disp[tb]: Plusarg \"+" + typed + "\" is misspelt and not read; \"+" + counted +
+         "\" counts for " + option + "\n";
+}
 std::string repeats(const std::string &typed, const std::string &option,
                     const std::string &counted) {
   return "0: disp[tb]: Plusarg \"+" + typed + "\" repeats " + option + "; only \"+" + counted +
@@ -36,7 +49,16 @@ struct CheckCase {
 void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
 
 const CheckCase kCases[] = {
-    {"maxerrors", {"+maxerrors=3"}, read_as("maxerrors=3", "+maxerror=N")},
+    {"maxerrors", {"+maxerrors=3"}, value_not_taken("maxerrors=3", "+maxerror=N", "s=3")},
+    {"maxwarnings", {"+maxwarnings4"}, value_not_taken("maxwarnings4", "+maxwarning=N", "s4")},
+    // A plusarg written right is looked up first, wherever it stands.
+    {"maxerrors_after_right",
+     {"+maxerror=5", "+maxerrors=3"}, not_read("maxerrors=3", "maxerror=5", "+maxerror=N")},
+    {"maxerrors_before_right",
+     {"+maxerrors=3", "+maxerror=5"}, not_read("maxerrors=3", "maxerror=5", "+maxerror=N")},
+    // What follows the bare name is read as a number when it holds one.
+    {"maxerror_plus", {"+maxerror+3"}, read_as("maxerror+3", "+maxerror=3")},
+    {"maxwarning_minus", {"+maxwarning-1"}, read_as("maxwarning-1", "+maxwarning=-1")},
     {"max_error", {"+max_error=3"}, not_an_option("max_error=3", "+maxerror=N")},
     {"upper_case", {"+MAXWARNING=4"}, not_an_option("MAXWARNING=4", "+maxwarning=N")},
     {"debugall", {"+debugall"}, not_an_option("debugall", "+debug_all")},
@@ -99,10 +121,50 @@ TEST(PlusargCheckPass, NoticesComeFirstInTheStartUpPass) {
   fake_services::set_command_line({"vvp", "sim.vvp", "+maxerrors=3", "+maxwarning=2"});
   support::call({});
   std::string out = output_of([] { cDispmon("cpu", 0, "first"); });
-  EXPECT_EQ(out, read_as("maxerrors=3", "+maxerror=N") +
+  EXPECT_EQ(out, value_not_taken("maxerrors=3", "+maxerror=N", "s=3") +
                      "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n"
                      "0: cpu[tb]: first\n");
 }
+
+// The notice of a misspelt limit says what the start-up pass then does with
+// it: the limit each command line ends with, and its notices.
+struct LimitCase {
+  const char *name;
+  std::vector<std::string> plusargs;  // without '+'
+  int32_t max_errors;
+  std::string notices;
+};
+
+void PrintTo(const LimitCase &c, std::ostream *os) { *os << c.name; }
+
+const LimitCase kLimitCases[] = {
+    {"not_taken", {"maxerrors=3"}, 1,
+     value_not_taken("maxerrors=3", "+maxerror=N", "s=3") +
+         "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n"},
+    {"not_read", {"maxerrors=3", "maxerror=5"}, 5,
+     not_read("maxerrors=3", "maxerror=5", "+maxerror=N")},
+    {"read", {"maxerror+3"}, 3, read_as("maxerror+3", "+maxerror=3")},
+};
+
+class PlusargCheckLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(PlusargCheckLimit, NoticeSaysWhatTheLimitBecomes) {
+  const LimitCase &c = GetParam();
+  std::vector<std::string> plusargs = c.plusargs;
+  plusargs.push_back("maxwarning=2");
+  host::set_plusargs(plusargs);
+  std::vector<std::string> words = {"vvp", "sim.vvp"};
+  for (const std::string &p : plusargs) words.push_back("+" + p);
+  fake_services::set_command_line(words);
+  support::call({});
+  EXPECT_EQ(output_of([] { cDispmon("cpu", 0, "first"); }), c.notices + "0: cpu[tb]: first\n");
+  EXPECT_EQ(ms.max_errors, c.max_errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PlusargCheckLimit, testing::ValuesIn(kLimitCases),
+                         [](const testing::TestParamInfo<LimitCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(PlusargCheckPass, SimulatorWithoutCommandLineIsSkippedSilently) {
   host::set_plusargs({"maxerror=2", "maxwarning=2", "quite"});
