@@ -19,6 +19,7 @@
 #include "check_report.h"
 #include "copies.h"
 #include "monitor.h"
+#include "output.h"
 #include "sinks.h"
 
 int64_t g_expect_open = 0;
@@ -262,6 +263,7 @@ int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_tex
   }
   if (!ms.unit_tbl) init_unit_tbl();
   expect_add(p_unit, p_tag, p_count, p_text);
+  after_late_message();
   return 0;
 }
 

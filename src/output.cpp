@@ -210,6 +210,15 @@ void errorCheck() { limit_check(ms.global_errors, ms.max_errors, "ERRORS", 1, FI
 
 }  // namespace
 
+void after_late_message() {
+  if (!report_result_changed()) return;
+  if (report_wanted() && ms.newLine == 0) {
+    out_printf("\n");
+    ms.newLine = 1;
+  }
+  report_result_again();
+}
+
 void end_run_on_fault() {
   // The reason is out even if the process dies right after.
   fflush(stdout);
@@ -313,6 +322,7 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
   bool l_expecting = expect_open_for(p_unitName, p_tag);
   if (l_mon_type == MON_TYPE_NONE && !l_expecting) {
     count_dropped(p_unitName, p_tag);
+    if (p_tag >= kTagWarning) after_late_message();
     return;
   }
 
@@ -345,6 +355,7 @@ void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_
     count_dropped(p_unitName, p_tag);
   }
   release_copy(l_text, l_stack);
+  after_late_message();
 }
 
 int cDispmon(const char *p_unitName, int p_tag, const char *p_format, ...) noexcept {

@@ -36,6 +36,11 @@ void end_run_on_fault();
 // the end-of-run report and exit status, the final flush of standard output,
 // then the closing of the log and JSON sinks.
 void monitor_end_of_run();
+// A message sent, or an expectation declared, after the end-of-run step
+// (from C code's own end-of-simulation callback that runs after the
+// monitor's) can change the result: then the result line is printed again,
+// on a fresh line, and the exit status follows it.
+void after_late_message();
 // Has monitor_end_of_run called when the simulation ends; registers it once.
 // False when the simulator cannot call back at the end.
 bool need_end_of_run();

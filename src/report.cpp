@@ -27,6 +27,12 @@ constexpr int kTagStartupNotice = 30;
 bool g_summary = false;
 bool g_exit_status = false;
 
+// The result that the end-of-run step decided, once it has run. C code can
+// still send a message after it, from an end-of-simulation callback of its
+// own that the simulator runs after the monitor's.
+bool g_decided = false;
+Verdict g_decided_verdict{};
+
 void add_reason(Verdict &p_verdict, const char *p_format, ...) MON_PRINTF(2, 3);
 void add_reason(Verdict &p_verdict, const char *p_format, ...) {
   p_verdict.failed = true;
@@ -100,6 +106,33 @@ bool printed_or_dropped(const MessageCounts &p_counts) {
   return false;
 }
 
+void print_result(const Verdict &p_verdict) {
+  if (!p_verdict.failed) {
+    out_printf("MONITOR RESULT: PASSED\n");
+    return;
+  }
+  out_printf("MONITOR RESULT: FAILED (");
+  for (int r = 0; r < p_verdict.nreasons; ++r) {
+    out_printf("%s%s", r ? ", " : "", p_verdict.reasons[r]);
+  }
+  out_printf(")\n");
+}
+
+bool same_verdict(const Verdict &p_a, const Verdict &p_b) {
+  if (p_a.failed != p_b.failed || p_a.nreasons != p_b.nreasons) return false;
+  for (int r = 0; r < p_a.nreasons; ++r) {
+    if (strcmp(p_a.reasons[r], p_b.reasons[r]) != 0) return false;
+  }
+  return true;
+}
+
+// The monitor's own end of the run has set its status already.
+void set_exit_status(const Verdict &p_verdict) {
+  if (g_exit_status && p_verdict.failed && stats_monitor_finish_status() == 0) {
+    host_set_exit_status(1);
+  }
+}
+
 void print_report(const Verdict &p_verdict) {
   UnitStats **l_rows = stats_units_sorted();
   const MessageCounts &l_totals = stats_totals();
@@ -125,16 +158,7 @@ void print_report(const Verdict &p_verdict) {
   else if (ms.finish_pending) out_printf("pending (%s)\n", finish_reason(ms.finish_type));
   else out_printf("none\n");
   expect_print_report();
-
-  if (!p_verdict.failed) {
-    out_printf("MONITOR RESULT: PASSED\n");
-    return;
-  }
-  out_printf("MONITOR RESULT: FAILED (");
-  for (int r = 0; r < p_verdict.nreasons; ++r) {
-    out_printf("%s%s", r ? ", " : "", p_verdict.reasons[r]);
-  }
-  out_printf(")\n");
+  print_result(p_verdict);
 }
 
 void write_counts(FILE *f, const MessageCounts &p_counts) {
@@ -224,8 +248,20 @@ void report_at_end_of_run() {
     print_report(l_verdict);
     if (FILE *l_record = json_record_file()) write_summary_record(l_record, l_verdict);
   }
-  // The monitor's own end of the run has set its status already.
-  if (g_exit_status && l_verdict.failed && stats_monitor_finish_status() == 0) {
-    host_set_exit_status(1);
-  }
+  set_exit_status(l_verdict);
+  g_decided = true;
+  g_decided_verdict = l_verdict;
+}
+
+bool report_result_changed() {
+  if (!g_decided) return false;
+  Verdict l_verdict = run_verdict();
+  return !same_verdict(l_verdict, g_decided_verdict);
+}
+
+void report_result_again() {
+  g_decided_verdict = run_verdict();
+  if (g_summary) print_result(g_decided_verdict);
+  set_exit_status(g_decided_verdict);
+  fflush(stdout);
 }

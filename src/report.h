@@ -26,6 +26,14 @@ Verdict run_verdict();
 // asked for it, and sets the exit status when +mon_exit_status asked for it.
 // The caller has put standard output at the start of a line.
 void report_at_end_of_run();
+// Whether the result decided by the end-of-run step no longer holds: C code
+// sent a message, or declared an expected one, after it.
+bool report_result_changed();
+// After report_result_changed said so: prints the result line anew
+// (+mon_summary), so that the last result line is the run's result, and sets
+// the exit status from it (+mon_exit_status; a status of 1 stays). The caller
+// has put standard output at the start of a line.
+void report_result_again();
 // Whether +mon_summary asked for the report.
 bool report_wanted();
 

@@ -2,6 +2,7 @@
 // status, against the fake host.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,55 @@ TEST(Report, SummaryStartsOnAFreshLineAndListsUnitsInNameOrder) {
             "finish: external, none\n"
             "MONITOR RESULT: FAILED (1 errors)\n");
   EXPECT_EQ(fake_services::exit_status(), -1);  // no +mon_exit_status
+}
+
+// C code can report after the end-of-run step, from an end-of-simulation
+// callback of its own that runs after the monitor's. What it sends still
+// decides the result: the result line follows each change, on a fresh line,
+// and the exit status with it.
+TEST(Report, AMessageAfterTheReportPrintsTheChangedResultAgain) {
+  start({"mon_summary", "mon_exit_status", "maxerror=5", "maxwarning=5"});
+  output_of([] { dispmon_expect("u", 49, 1, "late"); });
+  std::string report = output_of([] { fake_services::end_simulation(); });
+  EXPECT_NE(report.find("MONITOR RESULT: FAILED (1 expected messages missing)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(fake_services::exit_status(), 1);
+  support::call({}, nullptr);
+  struct Case {
+    std::function<void()> late;
+    std::string out;
+  };
+  const Case cases[] = {
+      {[] { cDispmon("u", 49, "the late one"); },
+       "0: ERROR (expected): u[pli callback]: the late one\nMONITOR RESULT: PASSED\n"},
+      {[] { cDispmon("u", 30, "plain: the result stands"); },
+       "0: u[pli callback]: plain: the result stands\n"},
+      {[] { cDispmon("u", 48, "a warning: the result stands"); },
+       "0: WARNING: u[pli callback]: a warning: the result stands\n"},
+      {[] { cWritemon("u", 30, "open "); cWritemon("u", 49, "an error on the open line"); },
+       "0: u[pli callback]: open an error on the open line\nMONITOR RESULT: FAILED (1 errors)\n"},
+      {[] { ch_dispmon("u", 49, 0); cDispmon("u", 49, "muted"); },
+       "0: disp[pli callback]: Unit \"u\" tag >= 49 value changed to 0\n"
+       "MONITOR RESULT: FAILED (1 errors, 1 errors muted)\n"},
+      {[] { dispmon_expect("v", 48, 2, nullptr); },
+       "MONITOR RESULT: FAILED (1 errors, 1 errors muted, 2 expected messages missing)\n"},
+      {[] { dispmon_expect("v", 48, 0, nullptr); },
+       "MONITOR RESULT: FAILED (1 errors, 1 errors muted)\n"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(output_of(c.late), c.out);
+  // A status of 1 set for a failed result stays, as the last result fails.
+  EXPECT_EQ(fake_services::exit_status(), 1);
+}
+
+TEST(Report, AMessageAfterTheEndSetsTheExitStatusWithoutTheReport) {
+  start({"mon_exit_status", "maxerror=5", "maxwarning=5"});
+  EXPECT_EQ(output_of([] { fake_services::end_simulation(); }), "");
+  EXPECT_EQ(fake_services::exit_status(), -1);
+  support::call({}, nullptr);
+  EXPECT_EQ(output_of([] { cDispmon("u", 49, "late error"); }),
+            "0: ERROR: u[pli callback]: late error\n");
+  EXPECT_EQ(fake_services::exit_status(), 1);
 }
 
 TEST(Report, NothingAtTheEndWithoutTheOptions) {

@@ -4,8 +4,12 @@
  *   $user_error(text)     an error: cDispmon at tag 49, or a line of its own
  *                         when cDispmonEnabled says errors are off
  *   $user_warning(text)   a warning begun with cWritemon at tag 48 and ended
- *                         by a plain cDispmon piece on the same line */
+ *                         by a plain cDispmon piece on the same line
+ *   $user_error_at_end(text)  an error sent when the simulation ends, from
+ *                         the module's own end-of-simulation callback */
 #include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <vpi_user.h>
 
@@ -44,7 +48,34 @@ static PLI_INT32 user_warning(PLI_BYTE8 *data) {
   return 0;
 }
 
+/* The text of the last $user_error_at_end call; sent when the simulation ends. */
+static char *error_at_end = NULL;
+
+static PLI_INT32 user_error_at_end(PLI_BYTE8 *data) {
+  (void)data;
+  const char *text = argument_text();
+  free(error_at_end);
+  error_at_end = malloc(strlen(text) + 1);
+  if (error_at_end) strcpy(error_at_end, text);
+  return 0;
+}
+
+static PLI_INT32 at_end_of_simulation(p_cb_data data) {
+  (void)data;
+  if (error_at_end) cDispmon(USER_UNIT, 49, "%s", error_at_end);
+  free(error_at_end);
+  error_at_end = NULL;
+  return 0;
+}
+
 static void register_user_tasks(void) {
+  /* Registered when the module loads, so before the monitor's own: Icarus
+   * runs the end-of-simulation callbacks last registered first, so this one
+   * runs after the monitor's end-of-run report. */
+  s_cb_data end = {0};
+  end.reason = cbEndOfSimulation;
+  end.cb_rtn = at_end_of_simulation;
+  vpi_register_cb(&end);
   s_vpi_systf_data task = {0};
   task.type = vpiSysTask;
   task.tfname = "$user_error";
@@ -52,6 +83,9 @@ static void register_user_tasks(void) {
   vpi_register_systf(&task);
   task.tfname = "$user_warning";
   task.calltf = user_warning;
+  vpi_register_systf(&task);
+  task.tfname = "$user_error_at_end";
+  task.calltf = user_error_at_end;
   vpi_register_systf(&task);
 }
 

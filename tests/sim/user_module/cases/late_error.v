@@ -1,0 +1,11 @@
+// An error that the user's module sends from its own end-of-simulation
+// callback, which Icarus runs after the monitor's end-of-run report: the
+// run had passed, the late error fails it. The result line follows the
+// error, and the exit status follows the result.
+module top;
+  initial begin
+    $dispmon("tb", 30, "test done");
+    $user_error_at_end("scoreboard not empty at the end");
+    #10 $finish;
+  end
+endmodule
