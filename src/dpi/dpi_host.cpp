@@ -5,8 +5,16 @@
 // neither cbEndOfSimulation nor cbReadOnlySynch. So the work at the end of
 // the simulation runs when the process exits, after the model has returned
 // from its main loop; its VPI is gone by then, and the shared host services
-// answer with what they read last. The exit status is set last of all.
-// There is no end of a time step. Nothing here is exported.
+// answer with what they read last.
+//
+// The exit status is set last of all, by a handler that the library
+// registers when it is loaded, for the process rather than for the library:
+// it runs after every other exit handler and every destructor of the model
+// and of the libraries loaded with it (their files, buffers and coverage
+// data are written by then), flushes the streams and ends the process with
+// the monitor's status. The library is never unloaded, so that handler
+// stays valid. There is no end of a time step. Nothing here is exported.
+#include <cxxabi.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,21 +34,36 @@ bool g_status_chosen = false;
 bool g_exit_armed = false;
 bool g_run_ended = false;
 bool g_vpi_gone = false;
+bool g_status_set_last = false;  // exit_with_status is registered
 void (*g_at_exit[kMaxAtExit])() = {};
 int g_at_exit_count = 0;
 
-// Runs at process exit: the work of the end of the simulation, then, when
-// the monitor chose a status, every stream is flushed and the process ends
-// with it.
+// The last exit handler: when the monitor chose a status, every stream is
+// flushed and the process ends with it. It reads plain values only, since
+// the libraries' destructors have run by then.
+void exit_with_status(void *) {
+  if (!g_status_chosen) return;
+  fflush(nullptr);
+  _exit(g_exit_status);
+}
+
+// A library loaded with the executable is set up before the C library
+// registers the exit work of the loaded libraries, so this handler, which
+// belongs to no library, runs after that work.
+__attribute__((constructor)) void register_exit_status() {
+  g_status_set_last = abi::__cxa_atexit(exit_with_status, nullptr, nullptr) == 0;
+}
+
+// Runs at process exit, before the destructors of the model's libraries:
+// the work of the end of the simulation. Should the last handler be missing,
+// the status is set here.
 void at_process_exit() {
   g_vpi_gone = true;
   vpi_host_gone();
   dpi_run_exclusively([] {
     for (int i = 0; i < g_at_exit_count; ++i) g_at_exit[i]();
   });
-  if (!g_status_chosen) return;
-  fflush(nullptr);
-  _exit(g_exit_status);
+  if (!g_status_set_last) exit_with_status(nullptr);
 }
 
 bool arm_at_exit() {

@@ -4,7 +4,8 @@
 #   run_dpi.sh build SOURCE_DIR LIBRARY WORK CASE_DIR NAME [VERILATOR_FLAG...]
 #       verilates CASE_DIR/NAME.sv into WORK with the command the user guide
 #       gives, against the package and include file of SOURCE_DIR/verilog and
-#       the library LIBRARY.
+#       the library LIBRARY; CASE_DIR/NAME.cpp, when there is one, is the
+#       testbench's own C++ code and is compiled into the model.
 #   run_dpi.sh run WORK CASE_DIR NAME [VARIANT]
 #       runs WORK/obj_dir/Vtop with the plusargs of NAME[.VARIANT].plusargs
 #       (none when absent) and compares its standard output with
@@ -27,8 +28,13 @@ if [ "$1" = build ]; then
   # The testbench is compiled by its own name, as the guide shows, so that
   # call locations name it the same on every machine.
   cp "$dir/$name.sv" .
+  own=()
+  if [ -f "$dir/$name.cpp" ]; then
+    cp "$dir/$name.cpp" .
+    own=("$work/$name.cpp")
+  fi
   if ! verilator --binary --vpi --top-module top "$@" +incdir+"$src/verilog" \
-       "$src/verilog/kestrane_monitor_pkg.sv" "$name.sv" \
+       "$src/verilog/kestrane_monitor_pkg.sv" "$name.sv" "${own[@]}" \
        -LDFLAGS "-L$libdir -lmonitor_dpi -Wl,-rpath,$libdir" > build.log 2>&1; then
     cat build.log
     echo "verilating $name.sv failed"
