@@ -105,6 +105,27 @@ bool is_integer_arg(int p_n) {
          l_kind != kArgTimeFunc;
 }
 
+// Why the integer value of argument p_n cannot be taken as tf_getp reads it
+// (the low 32 bits, x and z read as 0), or NULL when it can: an x or z bit
+// would silently read as 0, which as a count withdraws, and bits above the
+// low 32 that do not repeat its sign would be cut off.
+const char *integer_fault(int p_n) {
+  const char *l_bits = tf_strgetp(p_n, 'b');
+  if (!l_bits) return nullptr;
+  size_t l_len = strlen(l_bits);
+  for (size_t i = 0; i < l_len; ++i) {
+    char c = l_bits[i];
+    if (c == 'x' || c == 'X' || c == 'z' || c == 'Z') return "has x or z bits";
+  }
+  if (l_len <= 32) return nullptr;
+  // The bits above the low 32 must all repeat bit 31.
+  char l_sign = l_bits[l_len - 32];
+  for (size_t i = 0; i < l_len - 32; ++i) {
+    if (l_bits[i] != l_sign) return "does not fit in 32 bits";
+  }
+  return nullptr;
+}
+
 // Reads a decimal integer that fills [p_pos, p_end): an optional sign, then
 // digits only. Values beyond int are held at its limits.
 bool read_number(const char *p_pos, const char *p_end, int *p_value) {
@@ -313,6 +334,17 @@ int do_dispmon_expect() noexcept {
   }
   char *l_unit = copy_text_arg(1, "unit name");
   if (!l_unit) return 0;
+  const char *l_fault = integer_fault(2);
+  const char *l_what = "tag";
+  if (!l_fault) {
+    l_fault = integer_fault(3);
+    l_what = "count";
+  }
+  if (l_fault) {
+    out_printf("ERROR(dispmon_expect): %s %s\n", l_what, l_fault);
+    free(l_unit);
+    return 0;
+  }
   int l_tag = tf_getp(2);
   int l_count = tf_getp(3);
   char *l_text = nullptr;

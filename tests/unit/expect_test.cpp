@@ -10,6 +10,7 @@
 
 namespace {
 
+using host::bits;
 using host::reg;
 using host::str;
 using support::output_of;
@@ -295,6 +296,10 @@ TEST(DispmonExpect, CallRecordsItsExpectationAndRefusesWhatItCannotRead) {
   support::start_quietly();
   host::Arg real = reg(1);
   real.type = tf_readonlyreal;
+  host::Arg minus_one_in_64_bits = bits({{'b', std::string(64, '1')}});
+  minus_one_in_64_bits.value = -1;
+  host::Arg three_in_42_bits = bits({{'b', std::string(40, '0') + "11"}});
+  three_in_42_bits.value = 3;
   struct Case {
     std::vector<host::Arg> args;
     const char *out;
@@ -312,12 +317,22 @@ TEST(DispmonExpect, CallRecordsItsExpectationAndRefusesWhatItCannotRead) {
       {{str("rx"), real, reg(1)},
        "ERROR(dispmon_expect): Usage: $dispmon_expect(\"unit\", tag, count[, \"text\"]); tag 48 or "
        "49, count 0 or more\n"},
+      // tf_getp reads x and z as 0 and keeps the low 32 bits only: a count
+      // of x would withdraw, a wide one would be cut.
+      {{str("rx"), reg(49), bits({{'b', "1x"}})}, "ERROR(dispmon_expect): count has x or z bits\n"},
+      {{str("rx"), bits({{'b', "11000z"}}), reg(1)}, "ERROR(dispmon_expect): tag has x or z bits\n"},
+      {{str("rx"), reg(49), bits({{'b', "1" + std::string(30, '0') + "10"}})},
+       "ERROR(dispmon_expect): count does not fit in 32 bits\n"},
+      {{str("rx"), reg(49), bits({{'b', std::string(32, '0') + "1" + std::string(31, '1')}})},
+       "ERROR(dispmon_expect): count does not fit in 32 bits\n"},
+      {{str("rx"), reg(49), minus_one_in_64_bits}, "ERROR(dispmon_expect): count should be 0 or more (-1)\n"},
+      {{str("rx"), reg(49), three_in_42_bits}, ""},
   };
   for (const Case &c : cases) {
     support::call(c.args);
     EXPECT_EQ(output_of([] { EXPECT_EQ(do_dispmon_expect(), 0); }), c.out);
   }
-  EXPECT_EQ(rows(), (std::vector<std::string>{"rx:49:-:2:0", "rx:48:crc:1:0"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"rx:49:-:5:0", "rx:48:crc:1:0"}));
 }
 
 TEST(DispmonExpect, UnitIsCopiedBeforeTheTextIsRead) {
