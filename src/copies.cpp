@@ -3,7 +3,8 @@
 //
 // Invariant: at most one of g_serving and g_elsewhere is set, and once set
 // neither changes again, so every call of this copy goes the same way for
-// the rest of the run.
+// the rest of the run. Before either is set, calls that find no monitor to
+// reach are ignored, never served with TF routines that are not there.
 #include "copies.h"
 
 #include <dlfcn.h>
@@ -15,6 +16,7 @@
 #include <veriuser.h>
 
 #include "expect.h"
+#include "host_services.h"
 #include "units.h"
 
 namespace {
@@ -93,6 +95,52 @@ const monitor_copy *find_serving_copy() {
   return l_found;
 }
 
+// The stand-in for a monitor while none is loaded that this copy can reach:
+// the first call says so in one line, and every call is ignored.
+void say_no_monitor() {
+  static bool l_said = false;
+  if (l_said) return;
+  l_said = true;
+  printf("ERROR(monitor): a call reached libmonitor.so, but no Kestrane monitor is loaded: "
+         "load monitor.vpi (vvp -M DIR -m monitor) or libmonitor.so through cadpli; "
+         "the calls are ignored\n");
+  fflush(stdout);
+}
+
+int no_task() noexcept {
+  say_no_monitor();
+  return 0;
+}
+
+const monitor_copy *no_monitor() {
+  static const monitor_copy l_record = [] {
+    monitor_copy l_copy{};
+    l_copy.size = sizeof(monitor_copy);
+    l_copy.file = "";
+    l_copy.domon = [](int, const char *, int, const char *, va_list) noexcept { say_no_monitor(); };
+    l_copy.ch_dispmon = [](const char *, int, int) noexcept { return no_task(); };
+    l_copy.dispmon_parse = [](const char *, int, int, const char *) noexcept -> char * {
+      say_no_monitor();
+      return nullptr;
+    };
+    l_copy.nfmtargs = [](const char *) noexcept -> size_t { return 0; };
+    l_copy.checktf = no_task;
+    l_copy.dispmon = no_task;
+    l_copy.writemon = no_task;
+    l_copy.check_num_dispmon_errors = no_task;
+    l_copy.do_ch_dispmon = no_task;
+    l_copy.parse_ch_dispmon = no_task;
+    l_copy.check_mon = no_task;
+    l_copy.enable_dispmon_finish = no_task;
+    l_copy.dispmon_expect = [](const char *, int, int, const char *) noexcept { return no_task(); };
+    l_copy.expect_checktf = no_task;
+    l_copy.expect_calltf = no_task;
+    l_copy.dispmon_enabled = [](const char *, int) noexcept { return no_task(); };
+    return l_copy;
+  }();
+  return &l_record;
+}
+
 }  // namespace
 
 const monitor_copy *monitor_serving_copy() noexcept {
@@ -118,12 +166,17 @@ const monitor_copy *monitor_elsewhere() {
   if (ms.unit_tbl) return nullptr;
   // Simulators boot a copy as they load it, so a serving copy can only have
   // come with an object loaded since the last search: look again only then.
+  // Until one is, this copy serves itself, or no one when it cannot reach
+  // the simulator's TF routines.
   static unsigned long long l_loads_searched = 0;
   static bool l_searched = false;
+  static const monitor_copy *l_until_found = nullptr;
   unsigned long long l_loads = loads_so_far();
-  if (l_searched && l_loads != 0 && l_loads == l_loads_searched) return nullptr;
+  if (l_searched && l_loads != 0 && l_loads == l_loads_searched) return l_until_found;
   l_searched = true;
   l_loads_searched = l_loads;
   g_elsewhere = find_serving_copy();
-  return g_elsewhere;
+  if (g_elsewhere) return g_elsewhere;
+  l_until_found = host_tf_reachable() ? nullptr : no_monitor();
+  return l_until_found;
 }

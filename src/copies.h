@@ -53,7 +53,9 @@ bool monitor_claim_process();
 // The copy that serves the process when it is another one, for an exported
 // function to hand its call to; NULL when this copy does the work itself.
 // A copy that was never booted looks at each call until it finds one, or
-// until it has built its own unit table and so serves itself.
+// until it has built its own unit table and so serves itself. While it finds
+// none and cannot reach the simulator's TF routines (no monitor is loaded),
+// it gives a stand-in that says so once and ignores every call.
 const monitor_copy *monitor_elsewhere();
 
 #endif

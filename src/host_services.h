@@ -28,6 +28,13 @@ const char *host_call_file(int *p_line);
 // the simulator); 0 when the simulator gives none.
 int host_command_line(char ***p_argv);
 
+// Whether this copy can reach the TF routines it calls. A host with a TF
+// layer of its own always can. The PLI 1.0 library, which leaves them to the
+// simulator, can only when something in the process gives them: not when it
+// came in only as a dependency of a user's module and no monitor was loaded,
+// where its first TF call would end the process in the dynamic loader.
+bool host_tf_reachable();
+
 // Makes the simulator process exit with p_status when it ends. False when the
 // simulator offers no way to do so; its own status then stands.
 bool host_set_exit_status(int p_status);

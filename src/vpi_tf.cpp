@@ -49,6 +49,9 @@ TF_LOCAL char *mc_scan_plusargs(char *plusarg) {
   return nullptr;
 }
 
+// The TF routines are this file's own.
+bool host_tf_reachable() { return true; }
+
 TF_LOCAL void io_printf(const char *fmt, ...) {
   va_list l_args;
   va_start(l_args, fmt);

@@ -16,6 +16,7 @@ struct State {
   std::vector<char *> argv;
   bool status_supported = true;
   bool step_supported = true;
+  bool tf_reachable = true;
   int status = -1;
   int time_reads = 0;
   int location_reads = 0;
@@ -52,6 +53,7 @@ void set_command_line(std::vector<std::string> words) {
 }
 void set_exit_status_supported(bool supported) { state().status_supported = supported; }
 void set_end_of_time_step_supported(bool supported) { state().step_supported = supported; }
+void set_tf_reachable(bool reachable) { state().tf_reachable = reachable; }
 int exit_status() { return state().status; }
 int time_reads() { return state().time_reads; }
 int location_reads() { return state().location_reads; }
@@ -89,6 +91,8 @@ int host_command_line(char ***p_argv) {
   *p_argv = state().argv.data();
   return static_cast<int>(state().words.size());
 }
+
+bool host_tf_reachable() { return state().tf_reachable; }
 
 bool host_set_exit_status(int p_status) {
   if (!state().status_supported) return false;

@@ -16,6 +16,8 @@ void set_precision(int power_of_ten);
 void set_call_file(const std::string &file, int line);
 // The command line; the plusargs of the fake host are separate.
 void set_command_line(std::vector<std::string> words);
+// Whether host_tf_reachable says yes (at the start: yes).
+void set_tf_reachable(bool reachable);
 // Whether host_set_exit_status works, and the last status it was given (-1: none).
 void set_exit_status_supported(bool supported);
 int exit_status();

@@ -4,9 +4,9 @@
 #
 #   run_case.sh MODE LIBRARY CASE_DIR NAME [VPI_MODULE...]
 #
-# MODE is cadpli (the PLI 1.0 library through Icarus's cadpli module) or vpi
-# (the native VPI module); further VPI modules given by path are loaded after
-# the library. A case is NAME.v with its expected NAME.out, and optionally
+# MODE is cadpli (the PLI 1.0 library through Icarus's cadpli module), vpi
+# (the native VPI module) or none (no monitor: LIBRARY is not loaded); further
+# VPI modules given by path are loaded after the library. A case is NAME.v with its expected NAME.out, and optionally
 # NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
 # by name that vvp loads first) and NAME.status (the exit status vvp must end
 # with; 0 when absent), and NAME.file.FILE for each file FILE that the run
@@ -40,6 +40,7 @@ fi
 case $mode in
   cadpli) load+=(-mcadpli) ;;
   vpi) load+=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)") ;;
+  none) ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
 for module in "$@"; do

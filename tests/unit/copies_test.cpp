@@ -6,8 +6,10 @@
 #include <veriuser.h>
 
 #include <cstring>
+#include <string>
 
 #include "copies.h"
+#include "fake_services.h"
 #include "support.h"
 
 namespace {
@@ -45,6 +47,28 @@ TEST(Copies, BootingTheSameCopyAgainStillRegistersItsTasks) {
   out = support::output_of([&] { table = monitor_pli_boot(); });
   EXPECT_EQ(out, "*** Registering Kestrane monitor system tasks...\n");
   EXPECT_STREQ(table[0].tfname, "$dispmon");
+}
+
+// A copy that was never booted and cannot reach the simulator's TF routines
+// (the library linked by a user's module, with no monitor loaded) takes no
+// call: the first says so in one line, and none of them touches the monitor.
+TEST(Copies, WithoutTfRoutinesNoCallIsTaken) {
+  fake_services::set_tf_reachable(false);
+  support::call({});
+  std::string out = support::output_of([] {
+    cDispmon("u", 49, "an error");
+    cWritemon("u", 30, "a piece");
+    EXPECT_EQ(cDispmonEnabled("u", 49), 0);
+    EXPECT_EQ(ch_dispmon("u", 5, 1), 0);
+    EXPECT_EQ(dispmon_parse("%d", 1, 1, "u"), nullptr);
+  });
+  EXPECT_EQ(out,
+            "ERROR(monitor): a call reached libmonitor.so, but no Kestrane monitor is loaded: "
+            "load monitor.vpi (vvp -M DIR -m monitor) or libmonitor.so through cadpli; the "
+            "calls are ignored\n");
+  EXPECT_EQ(ms.unit_tbl, nullptr);
+  EXPECT_EQ(ms.global_errors, 0);
+  EXPECT_EQ(monitor_serving_copy(), nullptr);
 }
 
 }  // namespace
