@@ -4,7 +4,9 @@
 // nor from others nor from final blocks. Without it the finish is pending.
 // The end-of-run variants: the report comes when the process exits, after
 // the final blocks, also when the monitor ended the run, and the exit status
-// of a failed run is 1 with +mon_exit_status.
+// of a failed run is 1 with +mon_exit_status. With +finish_too the testbench
+// calls $finish itself right after the monitor ended the run, and Verilator
+// ends the process there: the report and the exit status still come.
 module top;
   import kestrane_monitor_pkg::*;
   `include "kestrane_monitor.svh"
@@ -25,6 +27,7 @@ module top;
     check_mon(finish_type, pending);
     check_num_dispmon_errors(count);
     $display("finish_type=%0d pending=%0d errors=%0d", finish_type, pending, count);
+    if ($test$plusargs("finish_too")) $finish;
   end
   initial #20 dispmon("tb", MON_TAG_PLAIN, "another process of the same time step");
   initial begin
