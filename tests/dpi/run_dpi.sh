@@ -10,7 +10,9 @@
 #       runs WORK/obj_dir/Vtop with the plusargs of NAME[.VARIANT].plusargs
 #       (none when absent) and compares its standard output with
 #       NAME[.VARIANT].out and its exit status with NAME[.VARIANT].status
-#       (0 when absent).
+#       (0 when absent). The model runs in a folder of its own, which must
+#       then hold each file FILE of NAME[.VARIANT].file.FILE, with the same
+#       contents (a FILE ending in .jsonl must also parse line by line as JSON).
 #
 # Verilator's own lines ("- file:line: Verilog $finish") vary by version and
 # are left out of the comparison; everything else is compared whole, with
@@ -49,11 +51,14 @@ plusargs=()
 if [ -f "$dir/$base.plusargs" ]; then
   read -r -a plusargs < "$dir/$base.plusargs" || true
 fi
+work=$(cd "$work" && pwd)
 out=$(mktemp "${TMPDIR:-/tmp}/dpi-$base-XXXXXX")
-trap 'rm -f "$out" "$out.raw" "$out.err"' EXIT
+trap 'rm -rf "$out" "$out.raw" "$out.err" "$out.run"' EXIT
+mkdir "$out.run"
 status=0
 # shellcheck disable=SC2086
-(cd "$work" && ${SIM_WRAPPER:-} ./obj_dir/Vtop "${plusargs[@]}") > "$out.raw" 2> "$out.err" || status=$?
+(cd "$out.run" && ${SIM_WRAPPER:-} "$work/obj_dir/Vtop" "${plusargs[@]}") > "$out.raw" 2> "$out.err" ||
+  status=$?
 # Source locations (+mon_where) name the files as Verilator was given them,
 # with the folder of this checkout; they are compared relative to it.
 root=$(cd "$dir/../../.." && pwd)
@@ -66,6 +71,7 @@ if ! diff -u "$dir/$base.out" "$out"; then
   echo "output of $base differs from $base.out"
   failed=1
 fi
+"$(dirname "$0")/../check_written.sh" "$dir/$base" "$out.run" "$base" || failed=1
 if [ "$status" != "$expected_status" ]; then
   echo "Vtop exited with $status, expected $expected_status"
   failed=1

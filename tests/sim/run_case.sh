@@ -62,28 +62,7 @@ if ! diff -u "$dir/$name.out" "$work/out" > "$work/diff"; then
   cat "$work/diff"
   failed=1
 fi
-for expected in "$dir/$name".file.*; do
-  [ -e "$expected" ] || continue
-  written=${expected#"$dir/$name".file.}
-  if [ ! -f "$work/$written" ]; then
-    echo "the run wrote no $written"
-    failed=1
-    continue
-  fi
-  if ! diff -u "$expected" "$work/$written" > "$work/diff"; then
-    echo "$written of $name ($mode) differs from $(basename "$expected"):"
-    cat "$work/diff"
-    failed=1
-    [ -n "${SIM_UPDATE:-}" ] && cp "$work/$written" "$expected" && echo "updated $(basename "$expected")"
-  fi
-  case $written in
-    *.jsonl)
-      if ! python3 -c 'import json,sys; [json.loads(l) for l in sys.stdin]' < "$work/$written"; then
-        echo "$written of $name ($mode) is not JSON, line by line"
-        failed=1
-      fi ;;
-  esac
-done
+"$(dirname "$0")/../check_written.sh" "$dir/$name" "$work" "$name ($mode)" || failed=1
 if [ "$status" != "$expected_status" ]; then
   echo "vvp exited with $status, expected $expected_status"
   failed=1
