@@ -20,6 +20,11 @@
 
 package kestrane_monitor_pkg;
 
+  // A testbench uses some of the constants only: Verilator's -Wall must not
+  // fail its build for those it leaves unused.
+  /* verilator lint_save */
+  /* verilator lint_off UNUSEDPARAM */
+
   // Tags: a tag fixes the message type.
   localparam int MON_TAG_PLAIN       = 0;   // plain, shown in every unit and never switched off
   localparam int MON_TAG_DEBUG       = 1;   // first debug tag (1 to 19, off at start)
@@ -35,6 +40,8 @@ package kestrane_monitor_pkg;
   // The values of enable_dispmon_finish.
   localparam int MON_FINISH_EXTERNAL = 0;  // record a pending finish (the mode at start)
   localparam int MON_FINISH_INTERNAL = 1;  // the monitor ends the run itself
+
+  /* verilator lint_restore */
 
   import "DPI-C" context function void kestrane_dispmon(string unit, int tag, string msg);
   import "DPI-C" context function void kestrane_writemon(string unit, int tag, string msg);
