@@ -11,14 +11,20 @@
 //
 // The message is formatted with $sformatf only when dispmon_enabled says it
 // will be shown, so a suppressed message costs one DPI call and its arguments
-// are not evaluated.
+// are not evaluated. The unit and the tag are evaluated once.
 
 `ifndef KESTRANE_MONITOR_MACROS
 `define KESTRANE_MONITOR_MACROS
-`define DISPMON(unit, tag, msg) \
-  do if (dispmon_enabled(unit, tag)) dispmon(unit, tag, $sformatf msg); while (0)
-`define WRITEMON(unit, tag, msg) \
-  do if (dispmon_enabled(unit, tag)) writemon(unit, tag, $sformatf msg); while (0)
+// One statement with the caller's ';', which ends its empty else branch.
+`define KESTRANE_MONITOR_SEND(send, unit, tag, msg) \
+  if (1) begin \
+    automatic string kestrane_monitor_unit_ = unit; \
+    automatic int kestrane_monitor_tag_ = tag; \
+    if (dispmon_enabled(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
+      send(kestrane_monitor_unit_, kestrane_monitor_tag_, $sformatf msg); \
+  end else
+`define DISPMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(dispmon, unit, tag, msg)
+`define WRITEMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(writemon, unit, tag, msg)
 `endif
 
 `ifndef KESTRANE_MONITOR_MACROS_ONLY

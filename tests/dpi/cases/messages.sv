@@ -102,6 +102,26 @@ module top;
     enable_dispmon_finish(MON_FINISH_EXTERNAL);
     #40;
     dispmon("tb", MON_TAG_PLAIN, "end");
+
+    // A macro evaluates its unit and its tag once, shown or not.
+    `DISPMON(next_unit(), 30, ("unit asked once"));
+    `WRITEMON("tb", next_tag(), ("tag asked once, "));
+    `DISPMON("tb", next_tag() - 27, ("debug tag asked once"));
+    dispmon("tb", 30, "line closed");
+    $display("units asked %0d times, tags %0d times", units_asked, tags_asked);
+    // A macro is one statement, also between if and else.
+    if (units_asked == 1) `DISPMON("tb", 30, ("in an if")); else `DISPMON("tb", 30, ("in its else"));
+    if (units_asked == 2) `WRITEMON("tb", 30, ("in an if")); else `DISPMON("tb", 30, ("in its else"));
     $finish;
   end
+
+  int units_asked = 0, tags_asked = 0;
+  function automatic string next_unit();
+    units_asked++;
+    return $sformatf("u%0d", units_asked);
+  endfunction
+  function automatic int next_tag();
+    tags_asked++;
+    return 30;
+  endfunction
 endmodule

@@ -7,7 +7,7 @@ module top;
   int errors;
   initial begin
     `DISPMON("tb", MON_TAG_INFO, ("info %0d", 1));
-    `WRITEMON("tb", 30, ("open "));
+    if (errors == 0) `WRITEMON("tb", 30, ("open ")); else `DISPMON("tb", 30, ("closed"));
     dispmon("tb", MON_TAG_ERROR, "an error");
     check_num_dispmon_errors(errors);
     $display("errors=%0d", errors);
