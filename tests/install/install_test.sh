@@ -95,7 +95,9 @@ if [ "$dpi" = dpi ]; then
      "$(pkg-config --variable=sv_package kestrane-monitor)" "$here/hello.sv" \
      -LDFLAGS "-L$dpi_dir -lmonitor_dpi -Wl,-rpath,$dpi_dir") > "$work/sv/build.log" 2>&1 ||
     { cat "$work/sv/build.log"; echo "verilating hello.sv against the install failed"; exit 1; }
-  (cd "$work/sv" && ./obj_dir/Vtop) | grep -v '^- .*Verilog \$finish' > "$work/hello.got"
+  (cd "$work/sv" && ./obj_dir/Vtop) > "$work/hello.raw" ||
+    { echo "Vtop against the install exited with $?"; exit 1; }
+  grep -v '^- .*Verilog \$finish' "$work/hello.raw" > "$work/hello.got"
   diff -u "$here/hello.out" "$work/hello.got"
 fi
 
