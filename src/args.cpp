@@ -2,13 +2,16 @@
 #include "args.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include <veriuser.h>
 
 #include "sinks.h"
 
 long g_look_at_units = 0;
+long g_look_at_tags = 0;
 long g_look_at_formats = 0;
 long g_look_at_values = 0;
 
@@ -45,6 +48,7 @@ bool arg_is_string(int p_n) {
 
 void args_check_site(int p_nump) {
   if (p_nump >= 1 && !arg_text_readable(1)) ++g_look_at_units;
+  if (p_nump >= 2 && arg_kind(2) == kArgTimeFunc) ++g_look_at_tags;
   if (p_nump >= 3 && !arg_text_readable(3)) ++g_look_at_formats;
   for (int n = 4; n <= p_nump; ++n) {
     HostArgKind l_kind = arg_kind(n);
@@ -59,6 +63,13 @@ void args_check_site(int p_nump) {
 bool arg_text_readable(int p_n) {
   HostArgKind l_kind = arg_kind(p_n);
   return !is_real(l_kind) && l_kind != kArgTimeFunc;
+}
+
+int32_t arg_int(int p_n) {
+  if (arg_kind(p_n) != kArgTimeFunc) return tf_getp(p_n);
+  const char *l_text = tf_strgetp(p_n, 'd');
+  if (!l_text) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(strtoull(l_text, nullptr, 10)));
 }
 
 bool arg_conversion_readable(int p_n, char p_letter) {

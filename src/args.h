@@ -6,17 +6,19 @@
 // out, each with one line written directly (no tag string, not counted).
 //
 // The look costs simulator calls, so a $dispmon or $writemon call takes it
-// for its unit, its format or its values only while the compile-time check
-// has seen a call site with an argument of such a kind there; the tasks
-// without a check always take it.
+// for its unit, its tag, its format or its values only while the
+// compile-time check has seen a call site with an argument of such a kind
+// there; the tasks without a check always take it.
 #ifndef KESTRANE_ARGS_H
 #define KESTRANE_ARGS_H
 
 #include "host_services.h"
 
-// Call sites whose unit (argument 1), format (argument 3) or values
-// (arguments 4 on) hold an argument that needs a look before it is read.
+// Call sites whose unit (argument 1), tag (argument 2), format (argument 3)
+// or values (arguments 4 on) hold an argument that needs a look before it is
+// read.
 extern long g_look_at_units;
+extern long g_look_at_tags;
 extern long g_look_at_formats;
 extern long g_look_at_values;
 
@@ -26,12 +28,16 @@ HostArgKind arg_kind(int p_n);
 // variable or a string-valued function call.
 bool arg_is_string(int p_n);
 // Looks at the arguments 1 to p_nump of a call site being checked, and
-// counts the site in g_look_at_units, g_look_at_formats or g_look_at_values
-// for the arguments that need a look later.
+// counts the site in g_look_at_units, g_look_at_tags, g_look_at_formats or
+// g_look_at_values for the arguments that need a look later.
 void args_check_site(int p_nump);
 // Whether the text of argument p_n (tf_getcstringp) may be read: not for a
 // real or a time function.
 bool arg_text_readable(int p_n);
+// The integer value of argument p_n as tf_getp gives it (the low 32 bits),
+// also for $time and $stime, whose integer value Icarus aborts on: theirs is
+// read from the decimal text.
+int32_t arg_int(int p_n);
 // Whether conversion p_letter (s, b, o, d, h, x and their capitals) of value
 // argument p_n of $dispmon may be read; when not, the line that says so has
 // been written, or the argument is silently unreadable (the text of a real).

@@ -99,7 +99,9 @@ int do_mon(int p_add_newline) {
   // unreadable unit.
   ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
                  g_look_at_units == 0 || arg_text_readable(1));
-  int l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag) : tf_getp(2);
+  int l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag)
+              : g_look_at_tags != 0     ? arg_int(2)
+                                        : tf_getp(2);
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
