@@ -7,6 +7,7 @@
 #include "vpi_host.h"
 
 #include <vpi_user.h>
+#include <sv_vpi_user.h>
 
 #include "host_services.h"
 
@@ -41,4 +42,20 @@ int host_command_line(char ***p_argv) {
   }
   *p_argv = l_info.argv;
   return l_info.argc;
+}
+
+bool vpi_is_bit_variable(int p_type) {
+  switch (p_type) {
+    case vpiReg:
+    case vpiIntegerVar:
+    case vpiTimeVar:
+    case vpiLongIntVar:
+    case vpiShortIntVar:
+    case vpiIntVar:
+    case vpiByteVar:
+    case vpiBitVar:
+      return true;
+    default:
+      return false;
+  }
 }

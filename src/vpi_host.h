@@ -8,4 +8,9 @@
 // and with it every VPI answer.
 void vpi_host_gone();
 
+// Whether an object of VPI type p_type is a variable of bits (a reg, an
+// integer or time variable, or one of the SystemVerilog integer types), which
+// a value can be written into. Memory words are not among them.
+bool vpi_is_bit_variable(int p_type);
+
 #endif

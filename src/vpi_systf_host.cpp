@@ -8,6 +8,7 @@
 #include <sv_vpi_user.h>
 
 #include "host_services.h"
+#include "vpi_host.h"
 
 namespace {
 
@@ -48,22 +49,6 @@ vpiHandle argument(int p_n) {
   if (l_iter) vpi_free_object(l_iter);
   vpi_free_object(l_call);
   return l_arg;
-}
-
-bool is_bit_variable(PLI_INT32 p_type) {
-  switch (p_type) {
-    case vpiReg:
-    case vpiIntegerVar:
-    case vpiTimeVar:
-    case vpiLongIntVar:
-    case vpiShortIntVar:
-    case vpiIntVar:
-    case vpiByteVar:
-    case vpiBitVar:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // A memory word is written only with its index inside the memory's range:
@@ -123,10 +108,10 @@ HostArgKind host_arg_kind(int p_n) {
       return index_in_range(l_arg) ? kArgVariable : kArgOther;
     case vpiPartSelect: {
       vpiHandle l_parent = vpi_handle(vpiParent, l_arg);
-      return l_parent && is_bit_variable(vpi_get(vpiType, l_parent)) ? kArgVariable : kArgOther;
+      return l_parent && vpi_is_bit_variable(vpi_get(vpiType, l_parent)) ? kArgVariable : kArgOther;
     }
     default:
-      return is_bit_variable(l_type) ? kArgVariable : kArgOther;
+      return vpi_is_bit_variable(l_type) ? kArgVariable : kArgOther;
   }
 }
 

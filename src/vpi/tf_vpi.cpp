@@ -33,6 +33,7 @@
 #include <sv_vpi_user.h>
 
 #include "alloc.h"
+#include "vpi_host.h"
 #include "vpi_tf.h"
 
 #define TF_LOCAL __attribute__((visibility("hidden")))
@@ -261,22 +262,7 @@ void load_args(Call &p_call) {
   keep_site(p_call);
 }
 
-bool is_variable(PLI_INT32 p_type) {
-  switch (p_type) {
-    case vpiReg:
-    case vpiIntegerVar:
-    case vpiTimeVar:
-    case vpiMemoryWord:
-    case vpiLongIntVar:
-    case vpiShortIntVar:
-    case vpiIntVar:
-    case vpiByteVar:
-    case vpiBitVar:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_variable(PLI_INT32 p_type) { return p_type == vpiMemoryWord || vpi_is_bit_variable(p_type); }
 
 // A select is written only when it selects from a variable. Icarus gives no
 // parent for a select of a memory word, and ignores writes into one.
