@@ -7,7 +7,7 @@
 // routines stay undefined; the simulator's PLI layer provides them.
 #include <veriuser.h>
 
-#include "monitor_export.h"
+#include "kestrane/monitor_export.h"
 
 extern "C" MON_API s_tfcell *bench_floor_boot(void) noexcept;
 

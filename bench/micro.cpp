@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "bench_host.h"
-#include "hasher.h"
-#include "monitor.h"
-#include "format.h"
-#include "host_services.h"
-#include "options.h"
-#include "output.h"
-#include "text.h"
-#include "units.h"
+#include "kestrane/hasher.h"
+#include "kestrane/monitor.h"
+#include "core/format.h"
+#include "hosts/host_services.h"
+#include "core/startup.h"
+#include "core/line_writer.h"
+#include "core/text.h"
+#include "core/units.h"
 
 namespace {
 

@@ -56,9 +56,10 @@ if(TARGET monitor_dpi)
 endif()
 
 install(FILES
-  ${CMAKE_SOURCE_DIR}/src/monitor.h
-  ${CMAKE_SOURCE_DIR}/src/hasher.h
-  ${CMAKE_SOURCE_DIR}/src/monitor_export.h
+  ${CMAKE_SOURCE_DIR}/include/kestrane/monitor.h
+  ${CMAKE_SOURCE_DIR}/include/kestrane/monitor_types.h
+  ${CMAKE_SOURCE_DIR}/include/kestrane/hasher.h
+  ${CMAKE_SOURCE_DIR}/include/kestrane/monitor_export.h
   ${CMAKE_SOURCE_DIR}/verilog/monitor.vh
   ${CMAKE_SOURCE_DIR}/verilog/kestrane_monitor_pkg.sv
   ${CMAKE_SOURCE_DIR}/verilog/kestrane_monitor.svh

@@ -31,11 +31,12 @@
 #include <string>
 #include <vector>
 
-#include "expect.h"
+#include "core/expect.h"
 #include "fuzz_host.h"
-#include "monitor.h"
-#include "report.h"
-#include "units.h"
+#include "kestrane/monitor.h"
+#include "core/report.h"
+#include "core/units.h"
+#include "sinks/sinks.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void check(const Sent &p_sent) {
     if (e->seen < 0 || e->seen > e->declared) fail("seen outside 0 to declared");
     if (e->text && !*e->text) fail("an empty text kept as a text");
     l_open += e->declared - e->seen;
-    l_seen[e->unit] += static_cast<uint64_t>(e->seen);
+    l_seen[e->unit->unit] += static_cast<uint64_t>(e->seen);
   }
   if (l_open != expect_missing()) fail("the open count disagrees with the list");
   for (const auto &[unit, seen] : l_seen) {
@@ -153,10 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::end_call();
   }
   if (control & 16) {
-    // The report's part, printed and as a JSON record.
-    expect_print_report();
-    static FILE *l_null = fopen("/dev/null", "w");
-    if (l_null) expect_write_json(l_null);
+    // The report with its expected messages, printed and as a JSON record.
+    sinks_open(nullptr, "/dev/null");
+    print_report(run_verdict());
+    close_sinks();
   }
   check(l_sent);
   return 0;

@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "hasher.h"
-#include "hasher_impl.h"
+#include "kestrane/hasher.h"
+#include "kestrane/monitor.h"
+#include "core/hasher_impl.h"
 
 namespace {
 

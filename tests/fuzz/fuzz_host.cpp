@@ -11,9 +11,10 @@
 #include <cstring>
 #include <memory>
 
-#include "alloc.h"
-#include "expect.h"
-#include "units.h"
+#include "kestrane/monitor.h"
+#include "core/alloc.h"
+#include "core/expect.h"
+#include "core/units.h"
 
 namespace fuzz {
 namespace {
@@ -201,6 +202,8 @@ monitor_state_t g_initial;
 void remember_initial_monitor() { g_initial = ms; }
 
 void reset_monitor() {
+  // The expectations first: they point at the units' records.
+  expect_reset();
   if (ms.unit_tbl) {
     auto **units = static_cast<UnitInfo **>(ht_sorted_list(ms.unit_tbl, UnitInfo_cmp));
     if (!units) abort();
@@ -213,7 +216,6 @@ void reset_monitor() {
     ht_delete(ms.unit_tbl);
   }
   ms = g_initial;
-  expect_reset();
 }
 
 Input split_input(const unsigned char *p_data, std::size_t p_size) {

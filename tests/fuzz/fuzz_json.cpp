@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sinks.h"
+#include "sinks/json.h"
+#include "sinks/sinks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "alloc.h"
+#include "core/alloc.h"
 #include "host.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host_services.h"
+#include "hosts/host_services.h"
 
 namespace fake_services {
 namespace {

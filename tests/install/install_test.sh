@@ -29,6 +29,7 @@ expected=(
   include/kestrane/monitor.h
   include/kestrane/monitor.vh
   include/kestrane/monitor_export.h
+  include/kestrane/monitor_types.h
   lib/libmonitor.so
   lib/pkgconfig/kestrane-monitor.pc
   share/doc/kestrane-monitor/README.md

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "host.h"
-#include "format.h"
-#include "host_services.h"
-#include "options.h"
-#include "output.h"
-#include "text.h"
-#include "units.h"
+#include "kestrane/monitor.h"
+#include "core/format.h"
+#include "hosts/host_services.h"
+#include "core/startup.h"
+#include "core/line_writer.h"
+#include "core/text.h"
+#include "core/units.h"
 #include "walk.h"
 
 namespace {
@@ -359,8 +360,10 @@ TEST(AllocationWalk, DispmonExpectWithText) {
   std::vector<Step> steps = {
       reported(kUnitName + real),  // the task's copy of the unit
       reported("ERROR(monitor):Not enough memory to copy text\n" + real),
+      reported(kExpect + real),  // the unit's record
+      reported(kExpect + real),  // its name
+      table_report(kTableAdd, kExpect + real),  // its table entry
       reported(kExpect + real),  // the list
-      reported(kExpect + real),  // the entry's unit
       reported(kExpect + real),  // the entry's text
   };
   walk::run([] { built_table(); begin({host::str("rx"), tag(49), tag(1), host::str("crc")}); },
@@ -381,8 +384,10 @@ TEST(AllocationWalk, MonExpectPlusarg) {
       // taken by its expectation, and not printed.
       table_report(kTableAdd, kUnitHash + kUnitHash, 2),
       reported("ERROR(monitor):Not enough memory to copy +mon_expect\n" + real),
+      reported(notice + kExpect + real),  // the unit's record
+      reported(notice + kExpect + real),  // its name
+      table_report(kTableAdd, notice + kExpect + real),  // its table entry
       reported(notice + kExpect + real),  // the list
-      reported(notice + kExpect + real),  // the entry's unit
   };
   auto setup = [] {
     host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon_expect=rx:49:1"});

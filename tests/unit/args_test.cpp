@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "args.h"
+#include "core/args.h"
 #include "fake_services.h"
 #include "support.h"
 

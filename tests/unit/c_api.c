@@ -1,7 +1,7 @@
 /* Most other PLI code is C: the public headers must compile as C and link
  * with C linkage. */
-#include "hasher.h"
-#include "monitor.h"
+#include "kestrane/hasher.h"
+#include "kestrane/monitor.h"
 
 int c_api_send(const char *unit, int tag, int value);
 int c_api_send(const char *unit, int tag, int value) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "callsite.h"
+#include "core/callsite.h"
 #include "fake_services.h"
 #include "support.h"
 

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "copies.h"
+#include "entry/copies.h"
+#include "entry/entry.h"
 #include "fake_services.h"
 #include "support.h"
 
@@ -21,7 +22,9 @@ TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
   support::start_quietly();
   support::call({});
   EXPECT_EQ(support::output_of([] { cDispmon("u", 0, "served here"); }), "0: u[tb]: served here\n");
-  EXPECT_EQ(monitor_elsewhere(), nullptr);
+  const monitor_copy *own = serving_entry_points();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->domon, &entry::domon);
   EXPECT_EQ(monitor_serving_copy(), nullptr);
 
   support::output_of([] { monitor_pli_boot(); });
@@ -30,11 +33,11 @@ TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
   EXPECT_EQ(record->size, sizeof(monitor_copy));
   EXPECT_NE(record->file, nullptr);
   EXPECT_GT(strlen(record->file), 0u);
-  EXPECT_EQ(record->domon, &cDomon);
-  EXPECT_EQ(record->ch_dispmon, &ch_dispmon);
-  EXPECT_EQ(record->dispmon, &do_dispmon_mon);
-  EXPECT_EQ(record->check_mon, &check_mon);
-  EXPECT_EQ(monitor_elsewhere(), nullptr);
+  EXPECT_EQ(record->domon, &entry::domon);
+  EXPECT_EQ(record->ch_dispmon, &entry::ch_dispmon);
+  EXPECT_EQ(record->dispmon, &entry::dispmon_calltf);
+  EXPECT_EQ(record->check_mon, &entry::check_mon_calltf);
+  EXPECT_EQ(serving_entry_points(), record);
 }
 
 TEST(Copies, BootingTheSameCopyAgainStillRegistersItsTasks) {

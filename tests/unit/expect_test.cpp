@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "expect.h"
+#include "core/expect.h"
 #include "fake_services.h"
 #include "support.h"
 
@@ -21,11 +21,16 @@ std::vector<std::string> rows() {
   std::vector<std::string> out;
   for (size_t i = 0; i < expect_count(); ++i) {
     const Expectation *e = expect_at(i);
-    out.push_back(std::string(e->unit) + ":" + std::to_string(e->tag) + ":" +
+    out.push_back(std::string(e->unit->unit) + ":" + std::to_string(e->tag) + ":" +
                   (e->text ? e->text : "-") + ":" + std::to_string(e->declared) + ":" +
                   std::to_string(e->seen));
   }
   return out;
+}
+
+// Offers a message of the unit named p_unit to the list.
+bool take(const char *p_unit, int p_tag, const char *p_text) {
+  return expect_take(unit_find(p_unit), p_tag, p_text);
 }
 
 // Runs $check_mon and gives (type, pending).
@@ -71,12 +76,12 @@ TEST(ExpectList, ATextBearingExpectationIsTakenBeforeOneWithoutText) {
   dispmon_expect("rx", 49, 1, nullptr);
   dispmon_expect("rx", 49, 1, "parity");
   dispmon_expect("rx", 49, 1, "crc");
-  EXPECT_FALSE(expect_take("rx", 48, "parity error"));  // other tag
-  EXPECT_FALSE(expect_take("tx", 49, "parity error"));  // other unit
-  EXPECT_TRUE(expect_take("rx", 49, "parity error"));
-  EXPECT_TRUE(expect_take("rx", 49, "crc mismatch"));
-  EXPECT_TRUE(expect_take("rx", 49, "parity error again"));  // the one without text
-  EXPECT_FALSE(expect_take("rx", 49, "anything"));           // all taken
+  EXPECT_FALSE(take("rx", 48, "parity error"));  // other tag
+  EXPECT_FALSE(take("tx", 49, "parity error"));  // other unit
+  EXPECT_TRUE(take("rx", 49, "parity error"));
+  EXPECT_TRUE(take("rx", 49, "crc mismatch"));
+  EXPECT_TRUE(take("rx", 49, "parity error again"));  // the one without text
+  EXPECT_FALSE(take("rx", 49, "anything"));           // all taken
   EXPECT_EQ(rows(), (std::vector<std::string>{"rx:49:-:1:1", "rx:49:parity:1:1", "rx:49:crc:1:1"}));
   EXPECT_EQ(expect_missing(), 0);
 }
@@ -107,8 +112,9 @@ TEST(ExpectList, ACallBeforeTheTableBuildsItWithItsNotices) {
 }
 
 TEST(ExpectList, OutOfMemoryIsReportedAndTheMessagesStayReal) {
-  // The first declaration allocates the list, the unit copy and the text copy.
-  for (int nth = 1; nth <= 3; ++nth) {
+  // The first declaration allocates the unit's record, its name and its table
+  // entry, then the list and the text copy.
+  for (int nth = 1; nth <= 5; ++nth) {
     SCOPED_TRACE(nth);
     support::ChildResult r = support::run_in_child([nth] {
       support::start_quietly();

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hasher.h"
-#include "hasher_impl.h"
+#include "kestrane/hasher.h"
+#include "kestrane/monitor.h"
+#include "core/hasher_impl.h"
 #include "host.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/option_list.h"
 #include "fake_services.h"
 #include "support.h"
 

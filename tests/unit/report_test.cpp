@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fake_services.h"
-#include "report.h"
-#include "stats.h"
+#include "core/report.h"
+#include "core/stats.h"
 #include "support.h"
 
 namespace {
@@ -22,10 +22,10 @@ void start(std::vector<std::string> plusargs) {
   support::call({}, "top.tb");
 }
 
-const UnitStats *row(const char *p_unit) {
-  UnitStats **rows = stats_units_sorted();
-  const UnitStats *found = nullptr;
-  for (UnitStats **u = rows; u && *u; ++u) {
+const UnitInfo *row(const char *p_unit) {
+  UnitInfo **rows = stats_units_sorted();
+  const UnitInfo *found = nullptr;
+  for (UnitInfo **u = rows; u && *u; ++u) {
     if (std::string((*u)->unit) == p_unit) found = *u;
   }
   free(rows);
@@ -40,11 +40,12 @@ TEST(Stats, RecordingAUnitNeverConfiguresIt) {
     ch_dispmon("all", 49, 0);
     cDispmon("x", 49, "dropped");
   });
-  EXPECT_EQ(support::unit("x"), nullptr);
+  ASSERT_NE(support::unit("x"), nullptr);
+  EXPECT_FALSE(support::unit("x")->configured);
   // x still follows the default unit: debug switched on there reaches it.
   ms.default_unit.enable[5] = 1;
   EXPECT_EQ(output_of([] { cDispmon("x", 5, "debug"); }), "0: DBG: x[tb]: debug\n");
-  const UnitStats *x = row("x");
+  const UnitInfo *x = row("x");
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->counts.shown[MON_TYPE_PLAIN], 1u);
   EXPECT_EQ(x->counts.shown[MON_TYPE_ERROR], 1u);
@@ -55,7 +56,7 @@ TEST(Stats, RecordingAUnitNeverConfiguresIt) {
 TEST(Stats, WithoutTheReportOnlyTotalsAreKept) {
   start({"maxerror=100", "maxwarning=100"});
   output_of([] { cDispmon("x", 30, "shown"); });
-  EXPECT_EQ(stats_units_sorted(), nullptr);
+  EXPECT_EQ(row("x"), nullptr);
   EXPECT_EQ(stats_totals().shown[MON_TYPE_PLAIN], 1u);
 }
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "fake_services.h"
-#include "sinks.h"
+#include "sinks/json.h"
+#include "sinks/sinks.h"
 #include "support.h"
-#include "where.h"
+#include "core/where.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "fake_services.h"
 #include "support.h"
-#include "time_text.h"
+#include "core/time_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vpi_user.h>
 
 #include "foreign_calls.h"
-#include "monitor_export.h"
+#include "kestrane/monitor_export.h"
 #include "tf_probe.h"
-#include "tf_vpi.h"
+#include "hosts/vpi/tf_layer.h"
 
 namespace {
 

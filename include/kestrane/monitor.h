@@ -1,0 +1,92 @@
+/* The Kestrane monitor: tagged, filtered message output for Verilog testbenches.
+ *
+ * This is the C interface for other PLI application code in the simulator
+ * process. Messages name a unit and a tag from 0 to 49; the unit's enables
+ * decide whether a message is shown, and a shown message gets the prefix
+ * "<time>: <SEVERITY>: <unit>[<instance>]: ". */
+#ifndef KESTRANE_MONITOR_H
+#define KESTRANE_MONITOR_H
+
+#include <stdarg.h>
+#include <stddef.h>
+
+#include "monitor_export.h"
+#include "monitor_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct t_tfcell;
+
+/* Direct calls with a printf-style format. cDispmon ends the message with a
+ * newline, cWritemon leaves the line open. Both return 0. */
+MON_API int cDispmon(const char *p_unitName, int p_tag, const char *p_format, ...) MON_NOEXCEPT
+    MON_PRINTF(3, 4);
+MON_API int cWritemon(const char *p_unitName, int p_tag, const char *p_format, ...) MON_NOEXCEPT
+    MON_PRINTF(3, 4);
+MON_API void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_format,
+                    va_list p_args) MON_NOEXCEPT MON_PRINTF(4, 0);
+
+/* 1 when a message of p_unitName at p_tag would be shown now, or would be
+ * taken by an open expectation (dispmon_expect); 0 when the filter drops it
+ * or the tag is outside 0 to 49. Code that builds its text at some cost can
+ * ask first. Builds the unit table if nobody has yet. */
+MON_API int cDispmonEnabled(const char *p_unitName, int p_tag) MON_NOEXCEPT;
+
+/* Switches tags of one unit, or of all units with the name "all": value 1 turns
+ * on l_tag and every tag above it, value 0 turns off l_tag alone. Returns 0. */
+MON_API int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) MON_NOEXCEPT;
+
+/* Declares that the next p_count messages of p_unit at p_tag (48 or 49) are
+ * expected; with a p_text (NULL for any), only those whose text contains it.
+ * Declarations with the same unit, tag and text add up; a p_count of 0
+ * withdraws what is still open there. An expected message is printed with the
+ * label "WARNING (expected): " or "ERROR (expected): ", is not counted and
+ * reaches no limit; one beyond the declared count is a real one again.
+ * Returns 0. */
+MON_API int dispmon_expect(const char *p_unit, int p_tag, int p_count,
+                           const char *p_text) MON_NOEXCEPT;
+
+/* Renders a format of the $dispmon language over the current task call's
+ * arguments start..nump. The result is malloc'd and freed by the caller; NULL
+ * when the format wants more arguments than there are. */
+MON_API char *dispmon_parse(const char *fmt, int nump, int start, const char *unit) MON_NOEXCEPT;
+
+/* Number of task arguments that fmt takes; reports each invalid conversion of
+ * the task call being checked. */
+MON_API size_t monitor_nfmtargs(const char *fmt) MON_NOEXCEPT;
+
+/* Task handlers: checktf of $dispmon and $writemon, then the calltfs. */
+MON_API int monitor_checktf(void) MON_NOEXCEPT;
+MON_API int do_dispmon_mon(void) MON_NOEXCEPT;
+MON_API int do_writemon_mon(void) MON_NOEXCEPT;
+MON_API int check_num_dispmon_errors(void) MON_NOEXCEPT;
+MON_API int do_ch_dispmon(void) MON_NOEXCEPT;
+MON_API int parse_ch_dispmon(void) MON_NOEXCEPT;
+MON_API int check_mon(void) MON_NOEXCEPT;
+MON_API int enable_dispmon_finish(void) MON_NOEXCEPT;
+/* $dispmon_expect(unit, tag, count[, text]): its checktf and calltf. */
+MON_API int dispmon_expect_checktf(void) MON_NOEXCEPT;
+MON_API int do_dispmon_expect(void) MON_NOEXCEPT;
+
+/* For the library itself: the entry points of this copy of the library while
+ * it serves the process (its tasks are registered), else NULL. A second copy
+ * loaded into the same process finds the first through it and hands its calls
+ * on, so that the process has one monitor. */
+struct monitor_copy;
+MON_API const struct monitor_copy *monitor_serving_copy(void) MON_NOEXCEPT;
+
+/* PLI 1.0 bootstrap: prints the boot line and returns the task table. A copy
+ * of the library loaded after another one prints one line saying so instead,
+ * and returns a table without tasks. */
+MON_API struct t_tfcell *monitor_pli_boot(void) MON_NOEXCEPT;
+MON_API extern char *veriuser_version_str;
+MON_API extern int (*endofcompile_routines[])(void);
+MON_API int err_intercept(int level, char *facility, char *code) MON_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

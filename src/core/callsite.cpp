@@ -1,0 +1,137 @@
+// The call-site records, in an open-addressed table keyed by the call's
+// tf_getinstance() pointer.
+//
+// Invariant: g_slots holds g_size slots (a power of two, or 0 before the first
+// record), at most half of them used; a used slot points to its record. The
+// last record found is kept aside, since a call asks for its own record
+// several times (the worker, the tag string, %m).
+#include "core/callsite.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <veriuser.h>
+
+#include "core/alloc.h"
+#include "core/lifecycle.h"
+
+const char kNoInstance[] = "pli callback";
+
+namespace {
+
+CallSite **g_slots = nullptr;
+size_t g_size = 0;
+size_t g_used = 0;
+const CallSite *g_last = nullptr;
+
+size_t slot_of(const void *p_key, size_t p_size) {
+  auto l_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_key));
+  l_bits ^= l_bits >> 33;
+  l_bits *= 0xff51afd7ed558ccdull;
+  l_bits ^= l_bits >> 33;
+  return static_cast<size_t>(l_bits) & (p_size - 1);
+}
+
+CallSite *find(const void *p_key) {
+  if (!g_size) return nullptr;
+  for (size_t i = slot_of(p_key, g_size);; i = (i + 1) & (g_size - 1)) {
+    if (!g_slots[i]) return nullptr;
+    if (g_slots[i]->key == p_key) return g_slots[i];
+  }
+}
+
+void insert(CallSite *p_site) {
+  size_t i = slot_of(p_site->key, g_size);
+  while (g_slots[i]) i = (i + 1) & (g_size - 1);
+  g_slots[i] = p_site;
+}
+
+// Room for one more record; false when the table cannot grow.
+bool make_room() {
+  if (2 * (g_used + 1) <= g_size) return true;
+  size_t l_size = g_size ? 2 * g_size : 64;
+  auto **l_slots = static_cast<CallSite **>(mon_malloc(sizeof(CallSite *) * l_size));
+  if (!l_slots) return false;
+  memset(l_slots, 0, sizeof(CallSite *) * l_size);
+  CallSite **l_old = g_slots;
+  size_t l_old_size = g_size;
+  g_slots = l_slots;
+  g_size = l_size;
+  for (size_t i = 0; i < l_old_size; ++i) {
+    if (l_old[i]) insert(l_old[i]);
+  }
+  free(l_old);
+  return true;
+}
+
+void clear(CallSite *p_site) {
+  free(p_site->instance);
+  free(p_site->unit);
+  free(p_site->format);
+  p_site->nump = -1;
+  p_site->instance = p_site->unit = p_site->format = nullptr;
+  p_site->tag = nullptr;
+}
+
+}  // namespace
+
+CallSite *callsite_make() {
+  const void *l_key = tf_getinstance();
+  if (!l_key) return nullptr;
+  if (CallSite *l_site = find(l_key)) {
+    clear(l_site);  // checked again: what it learns now counts
+    return l_site;
+  }
+  if (!make_room()) return nullptr;
+  auto *l_site = static_cast<CallSite *>(mon_malloc(sizeof(CallSite)));
+  if (!l_site) return nullptr;
+  if (g_used == 0) at_end_of_run(kEndRelease, callsite_release_all);
+  l_site->key = l_key;
+  l_site->nump = -1;
+  l_site->instance = l_site->unit = l_site->format = nullptr;
+  l_site->tag = nullptr;
+  insert(l_site);
+  ++g_used;
+  return l_site;
+}
+
+const CallSite *callsite_current() {
+  if (!g_used) return nullptr;
+  const void *l_key = tf_getinstance();
+  if (!l_key) return nullptr;
+  if (g_last && g_last->key == l_key) return g_last;
+  const CallSite *l_site = find(l_key);
+  if (l_site) g_last = l_site;
+  return l_site;
+}
+
+void callsite_set_text(char **p_field, const char *p_text) {
+  free(*p_field);
+  *p_field = p_text ? mon_strdup(p_text) : nullptr;
+}
+
+size_t callsite_count() { return g_used; }
+
+void callsite_release_all() {
+  for (size_t i = 0; i < g_size; ++i) {
+    if (!g_slots[i]) continue;
+    clear(g_slots[i]);
+    free(g_slots[i]);
+  }
+  free(g_slots);
+  g_slots = nullptr;
+  g_size = g_used = 0;
+  g_last = nullptr;
+}
+
+const char *current_instance_name() {
+  // A checked call site keeps the name it had when it was checked.
+  if (const CallSite *l_site = callsite_current()) {
+    if (l_site->instance) return l_site->instance;
+  }
+  // Icarus aborts in tf_mipname when no task call is current (a callback), so
+  // ask tf_getinstance first: NULL means there is no instance name.
+  if (!tf_getinstance()) return nullptr;
+  return tf_mipname();
+}

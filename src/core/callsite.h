@@ -1,0 +1,44 @@
+// Call-site records: what the compile-time check learnt about one $dispmon or
+// $writemon call site, kept for the run-time calls of that site, so that they
+// need not ask the simulator again for what cannot change.
+//
+// A record is keyed by tf_getinstance() of the call, filled when the
+// simulator checks the call, and lives until the end of the simulation. A
+// call site without a record (a simulator that skips the check, or no memory
+// for the record) works as if records did not exist.
+#ifndef KESTRANE_CORE_CALLSITE_H
+#define KESTRANE_CORE_CALLSITE_H
+
+#include <cstddef>
+
+struct CallSite {
+  const void *key;  // tf_getinstance() of the call
+  int nump;         // its argument count
+  char *instance;   // its instance's full name (tf_mipname), owned; NULL for none
+  char *unit;       // argument 1 when a literal string, owned; NULL: read per call
+  char *format;     // argument 3 when a literal string, owned; NULL: read per call
+  const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
+};
+
+// The record of the current call site, made empty (nump -1, no texts) when
+// the site has none; NULL when there is no current call or no memory.
+CallSite *callsite_make();
+// The record of the current call site, or NULL.
+const CallSite *callsite_current();
+// Sets a text of a record to a copy of p_text; the field stays NULL when the
+// copy cannot be made.
+void callsite_set_text(char **p_field, const char *p_text);
+// The number of records.
+size_t callsite_count();
+// Frees every record, at the end of the simulation.
+void callsite_release_all();
+
+// The hierarchical name of the current task call's instance: the one its
+// checked call site kept, else the simulator's; NULL when there is no current
+// call (a callback) or the simulator gives none. The simulator's text must be
+// copied before the next TF call.
+const char *current_instance_name();
+// The instance text of a message sent outside any task call.
+extern const char kNoInstance[];
+
+#endif

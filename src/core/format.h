@@ -1,0 +1,153 @@
+// The format engine: the $dispmon format language, read by one walker and
+// rendered over the current task call's arguments.
+//
+// format_walk is the one reader of the language. It hands each run of
+// literal text and each conversion to a handler, and the handler decides
+// what a piece means: parse_fmt's handler keeps the pieces as a list (the
+// compile-time check counts and reports from it, and dispmon_parse renders
+// it piece by piece), and render_message's handler renders each piece as it
+// comes, with no list. Both renderers carry out a conversion with the same
+// code (render_conversion in format.cpp), so they give the same text.
+//
+// A piece with text is printed as it stands (literal text, or an invalid
+// conversion with its source text); a piece without text is a conversion.
+// Conversions of has_nfld take one task argument, those of no_nparam none.
+// Fields are padded with blanks only: the '0' flag strips leading '0' and ' '
+// characters and never pads with zeros.
+#ifndef KESTRANE_CORE_FORMAT_H
+#define KESTRANE_CORE_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern const char has_nfld[];
+extern const char no_nparam[];
+
+// One conversion as the format language reads it, from its '%' on: the
+// letter (0 when the format ends inside it), the flags and the width, whether
+// it is invalid, and where the text after it starts.
+struct ConvSpec {
+  char letter;
+  bool strip;
+  bool lalign;
+  bool failed;
+  uint64_t width;
+  const char *next;
+};
+ConvSpec scan_conversion(const char *p_pct);
+
+// Walks p_fmt (NULL reads as the empty format): p_handler.text(start, len)
+// for each run of literal text, p_handler.conversion(spec, pct) for each
+// conversion, its '%' at pct. A handler's false stops the walk, which then
+// gives false.
+template <typename Handler>
+bool format_walk(const char *p_fmt, Handler &p_handler) {
+  const char *l_pos = p_fmt ? p_fmt : "";
+  while (*l_pos) {
+    const char *l_pct = strchr(l_pos, '%');
+    size_t l_run = l_pct ? static_cast<size_t>(l_pct - l_pos) : strlen(l_pos);
+    if (l_run && !p_handler.text(l_pos, l_run)) return false;
+    if (!l_pct) break;
+    ConvSpec l_spec = scan_conversion(l_pct);
+    if (!p_handler.conversion(l_spec, l_pct)) return false;
+    l_pos = l_spec.next;
+  }
+  return true;
+}
+
+// --- the piece list ---
+
+// One piece of a parsed format: literal text, a conversion, or an invalid
+// conversion that keeps its source text.
+typedef struct fmt_info {
+  char cvt_spec;
+  unsigned strip : 1;
+  unsigned lalign : 1;
+  unsigned failed : 1;
+  uint64_t width;
+  char *text;
+} FmtInfo;
+
+typedef struct fmt_array {
+  FmtInfo **f;
+  size_t used;
+  size_t sz;
+} FmtArray;
+
+// The pieces of fmt in order, which the caller deletes with FmtArray_delete;
+// NULL after an allocation failure has been reported and the simulator asked
+// to finish.
+FmtArray *parse_fmt(const char *fmt);
+FmtArray *FmtArray_new(size_t init_sz);
+FmtArray *FmtArray_add(FmtArray *f, FmtInfo *fmt);
+void FmtArray_delete(FmtArray *r);
+FmtInfo *FmtInfo_new(char cvt_spec, int strip, int lalign, uint64_t width, int failed, char *text);
+void FmtInfo_delete(FmtInfo *fi);
+FmtArray *add_fmt(FmtArray *f, const char *fmt, const char **end_pos);
+char *substring(const char *s, const char *e);
+
+// --- rendering ---
+
+typedef struct rstr {
+  char *str;
+  size_t sz;
+  size_t len;  // length of str, so that appending needs no strlen of it
+} RStr;
+
+RStr *RStr_new(size_t p_init_sz);
+void RStr_delete(RStr *p_r);
+RStr *expanding_strcat(RStr *p_r, const char *p_s);
+int insert_var(RStr *output, const FmtInfo *fi, int pn);
+char *format_val(const FmtInfo *fi, const char *val);
+
+// Renders fmt over the current task call's arguments start..nump from its
+// piece list: the result is malloc'd and freed by the caller; NULL when the
+// format wants more arguments than there are, or after a reported failure.
+char *render_pieces(const char *fmt, int nump, int start);
+
+// The text of one message as the one-pass renderer builds it: on the stack up
+// to 512 bytes, then on the heap. Always terminated.
+class MessageText {
+ public:
+  MessageText() : buf_(stack_), cap_(sizeof stack_) { stack_[0] = '\0'; }
+  ~MessageText() {
+    if (buf_ != stack_) free(buf_);
+  }
+  MessageText(const MessageText &) = delete;
+  MessageText &operator=(const MessageText &) = delete;
+
+  const char *c_str() const { return buf_; }
+  size_t size() const { return len_; }
+  // Room for p_more more bytes; false when it cannot be had.
+  bool reserve(size_t p_more) { return p_more < cap_ - len_ || grow(p_more); }
+  // Appends within the room reserved.
+  void append(const char *p_text, size_t p_len) {
+    memcpy(buf_ + len_, p_text, p_len);
+    len_ += p_len;
+    buf_[len_] = '\0';
+  }
+  void append_blanks(size_t p_count) {
+    memset(buf_ + len_, ' ', p_count);
+    len_ += p_count;
+    buf_[len_] = '\0';
+  }
+
+ private:
+  bool grow(size_t p_more);
+
+  char stack_[512];
+  char *buf_;
+  size_t len_ = 0;
+  size_t cap_;
+};
+
+// Renders p_fmt over the current task call's arguments p_start to p_nump into
+// p_out in one pass, with no piece list: the same text as render_pieces. The
+// format must not be the simulator's text, which value reads overwrite.
+// False when nothing is to be printed: the arguments ran out (no report), or
+// room could not be had (reported, the simulator asked to finish).
+bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out);
+
+#endif

@@ -1,0 +1,46 @@
+// The end of the run, and how the run ended.
+//
+// One routine runs at the end of the simulation, however it ends, in fixed
+// phases: the end-of-run report, the flush of standard output, the closing
+// of the sinks, the exit status, and the release of what the monitor kept
+// for the run. A module that needs work done there registers it for its
+// phase; the host is asked to call back at the end of the simulation once,
+// at the first registration.
+#ifndef KESTRANE_CORE_LIFECYCLE_H
+#define KESTRANE_CORE_LIFECYCLE_H
+
+enum EndPhase {
+  kEndReport,      // the end-of-run report (standard output stands where the last message left it)
+  kEndFlush,       // standard output is flushed by the lifecycle itself
+  kEndCloseSinks,  // the log and the JSON-lines record are closed
+  kEndExitStatus,  // the exit status follows the result
+  kEndRelease,     // what the monitor kept for the run is freed
+  kNumEndPhases,
+};
+
+// Has p_fn run in p_phase at the end of the run (once, however often it is
+// registered). False when the simulator cannot call back at the end.
+bool at_end_of_run(EndPhase p_phase, void (*p_fn)());
+// Has the end-of-run routine run when the simulation ends, with no work of
+// the caller's own. False when the simulator cannot call back at the end.
+bool need_end_of_run();
+// The end-of-run routine: the phases in order. The host calls it.
+void monitor_end_of_run();
+
+// The status the monitor records when it ends the run for a fault rather than
+// at a limit; the process exits with status 1 then.
+constexpr int kFinishByFault = 3;
+
+// The monitor ended the run: at a limit, with p_status that of its notice,
+// or for a fault, with kFinishByFault.
+void monitor_finished(int p_status);
+// The status of the monitor's own end of the run, or 0 when it did not end it.
+int monitor_finish_status();
+
+// Ends the simulation because the monitor cannot go on (exhausted memory, a
+// broken unit table): the run counts as ended by the monitor, and the process
+// exits with status 1 where the simulator allows it, unless a limit already
+// ended it. The message that says why was written before.
+void end_run_on_fault();
+
+#endif

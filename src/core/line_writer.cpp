@@ -1,0 +1,243 @@
+// Tagged line output.
+//
+// A message goes out whole: its tag strings and text pieces are assembled
+// first, then written with one write and one flush, so nothing else can come
+// between its pieces.
+#include "core/line_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alloc.h"
+#include "core/callsite.h"
+#include "core/flush.h"
+#include "core/lifecycle.h"
+#include "core/numbers.h"
+#include "core/stats.h"
+#include "core/text.h"
+#include "core/time_text.h"
+#include "core/where.h"
+#include "hosts/host_services.h"
+#include "sinks/sinks.h"
+
+namespace {
+
+// Prefix formats, indexed by message type. Placeholders: time, unit, prefix
+// text, instance text.
+const char *const l_tag_gen[] = {
+    "%s%s%s%s",                  // MON_TYPE_NONE, never printed
+    "%s: WARNING: %s[%s%s]: ",   // MON_TYPE_WARNING
+    "%s: ERROR: %s[%s%s]: ",     // MON_TYPE_ERROR
+    "%s: %s[%s%s]: ",            // MON_TYPE_PLAIN
+    "%s: INFO: %s[%s%s]: ",      // MON_TYPE_INFO
+    "%s: DBG: %s[%s%s]: ",       // MON_TYPE_DBG
+};
+
+// Prefix formats of expected warnings and errors, which stay apart from the
+// real ones in a log search for ": WARNING: " or ": ERROR: ".
+const char l_expected_warning_tag[] = "%s: WARNING (expected): %s[%s%s]: ";
+const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
+
+// A limit's notice ends any open line without changing the line state; true
+// from such a notice until the next message is written.
+bool g_notice_ended_line = false;
+
+// Writes p_format into out with each "%s" replaced by the next of args; out
+// has room for the result.
+void fill_tag(char *out, const char *p_format, const char *const *args) {
+  for (const char *f = p_format; *f; ++f) {
+    if (f[0] == '%' && f[1] == 's') {
+      size_t l = strlen(*args);
+      memcpy(out, *args++, l);
+      out += l;
+      ++f;
+    } else {
+      *out++ = *f;
+    }
+  }
+  *out = '\0';
+}
+
+// The bytes of one message as standard output gets them, assembled in one
+// buffer (on the stack for short messages) so that they go out in one write.
+// When no buffer can be had for a long message, each piece is written as it
+// comes: nothing is lost and the bytes are the same.
+class Staging {
+ public:
+  Staging(char *p_stack, size_t p_stack_size, size_t p_need) {
+    if (p_need <= p_stack_size) {
+      buf_ = p_stack;
+    } else {
+      buf_ = static_cast<char *>(mon_malloc(p_need));
+      heap_ = buf_ != nullptr;
+    }
+  }
+  ~Staging() {
+    if (heap_) free(buf_);
+  }
+  Staging(const Staging &) = delete;
+  Staging &operator=(const Staging &) = delete;
+
+  void put(const char *p_text, size_t p_len) {
+    if (buf_) {
+      memcpy(buf_ + len_, p_text, p_len);
+      len_ += p_len;
+    } else {
+      sinks_write_piece(p_text, p_len);
+    }
+  }
+  void put(char c) { put(&c, 1); }
+  // The assembled bytes; NULL when they were written piece by piece.
+  const char *bytes() const { return buf_; }
+  size_t size() const { return len_; }
+
+ private:
+  char *buf_ = nullptr;
+  size_t len_ = 0;
+  bool heap_ = false;
+};
+
+const char *next_newline(const char *p_pos, const char *p_end) {
+  return static_cast<const char *>(memchr(p_pos, '\n', static_cast<size_t>(p_end - p_pos)));
+}
+
+// The most bytes stage_message writes for p_msg: the fresh line, each line
+// with its tag string, and the closing newline.
+size_t staged_size(const PrintedMessage &p_msg) {
+  size_t l_lines = 1;
+  const char *l_end = p_msg.text + p_msg.text_len;
+  for (const char *l_nl = next_newline(p_msg.text, l_end); l_nl; l_nl = next_newline(l_nl + 1, l_end)) {
+    ++l_lines;
+  }
+  return 2 + p_msg.text_len + l_lines * p_msg.tag_len;
+}
+
+// Lays out one message under the line state: every line that starts an
+// output line gets the tag string, and the $dispmon form ends the message
+// with a newline. An ERROR message of the $dispmon form first ends a line
+// that is open.
+void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
+  if (p_msg.type == MON_TYPE_ERROR && p_msg.add_newline && ms.newLine == 0) {
+    p_out.put('\n');
+    ms.newLine = 1;
+  }
+  const char *l_pos = p_msg.text;
+  const char *l_end = p_msg.text + p_msg.text_len;
+  for (const char *l_nl = next_newline(l_pos, l_end); l_nl; l_nl = next_newline(l_pos, l_end)) {
+    if (ms.newLine) p_out.put(p_msg.tag_string, p_msg.tag_len);
+    p_out.put(l_pos, static_cast<size_t>(l_nl - l_pos) + 1);
+    l_pos = l_nl + 1;
+    ms.newLine = 1;
+  }
+  if (l_pos < l_end || p_msg.text_len == 0) {
+    if (ms.newLine) p_out.put(p_msg.tag_string, p_msg.tag_len);
+    p_out.put(l_pos, static_cast<size_t>(l_end - l_pos));
+    ms.newLine = 0;
+  }
+  if (p_msg.add_newline) {
+    p_out.put('\n');
+    ms.newLine = 1;
+  }
+}
+
+// Standard output, the first sink: the message's bytes in one write (unless
+// they went out piece by piece already), then the flush policy.
+void write_stdout(const Staging &p_bytes) {
+  if (p_bytes.bytes()) sinks_write_stdout(p_bytes.bytes(), p_bytes.size());
+  flush_after_message();
+}
+
+}  // namespace
+
+void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
+                       const char *p_output, int p_mon_type, int p_add_newline, bool p_expected) {
+  const char *l_name = current_instance_name();
+  if (!l_name) l_name = kNoInstance;
+  const char *l_dot = strchr(l_name, '.');
+  const char *l_inst = l_dot ? l_dot + 1 : l_name;
+  // The instance name belongs to the simulator: copied before the time is
+  // asked for. Short texts stay on the stack.
+  char l_mod_buf[128];
+  size_t l_modlen = strlen(l_inst);
+  char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, l_modlen);
+  uint64_t l_ticks = l_modname ? host_time_ticks() : 0;
+  char l_time_buf[kTimeTextSize];
+  const char *l_time = l_modname ? tag_time_text_at(l_time_buf, l_ticks) : "";
+  const char *l_format = l_tag_gen[p_mon_type];
+  if (p_expected) l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  // The call's location, for +mon_where (a task's message ends its tag
+  // string with "FILE:LINE: ") and for the JSON record.
+  int l_line = 0;
+  bool l_where = where_in_tag_string();
+  const char *l_file = l_where || sink_jsonl_on() ? message_location(&l_line) : nullptr;
+  char l_line_text[kU64TextSize + 4] = "";
+  size_t l_where_len = 0;
+  if (l_file && l_where) {
+    l_line_text[0] = ':';
+    size_t l_digits = write_u64(l_line_text + 1, static_cast<uint64_t>(l_line));
+    memcpy(l_line_text + 1 + l_digits, ": ", 3);
+    l_where_len = strlen(l_file) + 1 + l_digits + 2;
+  }
+  // Four "%s" placeholders are replaced by the texts; the rest is copied.
+  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) +
+                    l_modlen + l_where_len;
+  char l_tag_buf[256];
+  char *l_tag_string = nullptr;
+  if (l_modname) {
+    l_tag_string = l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
+  }
+  if (!l_tag_string) {
+    out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
+    end_run_on_fault();
+    if (l_modname) release_copy(l_modname, l_mod_buf);
+    return;
+  }
+  const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
+  fill_tag(l_tag_string, l_format, l_args);
+  if (l_where_len) {
+    char *l_end = l_tag_string + l_taglen - l_where_len;
+    memcpy(l_end, l_file, strlen(l_file));
+    strcpy(l_end + strlen(l_file), l_line_text);
+  }
+
+  if (!p_expected) stats_shown(p_record, p_mon_type);
+  g_notice_ended_line = false;
+  if (p_mon_type == MON_TYPE_WARNING && !p_expected) ms.global_warnings++;
+  if (p_mon_type == MON_TYPE_ERROR && !p_expected) ms.global_errors++;
+
+  PrintedMessage l_msg;
+  l_msg.tag_string = l_tag_string;
+  l_msg.tag_len = l_taglen;
+  l_msg.text = p_output;
+  l_msg.text_len = strlen(p_output);
+  l_msg.unit = p_unit;
+  l_msg.tag = p_tag;
+  l_msg.type = p_mon_type;
+  l_msg.instance = l_modname;
+  l_msg.add_newline = p_add_newline;
+  l_msg.expected = p_expected;
+  l_msg.time_ticks = l_ticks;
+  l_msg.time_text = l_time;
+  l_msg.file = l_file;
+  l_msg.line = l_line;
+
+  char l_stack[512];
+  Staging l_bytes(l_stack, sizeof l_stack, staged_size(l_msg));
+  stage_message(l_bytes, l_msg);
+  // The message is complete here: l_msg holds everything it is made of and
+  // l_bytes what standard output gets. Every sink is handed it from this one
+  // point, once per printed message; the line state is already updated.
+  write_stdout(l_bytes);
+  if (sinks_on()) sinks_write_message(l_msg, l_bytes.bytes(), l_bytes.size());
+
+  release_copy(l_modname, l_mod_buf);
+  release_copy(l_tag_string, l_tag_buf);
+}
+
+void line_ended_by_notice() { g_notice_ended_line = true; }
+
+void fresh_line() {
+  if (ms.newLine == 0 && !g_notice_ended_line) out_printf("\n");
+  ms.newLine = 1;
+}

@@ -1,0 +1,30 @@
+// The line writer: tagged output under the line state.
+//
+// The line state ms.newLine is 1 while standard output stands at the start of
+// a line; only the line writer changes it. Every line that starts an output
+// line gets the tag string; a $writemon-form message leaves the line open and
+// the next message continues it. Lines written directly (usage and internal
+// errors, limit notices, the report) get no tag string, are not counted and
+// leave the line state alone.
+#ifndef KESTRANE_CORE_LINE_WRITER_H
+#define KESTRANE_CORE_LINE_WRITER_H
+
+#include "core/units.h"
+
+// Writes one message of p_unit (its record p_record, or NULL) at p_tag with
+// the tag string of p_mon_type, and counts it: a warning or an error in the
+// global counts, every type in the statistics. p_output is not changed. An
+// expected warning or error (p_expected) gets the expected label and is not
+// counted. The limits are the caller's to check.
+void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
+                       const char *p_output, int p_mon_type, int p_add_newline, bool p_expected);
+
+// A limit's notice ended the open line on screen without changing the line
+// state: the report does not end it again.
+void line_ended_by_notice();
+
+// Puts standard output at the start of a line for lines written directly
+// after the messages (the report): ends a line that a message left open.
+void fresh_line();
+
+#endif

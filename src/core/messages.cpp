@@ -1,0 +1,95 @@
+#include "core/messages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/alloc.h"
+#include "core/expect.h"
+#include "core/limits.h"
+#include "core/line_writer.h"
+#include "core/report.h"
+#include "core/stats.h"
+#include "core/text.h"
+#include "core/where.h"
+#include "sinks/sinks.h"
+
+MessageRoute route_message(const char *p_unit, int p_tag) {
+  MessageRoute l_route{};
+  // With rows for the report every unit gets a record to count in.
+  bool l_rows = stats_units_kept();
+  l_route.unit = l_rows ? unit_record(p_unit) : unit_find(p_unit);
+  if (l_rows && !l_route.unit && ms.unit_tbl) stats_row_missing();
+  l_route.type = unit_mon_type(l_route.unit, p_tag);
+  // An expected message is rendered and taken from the list even when its
+  // tag is off: the expectation decides, not the enable.
+  l_route.expecting = expect_open_for(l_route.unit, p_tag);
+  return l_route;
+}
+
+void drop_message(const MessageRoute &p_route, int p_tag) { count_dropped(p_route.unit, p_tag); }
+
+void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
+                     const char *p_text, int p_add_newline, bool p_from_task) {
+  bool l_expected = p_route.expecting && expect_take(p_route.unit, p_tag, p_text);
+  if (p_route.type == MON_TYPE_NONE) {
+    if (!l_expected) count_dropped(p_route.unit, p_tag);
+    return;
+  }
+  if (p_from_task) {
+    TaskMessageScope l_site;
+    print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
+                      l_expected);
+  } else {
+    print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
+                      l_expected);
+  }
+  if (l_expected) return;  // an expected message reaches no limit
+  warningCheck();
+  errorCheck();
+}
+
+void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char *p_fmt,
+                    va_list p_args) {
+  if (p_tag < 0 || p_tag >= kNumTags) {
+    out_printf("ERROR(cDispmon): tag should be between 0 and 49\n");
+    return;
+  }
+  MessageRoute l_route = route_message(p_unit, p_tag);
+  if (!route_renders(l_route)) {
+    drop_message(l_route, p_tag);
+    if (p_tag >= kTagWarning) after_late_message();
+    return;
+  }
+  // One pass into a stack buffer gives the text, or its length when it is
+  // longer; a longer text gets a second pass into a buffer of its size. A
+  // va_list is walked once, so the first pass works on a copy.
+  char l_stack[256];
+  int osize = -1;
+  if (p_fmt) {
+    va_list l_measure;
+    va_copy(l_measure, p_args);
+    osize = vsnprintf(l_stack, sizeof l_stack, p_fmt, l_measure);
+    va_end(l_measure);
+  }
+  char *l_text = nullptr;
+  if (osize >= 0 && static_cast<size_t>(osize) < sizeof l_stack) {
+    l_text = l_stack;
+  } else if (osize >= 0) {
+    l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(osize) + 1));
+    if (l_text) vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_fmt, p_args);
+  }
+  if (!l_text) {
+    out_printf("ERROR(cDispmon): could not render message\n");
+    return;
+  }
+  deliver_message(l_route, p_unit, p_tag, l_text, p_add_newline, false);
+  release_copy(l_text, l_stack);
+  after_late_message();
+}
+
+void notice(int p_tag, const char *p_fmt, ...) {
+  va_list l_args;
+  va_start(l_args, p_fmt);
+  send_formatted(1, kDispUnit, p_tag, p_fmt, l_args);
+  va_end(l_args);
+}

@@ -1,0 +1,12 @@
+// The library's start-up options, all in one list, and the check of the
+// command line against it.
+#ifndef KESTRANE_CORE_OPTION_LIST_H
+#define KESTRANE_CORE_OPTION_LIST_H
+
+// Compares the plusargs of the simulator's command line with the list of the
+// library's options and sends a notice for each that looks like an option but
+// is written wrong, or repeats one of which only the first counts. Does
+// nothing when the simulator gives no command line.
+void check_plusarg_mistakes();
+
+#endif

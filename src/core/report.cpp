@@ -1,0 +1,168 @@
+// The verdict and the end of the run's report: what is shown is gathered
+// here and written by the report's sink (sinks/report_text.h), after
+// everything else the monitor printed; its last line is the result.
+#include "core/report.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alloc.h"
+#include "core/expect.h"
+#include "core/lifecycle.h"
+#include "core/line_writer.h"
+#include "core/stats.h"
+#include "core/units.h"
+#include "hosts/host_services.h"
+#include "sinks/sinks.h"
+
+namespace {
+
+bool g_summary = false;
+bool g_exit_status = false;
+
+// The result that the end-of-run step decided, once it has run. C code can
+// still send a message after it, from an end-of-simulation callback of its
+// own that the simulator runs after the monitor's.
+bool g_decided = false;
+Verdict g_decided_verdict{};
+
+void add_reason(Verdict &p_verdict, const char *p_format, ...) __attribute__((format(printf, 2, 3)));
+void add_reason(Verdict &p_verdict, const char *p_format, ...) {
+  p_verdict.failed = true;
+  if (p_verdict.nreasons == kMaxVerdictReasons) return;
+  va_list l_args;
+  va_start(l_args, p_format);
+  vsnprintf(p_verdict.reasons[p_verdict.nreasons++], kVerdictReasonSize, p_format, l_args);
+  va_end(l_args);
+}
+
+const char *finish_reason(int p_type) {
+  if (p_type == FINISH_TYPE_ERRORS) return "errors";
+  if (p_type == FINISH_TYPE_WARNINGS) return "warnings";
+  if (p_type == kFinishByFault) return "fault";
+  return "unknown";
+}
+
+bool same_verdict(const Verdict &p_a, const Verdict &p_b) {
+  if (p_a.failed != p_b.failed || p_a.nreasons != p_b.nreasons) return false;
+  for (int r = 0; r < p_a.nreasons; ++r) {
+    if (strcmp(p_a.reasons[r], p_b.reasons[r]) != 0) return false;
+  }
+  return true;
+}
+
+// The monitor's own end of the run has set its status already.
+void set_exit_status(const Verdict &p_verdict) {
+  if (g_exit_status && p_verdict.failed && monitor_finish_status() == 0) {
+    host_set_exit_status(1);
+  }
+}
+
+void report_out_of_memory() {
+  out_printf("ERROR(%s): Not enough memory for the rows of the end-of-run report\n", modulename);
+}
+
+}  // namespace
+
+void print_report(const Verdict &p_verdict) {
+  RunReport l_report{};
+  UnitInfo **l_units = stats_units_sorted();
+  size_t l_nunits = 0;
+  while (l_units && l_units[l_nunits]) ++l_nunits;
+  size_t l_nexpect = expect_count();
+  auto *l_rows = static_cast<ReportRow *>(mon_malloc(sizeof(ReportRow) * (l_nunits + 1)));
+  auto *l_expect =
+      static_cast<ReportExpectation *>(mon_malloc(sizeof(ReportExpectation) * (l_nexpect + 1)));
+  if (!l_rows || !l_expect) {
+    report_out_of_memory();
+    l_nunits = l_nexpect = 0;
+  }
+  for (size_t i = 0; i < l_nunits; ++i) l_rows[i] = ReportRow{l_units[i]->unit, &l_units[i]->counts};
+  for (size_t i = 0; i < l_nexpect; ++i) {
+    const Expectation *e = expect_at(i);
+    l_expect[i] = ReportExpectation{e->unit->unit, e->tag, e->text, e->declared, e->seen};
+  }
+  l_report.rows = l_rows;
+  l_report.nrows = l_nunits;
+  l_report.totals = &stats_totals();
+  l_report.errors = ms.global_errors;
+  l_report.max_errors = ms.max_errors;
+  l_report.warnings = ms.global_warnings;
+  l_report.max_warnings = ms.max_warnings;
+  l_report.external_finish = ms.external_finish != 0;
+  int l_status = monitor_finish_status();
+  if (l_status) {
+    l_report.finish = FinishState::kEndedByMonitor;
+    l_report.finish_reason = finish_reason(l_status);
+  } else if (ms.finish_pending) {
+    l_report.finish = FinishState::kPending;
+    l_report.finish_reason = finish_reason(ms.finish_type);
+  }
+  l_report.expectations = l_expect;
+  l_report.nexpectations = l_nexpect;
+  l_report.verdict = &p_verdict;
+  l_report.time_ticks = host_time_ticks();
+  report_text_print(l_report);
+  report_text_write_record(l_report);
+  free(l_rows);
+  free(l_expect);
+  free(l_units);
+}
+
+namespace {
+
+// The end-of-run step of the report: prints the report when +mon_summary
+// asked for it, and decides the result for the exit status.
+void report_at_end_of_run() {
+  if (g_summary) fresh_line();
+  Verdict l_verdict = run_verdict();
+  if (g_summary) print_report(l_verdict);
+  g_decided = true;
+  g_decided_verdict = l_verdict;
+}
+
+void exit_status_at_end_of_run() { set_exit_status(g_decided_verdict); }
+
+void end_of_run_wanted() {
+  at_end_of_run(kEndReport, report_at_end_of_run);
+  at_end_of_run(kEndExitStatus, exit_status_at_end_of_run);
+}
+
+}  // namespace
+
+void report_set_summary() {
+  g_summary = true;
+  end_of_run_wanted();
+}
+
+void report_set_exit_status() {
+  g_exit_status = true;
+  end_of_run_wanted();
+}
+
+bool report_wanted() { return g_summary; }
+
+Verdict run_verdict() {
+  Verdict l_verdict{};
+  const MessageCounts &l_totals = stats_totals();
+  if (ms.global_errors > 0) add_reason(l_verdict, "%d errors", ms.global_errors);
+  uint64_t l_muted = l_totals.dropped_errors[kDroppedByLimit] + l_totals.dropped_errors[kDroppedOtherwise];
+  if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " errors muted", l_muted);
+  if (ms.finish_pending) add_reason(l_verdict, "finish pending");
+  if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
+  int64_t l_missing = expect_missing();
+  if (l_missing > 0) add_reason(l_verdict, "%" PRId64 " expected messages missing", l_missing);
+  return l_verdict;
+}
+
+void after_late_message() {
+  if (!g_decided || same_verdict(run_verdict(), g_decided_verdict)) return;
+  if (g_summary) fresh_line();
+  g_decided_verdict = run_verdict();
+  if (g_summary) report_text_print_result(g_decided_verdict);
+  set_exit_status(g_decided_verdict);
+  fflush(stdout);
+}

@@ -1,0 +1,32 @@
+// The result of the run and the end-of-run report (+mon_summary), and the
+// exit status that follows the result (+mon_exit_status).
+#ifndef KESTRANE_CORE_REPORT_H
+#define KESTRANE_CORE_REPORT_H
+
+#include "sinks/report_text.h"
+
+// +mon_summary: the report is printed at the end of the run.
+void report_set_summary();
+// +mon_exit_status: a failed run exits with status 1.
+void report_set_exit_status();
+// Whether +mon_summary asked for the report.
+bool report_wanted();
+
+// Decides the result from the counts, the dropped errors and the finish
+// state. A run fails when an error was shown, when an error was dropped
+// because its tag was off, when a finish is pending, when the monitor ended
+// the run, or when expected messages are missing; warnings alone do not fail
+// it.
+Verdict run_verdict();
+
+// Prints the report of the run so far, with its result p_verdict, and writes
+// it as the last record of the JSON-lines file when that is on.
+void print_report(const Verdict &p_verdict);
+
+// A message sent, or an expectation declared, after the end-of-run step
+// (from C code's own end-of-simulation callback that runs after the
+// monitor's) can change the result: then the result line is printed again,
+// on a fresh line, and the exit status follows it.
+void after_late_message();
+
+#endif

@@ -1,0 +1,188 @@
+// The start-up options pass. Every option is read once, here, in the order
+// below, whatever the order of the command line: the sinks first (the log
+// and the JSON-lines record), so that every notice after them reaches them,
+// then the time and location texts, the report, the flush policy, the check
+// of misspelt plusargs, the limits, the enables, and the expected messages.
+// Each option that takes effect sends its notice of the unit "disp".
+#include "core/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <veriuser.h>
+
+#include "core/alloc.h"
+#include "core/enables.h"
+#include "core/expect.h"
+#include "core/flush.h"
+#include "core/lifecycle.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/option_list.h"
+#include "core/report.h"
+#include "core/stats.h"
+#include "core/time_text.h"
+#include "core/units.h"
+#include "core/where.h"
+#include "sinks/sinks.h"
+
+namespace {
+
+const char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
+
+// +mon_log and +mon_jsonl, then +mon_time and +mon_where.
+void read_sink_and_text_options() {
+  const char *l_log_path = plusarg("mon_log=");
+  const char *l_jsonl_path = plusarg("mon_jsonl=");
+  sinks_open(l_log_path, l_jsonl_path);
+  if (sinks_on()) at_end_of_run(kEndCloseSinks, close_sinks);
+  // The rows per unit of the report must count the notices from here on.
+  if (plusarg("mon_summary")) stats_keep_units();
+  // A misspelt name or a missing '=' is reported by the check of the plusargs.
+  if (const char *l_text = plusarg("mon_time=")) {
+    TimeChoice l_choice{};
+    if (!time_choice_parse(l_text, &l_choice)) {
+      notice(kTagNotice,
+             "Invalid time unit request \"+mon_time=%s\": give +mon_time=UNIT or "
+             "+mon_time=UNIT,DIGITS with UNIT s, ms, us, ns, ps or fs and DIGITS 0 to 6; "
+             "times stay in ticks",
+             l_text);
+    } else {
+      time_text_show(l_choice);
+      if (l_choice.digits > 0) {
+        notice(kTagNotice, "Detected time unit request. Times shown in %s with %d decimal%s",
+               l_choice.name, l_choice.digits, l_choice.digits == 1 ? "" : "s");
+      } else {
+        notice(kTagNotice, "Detected time unit request. Times shown in %s", l_choice.name);
+      }
+    }
+  }
+  if (plusarg("mon_where")) {
+    where_show_in_tag_string();
+    notice(kTagNotice, "Detected call location request. Messages of $dispmon and $writemon "
+                       "show FILE:LINE of the call");
+  }
+  if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", l_log_path);
+  if (sink_jsonl_on()) {
+    notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
+           l_jsonl_path);
+  }
+}
+
+void read_report_options() {
+  if (plusarg("mon_summary")) {
+    stats_keep_units();
+    report_set_summary();
+    notice(kTagNotice, "End-of-run report on (+mon_summary)");
+  }
+  if (plusarg("mon_exit_status")) {
+    report_set_exit_status();
+    notice(kTagNotice, "Exit status 1 for a failed run (+mon_exit_status)");
+  }
+}
+
+void read_flush_option() {
+  const char *l_text = plusarg("mon_flush=");
+  if (!l_text || strcmp(l_text, "message") == 0) return;
+  if (strcmp(l_text, "step") != 0) {
+    notice(kTagNotice,
+           "Unknown flush mode \"+mon_flush=%s\" - standard output flushed after every message",
+           l_text);
+  } else if (!flush_per_time_step()) {
+    notice(kTagNotice,
+           "+mon_flush=step needs callbacks at the end of each time step and of the "
+           "simulation - standard output flushed after every message");
+  } else {
+    notice(kTagNotice,
+           "Detected +mon_flush=step. Standard output flushed at the end of every time step");
+  }
+}
+
+void read_limit_option(const char *p_with_eq, const char *p_bare, int32_t *p_limit,
+                       int32_t p_default, const char *p_notice) {
+  const char *l_text = plusarg(p_with_eq);
+  if (!l_text) l_text = plusarg(p_bare);
+  int32_t l_limit = l_text ? read_limit(l_text) : 0;
+  if (l_limit == 0) {
+    notice(kTagNotice, "%s", p_notice);
+    l_limit = p_default;
+  }
+  *p_limit = l_limit;
+}
+
+void read_enable_options() {
+  if (plusarg("debug_all")) {
+    notice(kTagNotice, "Detected global debug mode request. Setting all units");
+    change_enables("all", 1, 1);
+  }
+  if (plusarg("info_all")) {
+    notice(kTagNotice, "Detected global info mode request. Setting all units");
+    change_enables("all", 20, 1);
+  }
+  if (const char *l_text = plusarg("mon+")) {
+    if (char *l_spec = copy_spec(l_text)) {
+      notice(kTagNotice, "Scanned Monitors specification: %s", l_spec);
+      scan_n_chdispmon(l_spec);
+      free(l_spec);
+    }
+  }
+  if (plusarg("quiet") && !plusarg("noquiet")) {
+    notice(kTagNotice, "Detected global quiet mode request.");
+    change_enables("all", 49, 1);
+    change_enables("all", 30, 0);
+  }
+}
+
+// +mon_expect=unit:tag:count[:text],... : each item as $dispmon_expect.
+void read_expect_option() {
+  const char *l_text = plusarg("mon_expect=");
+  if (!l_text) return;
+  char *l_spec = mon_strdup(l_text);
+  if (!l_spec) {
+    out_printf("ERROR(%s):Not enough memory to copy +mon_expect\n", modulename);
+    return;
+  }
+  notice(kTagNotice, "Scanned expected messages: %s", l_spec);
+  for (char *l_pos = l_spec; *l_pos;) {
+    char *l_item = l_pos;
+    char *l_comma = strchr(l_item, ',');
+    l_pos = l_comma ? l_comma + 1 : l_item + strlen(l_item);
+    if (l_comma) *l_comma = '\0';
+    if (!*l_item) continue;
+    const char *l_unit = nullptr;
+    const char *l_expected_text = nullptr;
+    int l_tag = 0;
+    int l_count = 0;
+    if (!expect_parse_item(l_item, &l_unit, &l_tag, &l_count, &l_expected_text)) {
+      notice(kTagWarning, "Format incorrect in +mon_expect item \"%s\" - ignored", l_item);
+    } else if (expect_args_valid(l_unit, l_tag, l_count)) {
+      expect_add(l_unit, l_tag, l_count, l_expected_text);
+    }
+  }
+  free(l_spec);
+}
+
+void parse_dispmon_plusargs() {
+  read_sink_and_text_options();
+  read_report_options();
+  read_flush_option();
+  check_plusarg_mistakes();
+  read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
+                    "Can't find valid +maxerror arg, setting to 1");
+  read_limit_option("maxwarning=", "maxwarning", &ms.max_warnings, 5,
+                    "Can't find valid +maxwarning arg, setting to 5");
+  read_enable_options();
+  read_expect_option();
+}
+
+}  // namespace
+
+void init_unit_tbl() {
+  units_create_table();
+  if (!ms.unit_tbl) return;
+  parse_dispmon_plusargs();
+}
+
+void ensure_unit_table() {
+  if (!ms.unit_tbl) init_unit_tbl();
+}

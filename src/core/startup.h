@@ -1,0 +1,24 @@
+// The start of the monitor: the unit table is built at the first need, and
+// building it runs the start-up options pass over the plusargs.
+//
+// The one loop of the monitor lives here: the first operation that needs the
+// unit table builds it (init_unit_tbl), building it runs the start-up pass,
+// that pass changes enables (enables.h), and a change of enables for all
+// units builds the table when there is none. The table pointer is set before
+// the pass, so the nested changes find it and do not build it again, and
+// the pass runs once per load. Its notices take the message road
+// (messages.h), which never builds the table.
+#ifndef KESTRANE_CORE_STARTUP_H
+#define KESTRANE_CORE_STARTUP_H
+
+// Builds the unit table with the default unit, then runs the start-up
+// options pass: every option is read from the plusargs and applied, in a
+// fixed order, each with its notice. On failure the table stays NULL and the
+// next need tries again.
+void init_unit_tbl();
+
+// Builds the unit table when there is none yet: what every way into the
+// monitor that needs the table does first.
+void ensure_unit_table();
+
+#endif

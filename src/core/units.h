@@ -1,0 +1,109 @@
+// The core: everything the monitor does between an entry point and the
+// sinks. Units and their enables, the start-up options, the format engine,
+// the line writer and the limits, call-site records, expectations,
+// statistics and the verdict, time texts, call locations, and the lifecycle
+// of the run. The core calls the host services (hosts/host_services.h and
+// the TF routines of veriuser.h) and the sinks (src/sinks), never the entry
+// layer above it nor a host's own files.
+//
+// This header: units, their enables and the filter, and the monitor's
+// global state.
+//
+// Invariants kept by every operation: each enable is 0 or 1, and enable[0] is
+// 1 in every unit, so tag 0 messages are always shown. The unit table, once
+// built, holds "default" with the address of ms.default_unit, and a record
+// for every unit the monitor keeps something of: configured units, made by
+// an enable change, with enables of their own copied from the default unit
+// when they were configured; and unconfigured ones, made for the counts of
+// the report or for an expectation, which follow the default unit's enables
+// as they are at the moment of the message. A message resolves its unit once, to its record, and every step
+// after takes the record: the filter, the counts, the expectations. Records
+// are never removed and never move, so a pointer to one stays good for the
+// whole run.
+#ifndef KESTRANE_CORE_UNITS_H
+#define KESTRANE_CORE_UNITS_H
+
+#include <cstdint>
+
+#include "kestrane/hasher.h"
+#include "kestrane/monitor_types.h"
+#include "sinks/report_text.h"
+
+constexpr int kNumTags = 50;
+constexpr int kTagWarning = 48;
+constexpr int kTagError = 49;
+
+// The monitor's own notices are messages of the unit "disp": the start-up
+// notices and the one-unit enable changes at kTagNotice, the changes for all
+// units at tag 0, a rejected monitor spec item as a warning, and the
+// compile-time reports as errors.
+extern const char kDispUnit[];
+constexpr int kTagNotice = 30;
+
+typedef struct unit_info {
+  char *unit;                  // owned copy of the name; "default" for the default unit
+  uint32_t enable[kNumTags];  // one per tag: 0 suppressed, 1 shown
+  // For the warning and error tags (index 0: tag 48, 1: tag 49): 1 while the
+  // tag is off because the limit of an external finish switched it off, and
+  // no change of enables has touched it since.
+  uint8_t off_by_limit[2];
+  bool configured;             // false: follows the default unit's enables
+  MessageCounts counts;        // the unit's messages, for the end-of-run report
+  int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
+} UnitInfo;
+
+typedef struct monitor_state {
+  int32_t global_errors;
+  int32_t global_warnings;
+  int32_t max_warnings;
+  int32_t max_errors;
+  int32_t external_finish;  // 1: record a pending finish; 0: end the simulation
+  int32_t finish_pending;
+  int32_t finish_type;  // 0, FINISH_TYPE_ERRORS or FINISH_TYPE_WARNINGS
+  int32_t newLine;      // 1 while standard output stands at the start of a line
+  HASH_TBL *unit_tbl;
+  UnitInfo default_unit;
+} monitor_state_t;
+
+extern monitor_state_t ms;
+extern const char *modulename;
+
+// Creates the unit table with the default unit's entry; the table stays NULL
+// when memory runs out (reported by the table). The start-up pass that
+// follows is init_unit_tbl's (startup.h).
+void units_create_table();
+
+int tag2mon_type(int32_t p_tag);
+
+// The record of p_unit, or NULL when the monitor has not met the unit (or
+// has no unit table).
+UnitInfo *unit_find(const char *p_unit);
+// The record of p_unit, made unconfigured when there is none; NULL when
+// memory runs out or there is no unit table.
+UnitInfo *unit_record(const char *p_unit);
+// The configured record of p_unit: an unconfigured record takes the default
+// unit's enables now; a new one is made (UnitInfo_new) and entered. NULL when
+// the table cannot take it (reported by the table).
+UnitInfo *unit_configure(const char *p_unit);
+
+// The message type of a message of the unit p_unit (NULL: a unit without a
+// record) at p_tag under the current enables; MON_TYPE_NONE when it is
+// suppressed or the tag lies outside 0 to 49. A unit table without its
+// default entry is reported, and the run ended.
+int unit_mon_type(const UnitInfo *p_unit, int32_t p_tag);
+// The same for a unit named p_unit.
+int mon_type_for(const char *p_unit, int32_t p_tag);
+// Whether tag p_tag (48 or 49) of p_unit (NULL: a unit without a record) is
+// off because a limit switched it off.
+bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag);
+
+// A new configured unit with a copy of the name and the default unit's
+// current enables. Exhausted memory ends the process with exit status 1.
+UnitInfo *UnitInfo_new(const char *p_unitname);
+int UnitInfo_cmp(const void *p_a, const void *p_b);
+// Every record of the table, the default unit's included, in name order: a
+// malloc'd array ended by NULL that the caller frees; NULL after the table
+// reported exhausted memory.
+UnitInfo **units_sorted();
+
+#endif

@@ -1,0 +1,29 @@
+// The C API of messages: the direct calls, the question whether a message
+// would be shown, and the exported renderer.
+#include "core/expect.h"
+#include "core/format.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "core/units.h"
+#include "entry/entry.h"
+
+void entry::domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
+                  va_list p_args) noexcept {
+  ensure_unit_table();
+  send_formatted(p_add_newline, p_unit, p_tag, p_format, p_args);
+}
+
+int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
+  // The table is built first, as for cDispmon, so the start-up notices come
+  // out at the first call whatever its tag.
+  ensure_unit_table();
+  if (!ms.unit_tbl || !p_unit) return 0;
+  // A message that an expectation awaits must reach the task even while its
+  // tag is off, so that it is taken from the list.
+  UnitInfo *l_unit = unit_find(p_unit);
+  return unit_mon_type(l_unit, p_tag) != MON_TYPE_NONE || expect_open_for(l_unit, p_tag);
+}
+
+char *entry::dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *) noexcept {
+  return render_pieces(p_fmt, p_nump, p_start);
+}

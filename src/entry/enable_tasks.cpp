@@ -1,0 +1,58 @@
+// $ch_dispmon and $parse_ch_dispmon, and the C call ch_dispmon. Arguments are
+// read only up to tf_nump(): Icarus aborts on any argument access beyond the
+// call's own.
+#include <cstdlib>
+
+#include <veriuser.h>
+
+#include "core/alloc.h"
+#include "core/args.h"
+#include "core/enables.h"
+#include "core/units.h"
+#include "entry/entry.h"
+#include "sinks/sinks.h"
+
+int entry::ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept {
+  return change_enables(p_unit, p_tag, p_value);
+}
+
+int entry::ch_dispmon_calltf() noexcept {
+  if (tf_nump() <= 2) {
+    out_printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
+    return 0;
+  }
+  const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
+  if (!l_text) {
+    out_printf("ERROR(ch_dispmon): unit name is not readable\n");
+    return 0;
+  }
+  // The simulator's text may not outlive the next TF call; the change may
+  // build the unit table, which reads plusargs and prints notices.
+  char *l_unit = mon_strdup(l_text);
+  if (!l_unit) {
+    out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
+    return 0;
+  }
+  int l_tag = tf_getp(2);
+  int l_value = tf_getp(3);
+  int l_result = change_enables(l_unit, l_tag, l_value);
+  free(l_unit);
+  return l_result;
+}
+
+int entry::parse_ch_dispmon_calltf() noexcept {
+  if (tf_nump() != 1) {
+    out_printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
+    return 0;
+  }
+  const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
+  if (!l_text) {
+    out_printf("ERROR(parse_ch_dispmon): monitor spec is not readable\n");
+    return 0;
+  }
+  char *l_spec = copy_spec(l_text);
+  if (!l_spec) return 0;
+  scan_n_chdispmon(l_spec);
+  free(l_spec);
+  return 0;
+}

@@ -1,0 +1,50 @@
+// The entry layer: every name the library exports for the simulator and for
+// other code in its process, each defined once. exports.cpp defines the
+// names of kestrane/monitor.h, each of which hands its call to the copy of
+// the library that serves the process (copies.h); the files of this folder
+// hold this copy's own implementation of each: one file per family of tasks
+// (messages, enables, limits, expectations), the C API, and the task table
+// with the bootstrap. An implementation reads its arguments through the TF
+// routines, asks the core, and returns. The entry layer calls the core
+// (src/core) and the host services; nothing below calls up into it. The
+// hosts' own entry symbols (the VPI module's vlog_startup_routines, the
+// DPI-C functions) live with their hosts and call the names exported here.
+#ifndef KESTRANE_ENTRY_ENTRY_H
+#define KESTRANE_ENTRY_ENTRY_H
+
+#include <cstdarg>
+#include <cstddef>
+
+namespace entry {
+
+// $dispmon and $writemon (message_tasks.cpp).
+int dispmon_checktf() noexcept;
+int dispmon_calltf() noexcept;
+int writemon_calltf() noexcept;
+size_t nfmtargs(const char *p_fmt) noexcept;
+
+// $ch_dispmon and $parse_ch_dispmon, and ch_dispmon (enable_tasks.cpp).
+int ch_dispmon_calltf() noexcept;
+int parse_ch_dispmon_calltf() noexcept;
+int ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept;
+
+// $check_num_dispmon_errors, $check_mon and $enable_dispmon_finish
+// (limit_tasks.cpp).
+int check_num_dispmon_errors_calltf() noexcept;
+int check_mon_calltf() noexcept;
+int enable_dispmon_finish_calltf() noexcept;
+
+// $dispmon_expect, and dispmon_expect (expect_tasks.cpp).
+int dispmon_expect_checktf() noexcept;
+int dispmon_expect_calltf() noexcept;
+int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept;
+
+// The C API of messages (c_api.cpp).
+void domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
+           va_list p_args) noexcept;
+int dispmon_enabled(const char *p_unit, int p_tag) noexcept;
+char *dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *p_unit) noexcept;
+
+}  // namespace entry
+
+#endif

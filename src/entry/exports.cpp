@@ -1,0 +1,84 @@
+// The exported names of kestrane/monitor.h. Each hands its call to the copy
+// that serves the process (copies.h): this copy's own implementation in
+// entry.h, another copy's, or, while no monitor can be reached, nothing: the
+// call is ignored after one line that says so.
+#include "kestrane/monitor.h"
+
+#include "entry/copies.h"
+#include "entry/entry.h"
+
+namespace {
+
+// Calls p_entry of the serving copy with p_args; R() when there is none.
+template <typename R, typename... P, typename... A>
+R serve(R (*monitor_copy::*p_entry)(P...) noexcept, A... p_args) noexcept {
+  if (const monitor_copy *l_copy = serving_entry_points()) return (l_copy->*p_entry)(p_args...);
+  say_no_monitor();
+  return R();
+}
+
+}  // namespace
+
+void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_format,
+            va_list p_args) noexcept {
+  serve(&monitor_copy::domon, p_add_newline, p_unitName, p_tag, p_format, p_args);
+}
+
+int cDispmon(const char *p_unitName, int p_tag, const char *p_format, ...) noexcept {
+  va_list l_args;
+  va_start(l_args, p_format);
+  cDomon(1, p_unitName, p_tag, p_format, l_args);
+  va_end(l_args);
+  return 0;
+}
+
+int cWritemon(const char *p_unitName, int p_tag, const char *p_format, ...) noexcept {
+  va_list l_args;
+  va_start(l_args, p_format);
+  cDomon(0, p_unitName, p_tag, p_format, l_args);
+  va_end(l_args);
+  return 0;
+}
+
+int cDispmonEnabled(const char *p_unitName, int p_tag) noexcept {
+  return serve(&monitor_copy::dispmon_enabled, p_unitName, p_tag);
+}
+
+int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) noexcept {
+  return serve(&monitor_copy::ch_dispmon, l_unit_name, l_tag, l_value);
+}
+
+int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept {
+  return serve(&monitor_copy::dispmon_expect, p_unit, p_tag, p_count, p_text);
+}
+
+char *dispmon_parse(const char *fmt, int nump, int start, const char *unit) noexcept {
+  return serve(&monitor_copy::dispmon_parse, fmt, nump, start, unit);
+}
+
+size_t monitor_nfmtargs(const char *fmt) noexcept {
+  // Without a monitor the count is 0; a question changes nothing, so
+  // nothing is said.
+  const monitor_copy *l_copy = serving_entry_points();
+  return l_copy ? l_copy->nfmtargs(fmt) : 0;
+}
+
+int monitor_checktf() noexcept { return serve(&monitor_copy::checktf); }
+
+int do_dispmon_mon() noexcept { return serve(&monitor_copy::dispmon); }
+
+int do_writemon_mon() noexcept { return serve(&monitor_copy::writemon); }
+
+int check_num_dispmon_errors() noexcept { return serve(&monitor_copy::check_num_dispmon_errors); }
+
+int do_ch_dispmon() noexcept { return serve(&monitor_copy::do_ch_dispmon); }
+
+int parse_ch_dispmon() noexcept { return serve(&monitor_copy::parse_ch_dispmon); }
+
+int check_mon() noexcept { return serve(&monitor_copy::check_mon); }
+
+int enable_dispmon_finish() noexcept { return serve(&monitor_copy::enable_dispmon_finish); }
+
+int dispmon_expect_checktf() noexcept { return serve(&monitor_copy::expect_checktf); }
+
+int do_dispmon_expect() noexcept { return serve(&monitor_copy::expect_calltf); }

@@ -1,0 +1,227 @@
+// $dispmon and $writemon: the compile-time check and the run-time worker.
+//
+// Check reports are errors of the unit "disp" (tag 49): they are filtered,
+// printed and counted like any other message. Arguments are read only up to
+// tf_nump(): Icarus aborts on any argument access beyond the call's own.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <veriuser.h>
+
+#include "core/args.h"
+#include "core/callsite.h"
+#include "core/check_report.h"
+#include "core/format.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "core/units.h"
+#include "entry/entry.h"
+#include "hosts/host_services.h"
+#include "sinks/sinks.h"
+
+namespace {
+
+// Icarus aborts on any argument access of a call with no arguments, and it
+// counts the arguments by walking them. A call without a call-site record
+// therefore asks tf_nump before it reads its unit and tag only while that
+// can matter: until the first call site is checked, and once a checked site
+// has fewer than three arguments (it was reported then).
+long g_short_sites = 0;
+bool g_ask_nump = true;
+// A text the worker reads from the record of its call site, or from the
+// simulator and copied at once, before the next TF call can replace it;
+// short copies stay on the stack.
+class ArgText {
+ public:
+  // p_readable false: the argument cannot be read as text, and is not asked.
+  ArgText(const char *p_kept, int p_arg, bool p_readable) {
+    if (p_kept) {
+      text_ = p_kept;
+      return;
+    }
+    const char *l_read = p_readable ? tf_getcstringp(p_arg) : nullptr;
+    read_ = l_read != nullptr;
+    if (!l_read) return;
+    copy_ = copy_text(buf_, sizeof buf_, l_read, strlen(l_read));
+    text_ = copy_;
+  }
+  ~ArgText() {
+    if (copy_) release_copy(copy_, buf_);
+  }
+  ArgText(const ArgText &) = delete;
+  ArgText &operator=(const ArgText &) = delete;
+
+  // The text; NULL when the simulator gave none, or its copy failed.
+  const char *text() const { return text_; }
+  // Whether the simulator gave no text at all.
+  bool unreadable() const { return !text_ && !read_; }
+
+ private:
+  const char *text_ = nullptr;
+  char *copy_ = nullptr;
+  bool read_ = true;
+  char buf_[128];
+};
+
+int do_mon(int p_add_newline) {
+  const CallSite *l_site = callsite_current();
+  int l_nump = -1;
+  if (l_site && l_site->nump >= 0) {
+    l_nump = l_site->nump;
+    if (l_nump < 3) return 0;  // reported when it was checked
+  } else if (g_ask_nump) {
+    // A call with fewer than three arguments was reported when it was checked.
+    l_nump = tf_nump();
+    if (l_nump < 3) return 0;
+  }
+  // A unit that cannot be read as text (a real, a time function) is an
+  // unreadable unit.
+  ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
+                 g_look_at_units == 0 || arg_text_readable(1));
+  int l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag)
+              : g_look_at_tags != 0     ? arg_int(2)
+                                        : tf_getp(2);
+  if (l_unit.unreadable()) {
+    const char *l_name = current_instance_name();
+    out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
+               "Hierarchy is '%s'\n",
+               l_name ? l_name : "NULL");
+    return 0;
+  }
+  if (!l_unit.text()) {
+    out_printf("ERROR: strdup failed in 'do_mon()'\n");
+    return 0;
+  }
+  const char *l_unit_name = l_unit.text();
+  ensure_unit_table();
+  if (l_tag < 0 || l_tag >= kNumTags) {
+    const char *l_name = current_instance_name();
+    out_printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
+               l_tag, l_name ? l_name : "NULL");
+    return 0;
+  }
+  MessageRoute l_route = route_message(l_unit_name, l_tag);
+  if (!route_renders(l_route)) {
+    drop_message(l_route, l_tag);
+    return 0;
+  }
+  int l_input_parms = l_nump >= 0 ? l_nump : tf_nump();
+  // The format is copied first: reading the values replaces the simulator's
+  // text. An unreadable format renders as the empty format.
+  ArgText l_format(l_site ? l_site->format : nullptr, 3,
+                   g_look_at_formats == 0 || arg_text_readable(3));
+  if (!l_format.text() && !l_format.unreadable()) {
+    out_printf("ERROR: strdup failed in 'do_mon()'\n");
+    return 0;
+  }
+  MessageText l_output;
+  if (render_message(l_format.text(), l_input_parms, 4, l_output)) {
+    deliver_message(l_route, l_unit_name, l_tag, l_output.c_str(), p_add_newline, true);
+  }
+  return 0;
+}
+
+// The text of argument p_n when it is a literal string that no run-time call
+// can change, else NULL. Icarus gives the result of a string function
+// ($sformatf, a concatenation with a string variable) the type of a literal;
+// before the simulation such a result is still empty, so an empty text is
+// not kept: the empty literal is read on every call as well.
+const char *constant_text(int p_n) {
+  if (tf_typep(p_n) != tf_string) return nullptr;
+  const char *l_text = tf_getcstringp(p_n);
+  return l_text && *l_text ? l_text : nullptr;
+}
+
+// Fills the record of the call site being checked: its argument count, its
+// instance's name, and the unit and format when they are literal strings.
+void record_call_site(int p_nump) {
+  CallSite *l_site = callsite_make();
+  if (!l_site) return;
+  l_site->nump = p_nump;
+  if (tf_getinstance()) callsite_set_text(&l_site->instance, tf_mipname());
+  if (p_nump < 3) return;
+  callsite_set_text(&l_site->unit, constant_text(1));
+  callsite_set_text(&l_site->format, constant_text(3));
+  // A bit-valued tag is read through the host's handle, which costs less
+  // than the simulator's tf_getp (Icarus finds the argument anew each time).
+  HostArgKind l_kind = host_arg_kind(2);
+  if (l_kind == kArgOther || l_kind == kArgVariable) l_site->tag = host_arg_handle(2);
+}
+
+}  // namespace
+
+size_t entry::nfmtargs(const char *fmt) noexcept {
+  FmtArray *l_pieces = parse_fmt(fmt);
+  if (!l_pieces) return 0;
+  size_t nargs = 0;
+  for (size_t i = 0; i < l_pieces->used; ++i) {
+    const FmtInfo *fi = l_pieces->f[i];
+    if (!fi->text && !strchr(no_nparam, fi->cvt_spec)) ++nargs;
+    if (fi->failed) {
+      Report()
+          .add("invalid format spec: \"")
+          .add(fi->text)
+          .add("\" in format string \"")
+          .add_format_text()
+          .add("\"\nin instance ")
+          .add_instance()
+          .send();
+    }
+  }
+  FmtArray_delete(l_pieces);
+  return nargs;
+}
+
+namespace {
+
+void check_site() {
+  int nump = tf_nump();
+  record_call_site(nump);
+  if (nump <= 2) {
+    ++g_short_sites;
+    Report()
+        .add("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
+             "reg-or-int);\nin instance ")
+        .add_instance()
+        .send();
+    return;
+  }
+  args_check_site(nump);
+  // Parameters, string variables and string-valued function calls are strings
+  // as literals are.
+  if (!arg_is_string(1)) {
+    Report().add("dispmon unit name is not a string\nin instance ").add_instance().send();
+    return;
+  }
+  if (!arg_is_string(3)) {
+    Report().add("dispmon format field is not a string\nin instance ").add_instance().send();
+    return;
+  }
+  const char *l_format = tf_getcstringp(3);
+  // An empty text may be a format not known yet (a string variable, a
+  // function call): its arguments are not counted.
+  bool l_format_known = l_format && *l_format;
+  size_t nargs = entry::nfmtargs(l_format);
+  if (l_format_known && nargs + 3 != static_cast<size_t>(nump)) {
+    Report()
+        .add("wrong number of parameters for format string \"")
+        .add_format_text()
+        .add("\"\nin instance ")
+        .add_instance()
+        .send();
+  }
+}
+
+}  // namespace
+
+int entry::dispmon_checktf() noexcept {
+  check_site();
+  g_ask_nump = g_short_sites != 0;
+  return 0;
+}
+
+int entry::dispmon_calltf() noexcept { return do_mon(1); }
+
+int entry::writemon_calltf() noexcept { return do_mon(0); }

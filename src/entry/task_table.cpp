@@ -1,0 +1,75 @@
+// The system tasks of the library, as the PLI 1.0 task table that every host
+// registers, and the bootstrap that hands it over.
+#include <veriuser.h>
+
+#include "entry/copies.h"
+#include "entry/entry.h"
+#include "kestrane/monitor.h"
+
+namespace {
+
+// The table holds callbacks of the s_tfcell type; each adapter calls this
+// copy's handler of the task, which takes no arguments of its own. Only the
+// copy that serves the process hands its table over, so the handlers are
+// this copy's own.
+int dispmon_checktf(int, int) { return entry::dispmon_checktf(); }
+int dispmon_calltf(int, int) { return entry::dispmon_calltf(); }
+int writemon_calltf(int, int) { return entry::writemon_calltf(); }
+int check_num_dispmon_errors_calltf(int, int) { return entry::check_num_dispmon_errors_calltf(); }
+int ch_dispmon_calltf(int, int) { return entry::ch_dispmon_calltf(); }
+int parse_ch_dispmon_calltf(int, int) { return entry::parse_ch_dispmon_calltf(); }
+int check_mon_calltf(int, int) { return entry::check_mon_calltf(); }
+int enable_dispmon_finish_calltf(int, int) { return entry::enable_dispmon_finish_calltf(); }
+int expect_checktf(int, int) { return entry::dispmon_expect_checktf(); }
+int expect_calltf(int, int) { return entry::dispmon_expect_calltf(); }
+
+char l_dispmon[] = "$dispmon";
+char l_writemon[] = "$writemon";
+char l_check_num_dispmon_errors[] = "$check_num_dispmon_errors";
+char l_ch_dispmon[] = "$ch_dispmon";
+char l_parse_ch_dispmon[] = "$parse_ch_dispmon";
+char l_check_mon[] = "$check_mon";
+char l_enable_dispmon_finish[] = "$enable_dispmon_finish";
+char l_dispmon_expect[] = "$dispmon_expect";
+
+s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
+  s_tfcell l_cell{};
+  l_cell.type = usertask;
+  l_cell.data = 0;
+  l_cell.checktf = p_checktf;
+  l_cell.calltf = p_calltf;
+  l_cell.tfname = p_name;
+  l_cell.forwref = 1;
+  return l_cell;
+}
+
+s_tfcell monitor_veriusertfs[] = {
+    task(l_dispmon, dispmon_checktf, dispmon_calltf),
+    task(l_writemon, dispmon_checktf, writemon_calltf),
+    task(l_check_num_dispmon_errors, nullptr, check_num_dispmon_errors_calltf),
+    task(l_ch_dispmon, nullptr, ch_dispmon_calltf),
+    task(l_parse_ch_dispmon, nullptr, parse_ch_dispmon_calltf),
+    task(l_check_mon, nullptr, check_mon_calltf),
+    task(l_enable_dispmon_finish, nullptr, enable_dispmon_finish_calltf),
+    task(l_dispmon_expect, expect_checktf, expect_calltf),
+    s_tfcell{},  // end of the table
+};
+
+// The table of a copy loaded after another one, which serves the process.
+s_tfcell no_tasks[] = {s_tfcell{}};
+
+char l_version[] = "=== Kestrane monitor loadpli ===\n";
+
+}  // namespace
+
+char *veriuser_version_str = l_version;
+
+int (*endofcompile_routines[])(void) = {nullptr};
+
+int err_intercept(int, char *, char *) noexcept { return 1; }
+
+s_tfcell *monitor_pli_boot() noexcept {
+  if (!monitor_claim_process()) return no_tasks;
+  io_printf("*** Registering Kestrane monitor system tasks...\n");
+  return monitor_veriusertfs;
+}

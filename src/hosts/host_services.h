@@ -1,0 +1,85 @@
+// The hosts: how a simulator reaches the monitor, and what the core asks of
+// the simulator beyond the monitor's own state. The TF routines come from
+// veriuser.h; the services declared here are given by the host the library is
+// built for. vpi_common/ reads them through VPI for every real host, with what
+// differs in each host's own folder: pli/ (the PLI 1.0 library under cadpli),
+// vpi/ (the VPI module's own TF layer) and dpi/ (the DPI-C library); the fake
+// host of the tests gives them in the unit tests. A host implements this
+// interface and the TF routines; it calls the monitor only through its
+// exported names (kestrane/monitor.h), never the core or the entry layer.
+#ifndef KESTRANE_HOSTS_HOST_SERVICES_H
+#define KESTRANE_HOSTS_HOST_SERVICES_H
+
+#include <cstdint>
+
+// The simulation time now, in ticks of the simulation's precision: exact over
+// the whole unsigned 64-bit range.
+uint64_t host_time_ticks();
+
+// The simulation's time precision as a power of ten of seconds (-12 for 1 ps).
+int host_time_precision();
+
+// The source file of the current task call, with its line in *p_line; NULL
+// (and *p_line 0) when there is no current call or the simulator gives no
+// location. The text belongs to the simulator: copy it before the next call.
+const char *host_call_file(int *p_line);
+
+// The simulator's command line as argc, with the words in *p_argv (owned by
+// the simulator); 0 when the simulator gives none.
+int host_command_line(char ***p_argv);
+
+// Whether this copy can reach the TF routines it calls. A host with a TF
+// layer of its own always can. The PLI 1.0 library, which leaves them to the
+// simulator, can only when something in the process gives them: not when it
+// came in only as a dependency of a user's module and no monitor was loaded,
+// where its first TF call would end the process in the dynamic loader.
+bool host_tf_reachable();
+
+// Makes the simulator process exit with p_status when it ends. False when the
+// simulator offers no way to do so; its own status then stands.
+bool host_set_exit_status(int p_status);
+
+// Runs p_fn once when the simulation ends, however it ends. False when the
+// simulator cannot call back.
+bool host_at_end_of_simulation(void (*p_fn)());
+
+// Runs p_fn once at the end of the current time step, after every event of
+// it. False when the simulator cannot call back.
+bool host_at_end_of_time_step(void (*p_fn)());
+
+// Whether the simulator calls back at the end of a time step at all.
+bool host_has_end_of_time_step();
+
+// What an argument of the current task call is, as far as the monitor must
+// know before it hands the argument to a TF routine: the routines of some
+// simulators give stale texts for reals and abort on some reads and writes.
+enum HostArgKind {
+  kArgUnknown,      // the host cannot tell; the TF routines' type codes stand
+  kArgLiteral,      // a literal string, or a string-valued function call
+  kArgStringParam,  // a parameter or localparam whose value is a string
+  kArgStringVar,    // a SystemVerilog string variable
+  kArgReal,         // a real constant, expression or function call ($realtime)
+  kArgRealVar,      // a real variable
+  kArgRealParam,    // a parameter or localparam whose value is a real
+  kArgTimeFunc,     // $time or $stime
+  kArgVariable,     // a bit-valued variable the monitor can write: a reg, an
+                    // integer, a time variable, a memory word whose index is
+                    // in range, a select of a variable
+  kArgOther,        // any other value: a net, a number, a bit-valued parameter,
+                    // an expression, a memory word whose index is x or out of range
+};
+
+// The kind of argument p_n (1 to tf_nump()) of the current task call;
+// kArgUnknown when there is no current call or the host cannot tell.
+HostArgKind host_arg_kind(int p_n);
+
+// A handle of argument p_n (1 to tf_nump()) of the current task call that
+// stays good for every later call of the same call site, to read the
+// argument's value with host_arg_int; NULL when the host keeps none.
+const void *host_arg_handle(int p_n);
+
+// The value now of the bit-valued argument behind p_handle, as tf_getp gives
+// it: the low 32 bits, x and z bits read as 0.
+int32_t host_arg_int(const void *p_handle);
+
+#endif

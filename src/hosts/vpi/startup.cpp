@@ -1,0 +1,17 @@
+// The entry of the native VPI module monitor.vpi: the simulator runs the
+// routines of vlog_startup_routines when it loads the module, and the one here
+// registers the monitor's task table through our own TF layer.
+#include <vpi_user.h>
+
+#include "hosts/vpi/tf_layer.h"
+#include "kestrane/monitor.h"
+
+namespace {
+
+// monitor_pli_boot prints the boot line through io_printf, as under a PLI 1.0
+// loader, and hands over the table of the tasks.
+void register_monitor_tasks() { tf_vpi_register(monitor_pli_boot()); }
+
+}  // namespace
+
+MON_API void (*vlog_startup_routines[])(void) = {register_monitor_tasks, nullptr};

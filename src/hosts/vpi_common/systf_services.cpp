@@ -1,0 +1,97 @@
+// The host services of the simulators that call our system tasks through VPI
+// or PLI 1.0 (Icarus under cadpli, the native VPI module): the call's source
+// location from its system-task handle, Icarus's exit status, the
+// simulator's own callbacks, and what an argument is.
+#include <dlfcn.h>
+
+#include "hosts/vpi_common/vpi_common.h"
+
+namespace {
+
+PLI_INT32 run_callback(p_cb_data p_data) {
+  auto l_fn = reinterpret_cast<void (*)()>(p_data->user_data);
+  l_fn();
+  return 0;
+}
+
+bool register_callback(PLI_INT32 p_reason, void (*p_fn)()) {
+  // Icarus keeps the time pointer of a callback and writes the time into it
+  // each time the callback runs, so the record outlives this call. The
+  // callbacks ignore that time: one record serves them all.
+  static s_vpi_time l_time{};
+  l_time.type = vpiSimTime;
+  s_cb_data l_cb{};
+  l_cb.reason = p_reason;
+  l_cb.cb_rtn = run_callback;
+  l_cb.time = &l_time;
+  l_cb.user_data = reinterpret_cast<PLI_BYTE8 *>(p_fn);
+  vpiHandle l_handle = vpi_register_cb(&l_cb);
+  if (!l_handle) return false;
+  vpi_free_object(l_handle);
+  return true;
+}
+
+// Argument p_n of the current task call, or NULL.
+vpiHandle argument(int p_n) {
+  if (p_n < 1) return nullptr;
+  vpiHandle l_call = vpi_handle(vpiSysTfCall, nullptr);
+  if (!l_call) return nullptr;
+  vpiHandle l_iter = vpi_iterate(vpiArgument, l_call);
+  vpiHandle l_arg = nullptr;
+  for (int i = 0; l_iter && i < p_n; ++i) {
+    l_arg = vpi_scan(l_iter);
+    if (!l_arg) l_iter = nullptr;  // vpi_scan freed the iterator
+  }
+  if (l_iter) vpi_free_object(l_iter);
+  vpi_free_object(l_call);
+  return l_arg;
+}
+
+}  // namespace
+
+HostArgKind host_arg_kind(int p_n) {
+  vpiHandle l_arg = argument(p_n);
+  if (!l_arg) return kArgUnknown;
+  VpiArgClass l_class = vpi_classify_arg(l_arg);
+  if (l_class.memory_word && !vpi_word_index_in_range(l_arg)) return kArgOther;
+  return l_class.kind;
+}
+
+const char *host_call_file(int *p_line) {
+  *p_line = 0;
+  vpiHandle l_call = vpi_handle(vpiSysTfCall, nullptr);
+  if (!l_call) return nullptr;
+  const char *l_file = vpi_get_str(vpiFile, l_call);
+  PLI_INT32 l_line = vpi_get(vpiLineNo, l_call);
+  vpi_free_object(l_call);
+  if (!l_file || l_line <= 0) return nullptr;
+  *p_line = l_line;
+  return l_file;
+}
+
+bool host_set_exit_status(int p_status) {
+  // Icarus's own extension, looked up at run time so that the library still
+  // loads in a simulator without it.
+  using SetReturnValue = void (*)(int);
+  static auto l_set =
+      reinterpret_cast<SetReturnValue>(dlsym(RTLD_DEFAULT, "vpip_set_return_value"));
+  if (!l_set) return false;
+  l_set(p_status);
+  return true;
+}
+
+bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndOfSimulation, p_fn); }
+
+bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }
+
+bool host_has_end_of_time_step() { return true; }
+
+const void *host_arg_handle(int p_n) { return argument(p_n); }
+
+int32_t host_arg_int(const void *p_handle) {
+  // What Icarus's own tf_getp asks of a bit-valued argument.
+  s_vpi_value l_value{};
+  l_value.format = vpiIntVal;
+  vpi_get_value(static_cast<vpiHandle>(const_cast<void *>(p_handle)), &l_value);
+  return l_value.format == vpiIntVal ? l_value.value.integer : 0;
+}

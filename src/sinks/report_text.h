@@ -1,0 +1,77 @@
+// The end-of-run report's text on standard output (and the log), and its
+// record in the JSON-lines file: written from what the core hands over, in
+// the types below.
+#ifndef KESTRANE_SINKS_REPORT_TEXT_H
+#define KESTRANE_SINKS_REPORT_TEXT_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Why the tag of a dropped warning or error was off: the index of the
+// dropped counts.
+enum StatsDrop {
+  kDroppedByLimit = 0,    // switched off by the limit of an external finish
+  kDroppedOtherwise = 1,  // by $ch_dispmon, a monitor spec or the start-up options
+};
+
+// The messages of a unit, or of all units: those shown, by message type, and
+// the warnings and errors dropped because their tag was off.
+struct MessageCounts {
+  uint64_t shown[6];             // indexed by message type; [MON_TYPE_NONE] stays 0
+  uint64_t dropped_warnings[2];  // indexed by StatsDrop
+  uint64_t dropped_errors[2];    // indexed by StatsDrop
+};
+
+constexpr int kMaxVerdictReasons = 8;
+constexpr int kVerdictReasonSize = 64;
+
+// The result of the run: failed, with its reasons in report order.
+struct Verdict {
+  bool failed;
+  int nreasons;
+  char reasons[kMaxVerdictReasons][kVerdictReasonSize];
+};
+
+struct ReportRow {
+  const char *unit;
+  const MessageCounts *counts;
+};
+
+struct ReportExpectation {
+  const char *unit;
+  int tag;
+  const char *text;  // NULL: any text
+  int64_t declared;
+  int64_t seen;
+};
+
+enum class FinishState { kNone, kPending, kEndedByMonitor };
+
+// Everything the report shows.
+struct RunReport {
+  const ReportRow *rows;  // the units with a message, in name order
+  size_t nrows;
+  const MessageCounts *totals;
+  int32_t errors, max_errors, warnings, max_warnings;
+  bool external_finish;
+  FinishState finish;
+  const char *finish_reason;  // with kPending and kEndedByMonitor: "errors", "warnings", ...
+  const ReportExpectation *expectations;
+  size_t nexpectations;
+  const Verdict *verdict;
+  uint64_t time_ticks;  // the simulation time at the end
+};
+
+// Whether a row has any message to show.
+bool counts_any(const MessageCounts &p_counts);
+
+// Prints the report: the table of units, the limits, the finish, the
+// expected messages and the result line.
+void report_text_print(const RunReport &p_report);
+// Prints the result line alone: "MONITOR RESULT: PASSED" or
+// "MONITOR RESULT: FAILED (reasons)".
+void report_text_print_result(const Verdict &p_verdict);
+// Writes the report as one record of the JSON-lines file, when it is on.
+void report_text_write_record(const RunReport &p_report);
+
+#endif

@@ -1,0 +1,75 @@
+// The sinks: where a printed message goes. Standard output first, then the
+// log file (+mon_log) and the JSON-lines record (+mon_jsonl); the end-of-run
+// report's text and record are written here too (report_text.h), and every
+// JSON text the library writes (json.h).
+//
+// The layer writes what it is handed and nothing else: it includes no header
+// of the core, the entry or the hosts, and asks the simulator for nothing.
+// The line writer hands each printed message to the sinks once, whole, after
+// standard output has it; a message the filter dropped never reaches a sink.
+// Lines the library writes without a tag string go out through out_printf,
+// which copies them to the log too. A sink writes only its own file, so one
+// sink can never change what another writes; each is flushed after every
+// message it writes.
+#ifndef KESTRANE_SINKS_SINKS_H
+#define KESTRANE_SINKS_SINKS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// One printed message, whole, as the line writer hands it on: what it is
+// made of, before the line state cut it into output lines.
+struct PrintedMessage {
+  const char *tag_string;  // the prefix every line that starts an output line gets
+  size_t tag_len;
+  const char *text;        // the rendered text, newlines included
+  size_t text_len;
+  const char *unit;
+  int tag;
+  int type;                // MON_TYPE_WARNING .. MON_TYPE_DBG
+  const char *instance;    // the instance text shown in the brackets
+  int add_newline;         // 1: the $dispmon form; 0: the $writemon form
+  bool expected;           // an expected warning or error: not counted, no limit
+  uint64_t time_ticks;     // the simulation time of the message
+  const char *time_text;   // the time as the tag string shows it
+  const char *file;        // the call's source file, or NULL
+  int line;                // its line, 0 without a file
+};
+
+// Opens the log (p_log_path, or NULL for none) and the JSON-lines record
+// (p_jsonl_path, or NULL). A file that cannot be opened is reported with one
+// line naming the path and the reason, and the run goes on without that
+// sink; a record path that names the log file, by its path or another name
+// of it (a link, "./run.log"), is refused, since two writers of one file
+// would cut each other's lines apart.
+void sinks_open(const char *p_log_path, const char *p_jsonl_path);
+
+// Whether any sink beside standard output is on, and which.
+bool sinks_on();
+bool sink_log_on();
+bool sink_jsonl_on();
+
+// Writes p_len bytes of a message to standard output.
+void sinks_write_stdout(const char *p_bytes, size_t p_len);
+// Writes one piece of a message that goes out piece by piece (no buffer
+// could be had for it whole) to standard output and to the log.
+void sinks_write_piece(const char *p_bytes, size_t p_len);
+// Hands one printed message to the sinks beside standard output. p_bytes
+// (p_len bytes) are what standard output got; NULL when they went out piece
+// by piece, and reached the log that way.
+void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_t p_len);
+
+// printf to standard output, copied to the log: for every line the library
+// writes without a tag string.
+int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
+
+// The file of the JSON-lines record, for the records that are no message
+// (the end-of-run report); NULL while the record is off.
+FILE *sink_jsonl_file();
+
+// Flushes and closes the files of the sinks; a message printed later reaches
+// standard output only.
+void close_sinks();
+
+#endif
