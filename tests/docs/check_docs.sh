@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Keeps README.md and docs/user-guide.md true to the tree:
+# Keeps README.md, CHANGES.md, the chapters of the guide (docs/guide/) and
+# the other pages of docs/ true to the tree:
 #  - a fenced block right after a line "<!-- file: PATH -->" must equal the
-#    file PATH byte for byte (examples, their plusargs and expected output);
+#    file PATH, relative to the top of the tree, byte for byte (examples,
+#    their plusargs and expected output);
 #  - every example under docs/examples and examples/c-api is shown that way;
-#  - every link into the guide names a heading that exists, and every link to
-#    a file of the tree names one that exists.
+#  - README.md and the guide's index link every chapter;
+#  - every link to a file names one that exists, and every link with an
+#    anchor names a heading that exists in the file it names.
 #
 #   check_docs.sh SOURCE_DIR
+#   check_docs.sh --links DOC_DIR   the links alone, of the pages that DOC_DIR
+#                                   holds (an installed share/doc/...)
 set -euo pipefail
+links_only=0
+if [ "$1" = --links ]; then
+  links_only=1
+  shift
+fi
 src=$1
 cd "$src"
 work=$(mktemp -d "${TMPDIR:-/tmp}/docs-check-XXXXXX")
@@ -15,11 +25,24 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "$*"; failed=1; }
 
-docs=(README.md docs/user-guide.md)
+docs=()
+for doc in README.md CHANGES.md docs/guide/*.md docs/*.md; do
+  [ -f "$doc" ] && docs+=("$doc")
+done
+chapters=()
+for doc in docs/guide/*.md; do
+  [ -f "$doc" ] && [ "$doc" != docs/guide/README.md ] && chapters+=("$doc")
+done
+if [ "$links_only" -eq 0 ]; then
+  for doc in README.md CHANGES.md docs/guide/README.md; do
+    [ -f "$doc" ] || fail "$doc does not exist"
+  done
+  [ "${#chapters[@]}" -gt 0 ] || fail "docs/guide/ holds no chapter"
+fi
 
 # Shown blocks: extract each into work/blocks/N with its path in work/blocks/N.path.
 mkdir -p "$work/blocks"
-for doc in "${docs[@]}"; do
+[ "$links_only" -eq 1 ] || for doc in "${docs[@]}"; do
   awk -v out="$work/blocks" -v doc="$doc" '
     function bad(msg) { printf "%s:%d: %s\n", doc, NR, msg; status = 1 }
     state == 0 && /^<!-- file: [^ ]+ -->$/ {
@@ -55,12 +78,13 @@ for path_file in "$work"/blocks/*.path; do
 done
 
 # Every example file is shown somewhere.
+[ "$links_only" -eq 1 ] ||
 for path in docs/examples/* examples/c-api/sensor.c examples/c-api/sensor_tb.v \
             examples/c-api/Makefile examples/c-api/expected.out examples/demo/expected.out; do
   case $path in *.status) continue ;; esac
   found=0
   for s in "${shown[@]}"; do [ "$s" = "$path" ] && found=1; done
-  [ "$found" -eq 1 ] || fail "$path is not shown in ${docs[*]}"
+  [ "$found" -eq 1 ] || fail "$path is not shown in any of ${docs[*]}"
 done
 
 # The anchors GitHub makes from the headings of a markdown file.
@@ -73,7 +97,7 @@ anchors_of() {
 check_links() {
   local doc=$1 dir
   dir=$(dirname "$doc")
-  grep -o '\](\([^)]*\))' "$doc" | sed 's/^](//; s/)$//' | while IFS= read -r link; do
+  { grep -o '\](\([^)]*\))' "$doc" || true; } | sed 's/^](//; s/)$//' | while IFS= read -r link; do
     case $link in
       http://*|https://*|mailto:*) continue ;;
     esac
@@ -94,5 +118,20 @@ for doc in "${docs[@]}"; do
   [ -z "$problems" ] || fail "$problems"
 done
 
-[ "$failed" -eq 0 ] && echo "docs match the tree (${#shown[@]} blocks checked)"
+# README.md and the index lead to every chapter.
+links_of() { { grep -o '\](\([^)#]*\)[)#]' "$1" || true; } | sed 's/^](//; s/.$//'; }
+if [ "$links_only" -eq 0 ]; then
+  for chapter in "${chapters[@]}"; do
+    links_of README.md | grep -qxF "$chapter" || fail "README.md does not link $chapter"
+    links_of docs/guide/README.md | grep -qxF "${chapter#docs/guide/}" ||
+      fail "docs/guide/README.md does not link $chapter"
+  done
+  links_of README.md | grep -qxF docs/guide/README.md || fail "README.md does not link docs/guide/README.md"
+fi
+
+if [ "$links_only" -eq 1 ]; then
+  [ "$failed" -eq 0 ] && echo "the links of ${#docs[@]} pages hold"
+else
+  [ "$failed" -eq 0 ] && echo "docs match the tree (${#docs[@]} pages, ${#shown[@]} blocks checked)"
+fi
 exit "$failed"

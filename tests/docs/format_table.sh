@@ -2,9 +2,10 @@
 # Runs every row of the guide's format table in Icarus and checks that the
 # output column is what the monitor prints.
 #
-#   format_table.sh GUIDE LIBRARY
+#   format_table.sh CHAPTER LIBRARY
 #
-# The table follows the line "<!-- format-table -->". Each row is
+# CHAPTER is the guide's chapter that holds the table, which follows
+# the line "<!-- format-table -->". Each row is
 #   | `FORMAT` | `ARGUMENTS` or - | `OUTPUT` | notes |
 # and becomes $dispmon("f", 0, "FORMAT", ARGUMENTS) in module top, which must
 # print the tagged line "0: f[top]: OUTPUT".

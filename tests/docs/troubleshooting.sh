@@ -4,10 +4,12 @@
 # prints must stand in the guide word for word, as must
 # the exit status that counts the unresolved calls.
 #
-#   troubleshooting.sh SOURCE_DIR LIBRARY
+#   troubleshooting.sh CHAPTER LIBRARY
+#
+# CHAPTER is the guide's chapter that holds the table.
 set -euo pipefail
-src=$1 lib=$2
-guide=$src/docs/user-guide.md
+guide=$1 lib=$2
+[ -f "$guide" ] || { echo "no such chapter: $guide"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/troubleshooting-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$lib" "$work/libmonitor.so"

@@ -32,17 +32,21 @@ expected=(
   include/kestrane/monitor_types.h
   lib/libmonitor.so
   lib/pkgconfig/kestrane-monitor.pc
+  share/doc/kestrane-monitor/CHANGES.md
   share/doc/kestrane-monitor/README.md
   share/doc/kestrane-monitor/examples/c-api/Makefile
   share/doc/kestrane-monitor/examples/c-api/expected.out
   share/doc/kestrane-monitor/examples/c-api/sensor.c
   share/doc/kestrane-monitor/examples/c-api/sensor_tb.v
-  share/doc/kestrane-monitor/docs/user-guide.md
+  share/doc/kestrane-monitor/docs/performance.md
   share/kestrane-monitor/install-manifest.txt
 )
 [ "$vpi" = vpi ] && expected+=(lib/ivl/monitor.vpi)
 for example in "$src"/docs/examples/*; do
   expected+=("share/doc/kestrane-monitor/docs/examples/${example##*/}")
+done
+for chapter in "$src"/docs/guide/*.md; do
+  expected+=("share/doc/kestrane-monitor/docs/guide/${chapter##*/}")
 done
 [ "$dpi" = dpi ] && expected+=(lib/libmonitor_dpi.so)
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"
@@ -56,6 +60,10 @@ if ! diff -u "$work/installed" "$work/manifest"; then
   echo "the install manifest does not list exactly the installed files"
   exit 1
 fi
+
+# The installed pages link only to what was installed with them.
+"$src/tests/docs/check_docs.sh" --links "$root/share/doc/kestrane-monitor" > "$work/links" ||
+  { cat "$work/links"; echo "links of the installed documentation are broken"; exit 1; }
 
 # pkg-config over the staged install: the sysroot is put in front of every path.
 export PKG_CONFIG_LIBDIR=$root/lib/pkgconfig PKG_CONFIG_PATH= PKG_CONFIG_SYSROOT_DIR=$stage
