@@ -9,7 +9,14 @@ DEPS       := cmake make g++ iverilog verilator libgtest-dev python3
 DEMO_DEPS  := cmake make g++ iverilog
 CTEST_ARGS ?=
 
-.PHONY: all deps build test test-asan demo ci-extra clean
+# Each build is a configure preset of CMakePresets.json with a build preset of
+# the same name; the folder variables default to the presets' folders. One set
+# from the command line or the environment (make test BUILD=/tmp/b) puts
+# scripts/preset-in.sh in front of the preset commands, which runs them on
+# that folder: $(call preset_in,BUILD) cmake --preset default.
+preset_in = $(if $(filter file,$(origin $(1))),,scripts/preset-in.sh '$($(1))')
+
+.PHONY: all deps build test asan-build test-asan demo ci-extra clean
 
 all: build
 
@@ -17,21 +24,23 @@ deps:
 	@scripts/ensure-deps.sh $(DEPS)
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(call preset_in,BUILD) cmake --preset default >/dev/null
+	@$(call preset_in,BUILD) cmake --build --preset default -j $(JOBS)
 
 # Every test: unit tests against the fake host, end-to-end runs in Icarus, and
 # the SystemVerilog cases of the DPI-C library in Verilator.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	@$(call preset_in,BUILD) ctest --preset default -j $(JOBS) $(CTEST_ARGS)
 
-# The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -L unit $(CTEST_ARGS)
+# Everything built with AddressSanitizer and UndefinedBehaviorSanitizer, for
+# test-asan here and for the sanitizer runs under mk/.
+asan-build: deps
+	@$(call preset_in,ASAN_BUILD) cmake --preset asan >/dev/null
+	@$(call preset_in,ASAN_BUILD) cmake --build --preset asan -j $(JOBS)
+
+# The unit tests under the sanitizers; the test preset sets their options.
+test-asan: asan-build
+	@$(call preset_in,ASAN_BUILD) ctest --preset asan-unit -j $(JOBS) $(CTEST_ARGS)
 
 # The demo needs only the library and the VPI module: they are built in a
 # folder of their own without the tests (so without GoogleTest), and the build
@@ -40,8 +49,8 @@ demo:
 	@scripts/ensure-deps.sh $(DEMO_DEPS)
 	@echo "Building the monitor in $(DEMO_BUILD)/ (log in $(DEMO_BUILD)/build.log)"
 	@mkdir -p $(DEMO_BUILD) && \
-	  { cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_TESTS=OFF && \
-	    cmake --build $(DEMO_BUILD) -j $(JOBS) --target monitor monitor_vpi; } \
+	  { $(call preset_in,DEMO_BUILD) cmake --preset demo && \
+	    $(call preset_in,DEMO_BUILD) cmake --build --preset demo -j $(JOBS); } \
 	  > $(DEMO_BUILD)/build.log 2>&1 || { cat $(DEMO_BUILD)/build.log; exit 1; }
 	@examples/demo/run.sh $(DEMO_BUILD)/monitor.vpi
 

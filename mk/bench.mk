@@ -13,9 +13,8 @@ BENCH_OUT   := $(BENCH_BUILD)/bench/results
 
 bench-build:
 	@scripts/ensure-deps.sh $(BENCH_DEPS)
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_SANITIZE=OFF \
-	  -DMONITOR_TESTS=OFF -DMONITOR_BENCH=ON >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target monitor monitor_vpi bench_floor monitor_micro filter_count
+	@$(call preset_in,BENCH_BUILD) cmake --preset bench >/dev/null
+	@$(call preset_in,BENCH_BUILD) cmake --build --preset bench -j $(JOBS)
 
 bench: bench-build
 	@mkdir -p $(BENCH_OUT)

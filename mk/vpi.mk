@@ -3,15 +3,12 @@
 # preloaded into vvp (which is not built with it). Leak detection stays off
 # there: vvp unloads its modules at exit, so the unit table, which lives for
 # the whole run, would show as a leak, and vvp leaks itself. Any standard
-# error output fails a case.
+# error output fails a case (the test preset sets SIM_STDERR_FAILS).
 .PHONY: test-vpi-asan
-test-vpi-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMONITOR_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+test-vpi-asan: asan-build
 	@asan=$$(ldd $(ASAN_BUILD)/monitor.vpi | awk '/libasan/ { print $$3 }'); \
 	if [ -z "$$asan" ]; then echo "$(ASAN_BUILD)/monitor.vpi is not linked with libasan" >&2; exit 1; fi; \
-	cd $(ASAN_BUILD) && SIM_STDERR_FAILS=1 \
-	  SIM_WRAPPER="env LD_PRELOAD=$$asan ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" \
-	  ctest --output-on-failure -j $(JOBS) -L sim-vpi $(CTEST_ARGS)
+	SIM_WRAPPER="env LD_PRELOAD=$$asan ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" \
+	  $(call preset_in,ASAN_BUILD) ctest --preset asan-vpi -j $(JOBS) $(CTEST_ARGS)
 
 CI_EXTRA_TARGETS += test-vpi-asan
