@@ -115,3 +115,5 @@ HostArgKind host_arg_kind(int) { return kArgUnknown; }
 const void *host_arg_handle(int) { return nullptr; }
 
 int32_t host_arg_int(const void *) { return 0; }
+
+bool host_arg_constant_int(int, int32_t *) { return false; }
