@@ -90,6 +90,7 @@ struct Arg {
   VpiValueForm form;
   PLI_INT32 type_code;
   bool writable;
+  int8_t is_signed;  // vpiSigned once asked, which cannot change; -1 before
 };
 
 constexpr int kInlineArgs = 8;
@@ -239,7 +240,7 @@ void load_args(Call &p_call) {
       p_call.args = l_more;
       l_capacity *= 2;
     }
-    p_call.args[p_call.nargs++] = Arg{l_arg, false, VpiValueForm::kNone, tf_readonly, false};
+    p_call.args[p_call.nargs++] = Arg{l_arg, false, VpiValueForm::kNone, tf_readonly, false, -1};
   }
   keep_site(p_call);
 }
@@ -351,12 +352,13 @@ struct Digits {
 
 // The value of a bit-valued argument as binary digits. The digits belong to
 // the simulator or to g_digits until the next value is read.
-Digits binary_digits(const Arg &p_arg) {
+Digits binary_digits(Arg &p_arg) {
   Digits l_digits{nullptr, 0, false};
   switch (p_arg.form) {
     case VpiValueForm::kVector:
     case VpiValueForm::kSysVector:
-      l_digits.is_signed = vpi_get(vpiSigned, p_arg.handle) == 1;
+      if (p_arg.is_signed < 0) p_arg.is_signed = vpi_get(vpiSigned, p_arg.handle) == 1 ? 1 : 0;
+      l_digits.is_signed = p_arg.is_signed == 1;
       l_digits.bits = simulator_text(p_arg.handle, vpiBinStrVal);
       break;
     case VpiValueForm::kLiteral:
