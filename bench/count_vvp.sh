@@ -7,6 +7,11 @@
 # Unlike wall time, the counts are the same from run to run. Writes table
 # rows.
 #
+# The rows by number of values (0, 1, 4, 16, 32; testbenches of
+# sim/values_loop.sh) subtract, from each call, the loop whose call is the
+# bare task $bench_bare with the same arguments at the same time: what is
+# left is the work of the task itself, beyond the simulator's dispatch of it.
+#
 #   count_vvp.sh LIBMONITOR MONITOR_VPI LIBFLOOR ROWS_FILE
 set -euo pipefail
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
@@ -53,5 +58,44 @@ for loader in cadpli vpi; do
     r = v / base
     printf "callgrind\t%s\t%.0f instr\t%.0f instr\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
   }' >> "$rows.tmp"
+done
+
+# The rows by number of values. The runs are independent: several at a time.
+value_counts=(0 1 4 16 32)
+value_variants=(BARE BARE_DISP FLOOR OFF ON DISPLAY)
+for k in "${value_counts[@]}"; do
+  for v in "${value_variants[@]}"; do
+    "$here/sim/values_loop.sh" "$k" "$v" > "$work/V$k$v.v"
+    iverilog -g2012 -o "$work/V$k$v.vvp" "$work/V$k$v.v"
+  done
+done
+export -f instructions load
+export work lib vpi floor
+jobs=()
+for loader in cadpli vpi; do
+  for k in "${value_counts[@]}"; do
+    for v in "${value_variants[@]}"; do
+      for count in $low $high; do jobs+=("$loader V$k$v $count"); done
+    done
+  done
+done
+printf '%s\n' "${jobs[@]}" |
+  xargs -P "${BENCH_JOBS:-$(nproc)}" -L 1 bash -c 'instructions "$0" "$1" "$2" > "$work/$0-$1-$2.count"'
+per_call() { echo $(( $(cat "$work/$1-$2-$high.count") - $(cat "$work/$1-$2-$low.count") )); }
+for loader in cadpli vpi; do
+  for k in "${value_counts[@]}"; do
+    awk -v loader=$loader -v k="$k" -v calls=$((high - low)) -v bare="$(per_call $loader "V${k}BARE")" \
+        -v bare_disp="$(per_call $loader "V${k}BARE_DISP")" -v f="$(per_call $loader "V${k}FLOOR")" \
+        -v off="$(per_call $loader "V${k}OFF")" -v on="$(per_call $loader "V${k}ON")" \
+        -v disp="$(per_call $loader "V${k}DISPLAY")" 'BEGIN {
+      what = loader ": " k " values, beyond a bare task: "
+      row(what "$dispmon off / floor task", (off - bare) / calls, (f - bare) / calls, 0.20)
+      row(what "$dispmon on / $display", (on - bare) / calls, (disp - bare_disp) / calls, k == 32 ? 0.60 : 0.50)
+    }
+    function row(what, v, base, limit,   r) {
+      r = v / base
+      printf "callgrind\t%s\t%.0f instr\t%.0f instr\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
+    }' >> "$rows.tmp"
+  done
 done
 mv "$rows.tmp" "$rows"

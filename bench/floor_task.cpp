@@ -3,6 +3,9 @@
 // through the TF routines and returns. It costs what the simulator charges for
 // a task call that reads those two arguments, and nothing of the monitor's.
 //
+// $bench_bare takes any arguments and reads none: the simulator's own cost of
+// calling a task with them, which the instruction counts subtract.
+//
 // Loaded beside the monitor with a second -cadpli=...:bench_floor_boot. The TF
 // routines stay undefined; the simulator's PLI layer provides them.
 #include <veriuser.h>
@@ -24,9 +27,12 @@ int floor_calltf(int, int) {
   return 0;
 }
 
-char l_bench_floor[] = "$bench_floor";
+int bare_calltf(int, int) { return 0; }
 
-s_tfcell bench_floor_tfs[2];
+char l_bench_floor[] = "$bench_floor";
+char l_bench_bare[] = "$bench_bare";
+
+s_tfcell bench_floor_tfs[3];
 
 }  // namespace
 
@@ -35,5 +41,9 @@ s_tfcell *bench_floor_boot(void) noexcept {
   bench_floor_tfs[0].calltf = floor_calltf;
   bench_floor_tfs[0].tfname = l_bench_floor;
   bench_floor_tfs[0].forwref = 1;
+  bench_floor_tfs[1].type = usertask;
+  bench_floor_tfs[1].calltf = bare_calltf;
+  bench_floor_tfs[1].tfname = l_bench_bare;
+  bench_floor_tfs[1].forwref = 1;
   return bench_floor_tfs;
 }

@@ -23,7 +23,7 @@ namespace {
 CallSite **g_slots = nullptr;
 size_t g_size = 0;
 size_t g_used = 0;
-const CallSite *g_last = nullptr;
+CallSite *g_last = nullptr;
 
 size_t slot_of(const void *p_key, size_t p_size) {
   auto l_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_key));
@@ -72,6 +72,9 @@ void clear(CallSite *p_site) {
   p_site->nump = -1;
   p_site->instance = p_site->unit = p_site->format = nullptr;
   p_site->tag = nullptr;
+  p_site->tag_fixed = false;
+  p_site->tag_value = 0;
+  p_site->unit_ref = UnitRef{};
 }
 
 }  // namespace
@@ -88,20 +91,19 @@ CallSite *callsite_make() {
   if (!l_site) return nullptr;
   if (g_used == 0) at_end_of_run(kEndRelease, callsite_release_all);
   l_site->key = l_key;
-  l_site->nump = -1;
   l_site->instance = l_site->unit = l_site->format = nullptr;
-  l_site->tag = nullptr;
+  clear(l_site);
   insert(l_site);
   ++g_used;
   return l_site;
 }
 
-const CallSite *callsite_current() {
+CallSite *callsite_current() {
   if (!g_used) return nullptr;
   const void *l_key = tf_getinstance();
   if (!l_key) return nullptr;
   if (g_last && g_last->key == l_key) return g_last;
-  const CallSite *l_site = find(l_key);
+  CallSite *l_site = find(l_key);
   if (l_site) g_last = l_site;
   return l_site;
 }

@@ -10,6 +10,9 @@
 #define KESTRANE_CORE_CALLSITE_H
 
 #include <cstddef>
+#include <cstdint>
+
+#include "core/units.h"
 
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
@@ -18,13 +21,17 @@ struct CallSite {
   char *unit;       // argument 1 when a literal string, owned; NULL: read per call
   char *format;     // argument 3 when a literal string, owned; NULL: read per call
   const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
+  bool tag_fixed;   // argument 2 is a constant: its value is tag_value
+  int32_t tag_value;
+  UnitRef unit_ref;  // the record of the literal unit, kept by the calls
 };
 
 // The record of the current call site, made empty (nump -1, no texts) when
 // the site has none; NULL when there is no current call or no memory.
 CallSite *callsite_make();
-// The record of the current call site, or NULL.
-const CallSite *callsite_current();
+// The record of the current call site, or NULL. Only its unit_ref changes
+// after the check.
+CallSite *callsite_current();
 // Sets a text of a record to a copy of p_text; the field stays NULL when the
 // copy cannot be made.
 void callsite_set_text(char **p_field, const char *p_text);

@@ -20,6 +20,7 @@
 #include "core/numbers.h"
 #include "core/time_text.h"
 #include "core/units.h"
+#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 const char has_nfld[] = "bBoOdDhHsxX";
@@ -316,7 +317,7 @@ Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &
       // An argument the simulator cannot give in this form shows nothing.
       if (g_look_at_values == 0 || arg_conversion_readable(*p_pno, p_spec.letter)) {
         char l_letter = p_spec.letter == 'x' ? 'h' : p_spec.letter == 'X' ? 'H' : p_spec.letter;
-        const char *l_val = l_letter == 's' ? tf_getcstringp(*p_pno) : tf_strgetp(*p_pno, l_letter);
+        const char *l_val = host_arg_text(*p_pno, l_letter);
         // The simulator gave no text: nothing to show.
         if (l_val) l_ok = p_out.field(p_spec, l_val);
       }

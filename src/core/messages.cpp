@@ -13,11 +13,15 @@
 #include "core/where.h"
 #include "sinks/sinks.h"
 
-MessageRoute route_message(const char *p_unit, int p_tag) {
+MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
   MessageRoute l_route{};
   // With rows for the report every unit gets a record to count in.
   bool l_rows = stats_units_kept();
-  l_route.unit = l_rows ? unit_record(p_unit) : unit_find(p_unit);
+  if (p_kept) {
+    l_route.unit = unit_kept(p_kept, p_unit, l_rows);
+  } else {
+    l_route.unit = l_rows ? unit_record(p_unit) : unit_find(p_unit);
+  }
   if (l_rows && !l_route.unit && ms.unit_tbl) stats_row_missing();
   l_route.type = unit_mon_type(l_route.unit, p_tag);
   // An expected message is rendered and taken from the list even when its

@@ -20,8 +20,9 @@ struct MessageRoute {
 };
 
 // Resolves the unit of a message at p_tag (0 to 49) once, and asks the
-// filter and the expectations.
-MessageRoute route_message(const char *p_unit, int p_tag);
+// filter and the expectations. p_kept: the unit's record as the caller keeps
+// it between messages of the same unit (NULL: looked up now).
+MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept = nullptr);
 // Whether the message must be rendered.
 inline bool route_renders(const MessageRoute &p_route) {
   return p_route.type != MON_TYPE_NONE || p_route.expecting;

@@ -18,6 +18,9 @@ char default_unit_name[] = "default";
 // The table's entry for "default", looked up once when the table is built;
 // NULL when the table could not take it.
 const UnitInfo *g_default = nullptr;
+// Records entered into the table; starts at 1 so that a zero-filled UnitRef
+// never matches.
+uint32_t g_made = 1;
 
 }  // namespace
 
@@ -48,6 +51,7 @@ void units_create_table() {
   ms.unit_tbl = ht_new(256);
   if (!ms.unit_tbl) return;  // reported by ht_new; the next need tries again
   ht_put(ms.unit_tbl, default_unit_name, &ms.default_unit);
+  ++g_made;
   g_default = static_cast<const UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
 }
 
@@ -91,7 +95,10 @@ UnitInfo *new_record(const char *p_unit, bool p_configured) {
 // could not take it (reported by ht_put).
 bool enter(UnitInfo *p_info) {
   ht_put(ms.unit_tbl, p_info->unit, p_info);
-  if (ht_get(ms.unit_tbl, p_info->unit) == p_info) return true;
+  if (ht_get(ms.unit_tbl, p_info->unit) == p_info) {
+    ++g_made;
+    return true;
+  }
   free(p_info->unit);
   free(p_info);
   return false;
@@ -109,6 +116,19 @@ UnitInfo *unit_record(const char *p_unit) {
   if (UnitInfo *l_found = unit_find(p_unit)) return l_found;
   UnitInfo *l_info = new_record(p_unit, false);
   return l_info && enter(l_info) ? l_info : nullptr;
+}
+
+uint32_t units_made() { return g_made; }
+
+UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make) {
+  if (p_ref->record) return p_ref->record;
+  // A unit without a record, looked up while nothing new was entered, still
+  // has none; a unit that must get one is asked again.
+  if (!p_make && p_ref->made == g_made) return nullptr;
+  UnitInfo *l_found = p_make ? unit_record(p_unit) : unit_find(p_unit);
+  p_ref->record = l_found;
+  p_ref->made = l_found ? 0 : g_made;
+  return l_found;
 }
 
 UnitInfo *unit_configure(const char *p_unit) {

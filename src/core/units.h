@@ -81,6 +81,19 @@ UnitInfo *unit_find(const char *p_unit);
 // The record of p_unit, made unconfigured when there is none; NULL when
 // memory runs out or there is no unit table.
 UnitInfo *unit_record(const char *p_unit);
+// How many records the table has taken since the start (the default unit's
+// included): a unit without a record still has none while this stays the same.
+uint32_t units_made();
+// A unit's record as a caller keeps it between messages: once found, the
+// record stays good for the run; a unit found without a record stays without
+// one until units_made() changes. Zero-filled: nothing is known yet.
+struct UnitRef {
+  UnitInfo *record;
+  uint32_t made;  // units_made() when the unit was found without a record; 0: never
+};
+// The record of p_unit (as unit_find, or unit_record when p_make) through
+// the kept p_ref, which it brings up to date.
+UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make);
 // The configured record of p_unit: an unconfigured record takes the default
 // unit's enables now; a new one is made (UnitInfo_new) and entered. NULL when
 // the table cannot take it (reported by the table).

@@ -66,7 +66,7 @@ class ArgText {
 };
 
 int do_mon(int p_add_newline) {
-  const CallSite *l_site = callsite_current();
+  CallSite *l_site = callsite_current();
   int l_nump = -1;
   if (l_site && l_site->nump >= 0) {
     l_nump = l_site->nump;
@@ -80,9 +80,10 @@ int do_mon(int p_add_newline) {
   // unreadable unit.
   ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
                  g_look_at_units == 0 || arg_text_readable(1));
-  int l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag)
-              : g_look_at_tags != 0     ? arg_int(2)
-                                        : tf_getp(2);
+  int l_tag = l_site && l_site->tag_fixed ? l_site->tag_value
+              : l_site && l_site->tag     ? host_arg_int(l_site->tag)
+              : g_look_at_tags != 0       ? arg_int(2)
+                                          : tf_getp(2);
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
@@ -102,7 +103,9 @@ int do_mon(int p_add_newline) {
                l_tag, l_name ? l_name : "NULL");
     return 0;
   }
-  MessageRoute l_route = route_message(l_unit_name, l_tag);
+  // A literal unit keeps its record in the call site's record.
+  MessageRoute l_route =
+      route_message(l_unit_name, l_tag, l_site && l_site->unit ? &l_site->unit_ref : nullptr);
   if (!route_renders(l_route)) {
     drop_message(l_route, l_tag);
     return 0;
@@ -144,8 +147,13 @@ void record_call_site(int p_nump) {
   if (p_nump < 3) return;
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
-  // A bit-valued tag is read through the host's handle, which costs less
-  // than the simulator's tf_getp (Icarus finds the argument anew each time).
+  // A constant tag is read once, here; another bit-valued tag is read through
+  // the host's handle, which costs less than the simulator's tf_getp (Icarus
+  // finds the argument anew each time).
+  if (host_arg_constant_int(2, &l_site->tag_value)) {
+    l_site->tag_fixed = true;
+    return;
+  }
   HostArgKind l_kind = host_arg_kind(2);
   if (l_kind == kArgOther || l_kind == kArgVariable) l_site->tag = host_arg_handle(2);
 }

@@ -82,4 +82,17 @@ const void *host_arg_handle(int p_n);
 // it: the low 32 bits, x and z bits read as 0.
 int32_t host_arg_int(const void *p_handle);
 
+// The text of the value of argument p_n (1 to tf_nump()) of the current task
+// call, as tf_strgetp gives it for p_letter ('b', 'o', 'd', 'h' and upper
+// case), or as tf_getcstringp for 's'; NULL when there is none. The host
+// finds the argument at a cost that does not grow with p_n. The text is the
+// host's until its next value read.
+const char *host_arg_text(int p_n, char p_letter);
+
+// Whether argument p_n (1 to tf_nump()) of the call being checked is a
+// bit-valued constant whose value the simulator holds already (a number, or
+// numbers and parameters folded into one), so that no call of the site can
+// see another value; *p_value is then that value as host_arg_int gives it.
+bool host_arg_constant_int(int p_n, int32_t *p_value);
+
 #endif

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <veriuser.h>
+
 #include "hosts/host_services.h"
 
 namespace fake_services {
@@ -124,3 +126,15 @@ HostArgKind host_arg_kind(int p_n) {
 const void *host_arg_handle(int) { return nullptr; }
 
 int32_t host_arg_int(const void *) { return 0; }
+
+const char *host_arg_text(int p_n, char p_letter) {
+  return p_letter == 's' ? tf_getcstringp(p_n) : tf_strgetp(p_n, p_letter);
+}
+
+// A constant for the fake: an argument the test gave the kind kArgOther and
+// the read-only type code.
+bool host_arg_constant_int(int p_n, int32_t *p_value) {
+  if (host_arg_kind(p_n) != kArgOther || tf_typep(p_n) != tf_readonly) return false;
+  *p_value = tf_getp(p_n);
+  return true;
+}

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <veriuser.h>
+
 #include "core/callsite.h"
+#include "hosts/host_services.h"
 #include "fake_services.h"
 #include "support.h"
 
@@ -117,6 +120,45 @@ TEST(CallSite, CheckedAgainTheSiteKeepsWhatItLearntLast) {
   EXPECT_EQ(callsite_count(), 1u);
   call_at(7, {text_var("newer"), reg(0), str("y")});
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: newer[tb]: y\n");
+}
+
+// A tag the host calls a constant is read once, when the site is checked; any
+// other tag on every call. The unit's record, kept by the site, follows the
+// unit when an enable change makes it a record of its own and after.
+TEST(CallSite, ConstantTagIsReadOnceAndTheUnitsRecordFollowsItsChanges) {
+  support::start_quietly();
+  fake_services::set_arg_kinds({kArgLiteral, kArgOther, kArgLiteral});
+  Arg five = reg(5);
+  five.type = tf_readonly;
+  call_at(20, {str("cpu"), five, str("hello")});
+  output_of([] { monitor_checktf(); });
+  const struct {
+    int enable;  // tag 5 of "cpu" set to this before the call; -1: left alone
+    const char *expected;
+  } steps[] = {{-1, ""}, {1, "0: DBG: cpu[tb]: hello\n"}, {-1, "0: DBG: cpu[tb]: hello\n"}, {0, ""}};
+  int tags = host::calls("tf_getp");
+  for (const auto &step : steps) {
+    if (step.enable >= 0) output_of([&] { ch_dispmon("cpu", 5, step.enable); });
+    call_at(20, {str("cpu"), five, str("hello")});
+    EXPECT_EQ(output_of([] { do_dispmon_mon(); }), step.expected);
+  }
+  EXPECT_EQ(host::calls("tf_getp"), tags);
+  // A unit met for the first time after the site kept "no record" for its own.
+  call_at(21, {str("dsp"), five, str("late")});
+  output_of([] { monitor_checktf(); });
+  call_at(21, {str("dsp"), five, str("late")});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "");
+  output_of([] { ch_dispmon("other", 5, 1); });  // a record of another unit
+  output_of([] { ch_dispmon("dsp", 5, 1); });
+  call_at(21, {str("dsp"), five, str("late")});
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: DBG: dsp[tb]: late\n");
+  // A variable tag is read on every call.
+  call_at(22, {str("cpu"), reg(0), str("var")});
+  output_of([] { monitor_checktf(); });
+  for (int tag : {5, 30}) {
+    call_at(22, {str("cpu"), reg(tag), str("var")});
+    EXPECT_EQ(output_of([] { do_dispmon_mon(); }), tag == 30 ? "0: cpu[tb]: var\n" : "");
+  }
 }
 
 // The records go at the end of the simulation; under LeakSanitizer nothing of

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <veriuser.h>
+
 #include "hosts/dpi/dpi_call.h"
 #include "hosts/vpi_common/vpi_common.h"
 
@@ -115,3 +117,10 @@ HostArgKind host_arg_kind(int) { return kArgUnknown; }
 const void *host_arg_handle(int) { return nullptr; }
 
 int32_t host_arg_int(const void *) { return 0; }
+
+bool host_arg_constant_int(int, int32_t *) { return false; }
+
+// The DPI call's values are held by the call itself.
+const char *host_arg_text(int p_n, char p_letter) {
+  return p_letter == 's' ? tf_getcstringp(p_n) : tf_strgetp(p_n, p_letter);
+}

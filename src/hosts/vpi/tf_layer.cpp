@@ -20,6 +20,9 @@
 //
 // Texts are handed out in buffers of our own that grow as needed. Each routine
 // has its own buffer, valid until that routine is called again.
+//
+// Built with MONITOR_TF_VALUES_ONLY, the file gives only host_arg_text, for
+// the PLI 1.0 library, whose other TF routines are the simulator's.
 #include "hosts/vpi/tf_layer.h"
 
 #include <cmath>
@@ -31,6 +34,7 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "hosts/host_services.h"
 #include "hosts/vpi_common/vpi_common.h"
 
 namespace {
@@ -77,7 +81,9 @@ char *copy_text(TextBuffer &p_buf, const char *p_text) {
 
 TextBuffer g_cstring{};  // tf_getcstringp
 TextBuffer g_strget{};   // tf_strgetp
+#ifndef MONITOR_TF_VALUES_ONLY
 TextBuffer g_mipname{};  // tf_mipname
+#endif
 TextBuffer g_digits{};   // binary digits built from a text or a real
 TextBuffer g_words{};    // the value as 32-bit words, for decimal texts
 
@@ -90,6 +96,7 @@ struct Arg {
   VpiValueForm form;
   PLI_INT32 type_code;
   bool writable;
+  int8_t is_signed;  // vpiSigned once asked, which cannot change; -1 before
 };
 
 constexpr int kInlineArgs = 8;
@@ -239,7 +246,7 @@ void load_args(Call &p_call) {
       p_call.args = l_more;
       l_capacity *= 2;
     }
-    p_call.args[p_call.nargs++] = Arg{l_arg, false, VpiValueForm::kNone, tf_readonly, false};
+    p_call.args[p_call.nargs++] = Arg{l_arg, false, VpiValueForm::kNone, tf_readonly, false, -1};
   }
   keep_site(p_call);
 }
@@ -351,12 +358,13 @@ struct Digits {
 
 // The value of a bit-valued argument as binary digits. The digits belong to
 // the simulator or to g_digits until the next value is read.
-Digits binary_digits(const Arg &p_arg) {
+Digits binary_digits(Arg &p_arg) {
   Digits l_digits{nullptr, 0, false};
   switch (p_arg.form) {
     case VpiValueForm::kVector:
     case VpiValueForm::kSysVector:
-      l_digits.is_signed = vpi_get(vpiSigned, p_arg.handle) == 1;
+      if (p_arg.is_signed < 0) p_arg.is_signed = vpi_get(vpiSigned, p_arg.handle) == 1 ? 1 : 0;
+      l_digits.is_signed = p_arg.is_signed == 1;
       l_digits.bits = simulator_text(p_arg.handle, vpiBinStrVal);
       break;
     case VpiValueForm::kLiteral:
@@ -401,6 +409,32 @@ char digit_of(const char *p_bits, size_t p_count) {
   return kHex[l_value];
 }
 
+// Whether every one of the p_count bits is 0 or 1, eight at a time.
+bool all_known(const char *p_bits, size_t p_count) {
+  constexpr uint64_t kZeros = 0x3030303030303030ull;  // eight '0'
+  constexpr uint64_t kLow = 0x0101010101010101ull;
+  size_t i = 0;
+  for (; i + 8 <= p_count; i += 8) {
+    uint64_t l_word;
+    memcpy(&l_word, p_bits + i, sizeof l_word);
+    if (((l_word ^ kZeros) & ~kLow) != 0) return false;
+  }
+  for (; i < p_count; ++i) {
+    if (p_bits[i] != '0' && p_bits[i] != '1') return false;
+  }
+  return true;
+}
+
+// The hex digit of four bits that are each 0 or 1, most significant first.
+char known_hex_digit(const char *p_bits) {
+  static const char kHex[] = "0123456789abcdef";
+  auto l_bit = [p_bits](int i) { return static_cast<uint32_t>(p_bits[i] - '0'); };
+  // Bit i lands at 24 + 3 - i of the product; the partial sums below bit 24
+  // stay under 8, so nothing carries into the digit.
+  uint32_t l_bytes = l_bit(0) | l_bit(1) << 8 | l_bit(2) << 16 | l_bit(3) << 24;
+  return kHex[((l_bytes * 0x08040201u) >> 24) & 0xfu];
+}
+
 // Groups of p_group bits, from the least significant end; the most
 // significant digit takes the bits left over.
 char *radix_text(const Digits &p_digits, size_t p_group) {
@@ -408,6 +442,15 @@ char *radix_text(const Digits &p_digits, size_t p_group) {
   char *l_out = reserve(g_strget, l_count);
   if (!l_out) return nullptr;
   size_t l_end = p_digits.width;
+  // Hex of a value without x or z bits, the common case: the whole groups
+  // straight from the bits.
+  if (p_group == 4 && all_known(p_digits.bits, p_digits.width)) {
+    size_t d = l_count;
+    for (; l_end >= 4; l_end -= 4) l_out[--d] = known_hex_digit(p_digits.bits + l_end - 4);
+    if (l_end) l_out[--d] = digit_of(p_digits.bits, l_end);
+    l_out[l_count] = '\0';
+    return l_out;
+  }
   for (size_t d = l_count; d-- > 0;) {
     size_t l_start = l_end >= p_group ? l_end - p_group : 0;
     l_out[d] = digit_of(p_digits.bits + l_start, l_end - l_start);
@@ -549,6 +592,8 @@ char *real_in_radix(double p_value, int p_group) {
   return radix_text(Digits{l_out, l_width, false}, static_cast<size_t>(p_group));
 }
 
+#ifndef MONITOR_TF_VALUES_ONLY
+
 // The low 32 bits of a value, x and z read as 0, sign-extended when the value
 // is signed and narrower.
 PLI_INT32 low_word(const Digits &p_digits) {
@@ -570,6 +615,8 @@ PLI_INT32 real_low_word(double p_value) {
   if (l_low < 0) l_low += 4294967296.0;
   return static_cast<PLI_INT32>(static_cast<uint32_t>(l_low));
 }
+
+#endif  // MONITOR_TF_VALUES_ONLY
 
 // The bytes of a value's bits (x and z read as 0): leading zero bytes are
 // dropped, later ones shown as blanks, as Icarus does for registers.
@@ -593,6 +640,53 @@ char *bytes_text(const Digits &p_digits) {
   return l_out;
 }
 
+// The text routines, which host_arg_text shares.
+char *cstring_of(int nparam) {
+  Current l_current;
+  Arg *l_arg = l_current.arg(nparam);
+  if (!l_arg) return nullptr;
+  switch (l_arg->form) {
+    case VpiValueForm::kLiteral:
+    case VpiValueForm::kText:
+    case VpiValueForm::kVector: {
+      const char *l_text = simulator_text(l_arg->handle, vpiStringVal);
+      return l_text ? copy_text(g_cstring, l_text) : nullptr;
+    }
+    case VpiValueForm::kSysVector: {
+      Digits l_digits = binary_digits(*l_arg);
+      return l_digits.bits ? bytes_text(l_digits) : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+char *strget_of(PLI_INT32 n, PLI_INT32 letter) {
+  int l_group = group_of(letter);
+  if (l_group < 0) return nullptr;
+  Current l_current;
+  Arg *l_arg = l_current.arg(n);
+  if (!l_arg) return nullptr;
+  switch (l_arg->form) {
+    case VpiValueForm::kLiteral: {
+      const char *l_text = simulator_text(l_arg->handle, vpiStringVal);
+      return l_text ? copy_text(g_strget, l_text) : nullptr;
+    }
+    case VpiValueForm::kReal:
+      return real_in_radix(real_value(l_arg->handle), l_group);
+    case VpiValueForm::kText:
+    case VpiValueForm::kVector:
+    case VpiValueForm::kSysVector: {
+      Digits l_digits = binary_digits(*l_arg);
+      return l_digits.bits ? digits_in_radix(l_digits, l_group) : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+#ifndef MONITOR_TF_VALUES_ONLY
+
 // --- registration ---
 
 PLI_INT32 run_checktf(PLI_BYTE8 *p_cell) {
@@ -609,7 +703,11 @@ PLI_INT32 run_calltf(PLI_BYTE8 *p_cell) {
   return 0;
 }
 
+#endif  // MONITOR_TF_VALUES_ONLY
+
 }  // namespace
+
+#ifndef MONITOR_TF_VALUES_ONLY
 
 void tf_vpi_register(s_tfcell *p_table) noexcept {
   if (!p_table) return;
@@ -641,25 +739,7 @@ TF_LOCAL PLI_INT32 tf_typep(PLI_INT32 narg) {
   return l_arg ? l_arg->type_code : tf_nullparam;
 }
 
-TF_LOCAL char *tf_getcstringp(int nparam) {
-  Current l_current;
-  Arg *l_arg = l_current.arg(nparam);
-  if (!l_arg) return nullptr;
-  switch (l_arg->form) {
-    case VpiValueForm::kLiteral:
-    case VpiValueForm::kText:
-    case VpiValueForm::kVector: {
-      const char *l_text = simulator_text(l_arg->handle, vpiStringVal);
-      return l_text ? copy_text(g_cstring, l_text) : nullptr;
-    }
-    case VpiValueForm::kSysVector: {
-      Digits l_digits = binary_digits(*l_arg);
-      return l_digits.bits ? bytes_text(l_digits) : nullptr;
-    }
-    default:
-      return nullptr;
-  }
-}
+TF_LOCAL char *tf_getcstringp(int nparam) { return cstring_of(nparam); }
 
 TF_LOCAL PLI_INT32 tf_getp(PLI_INT32 n) {
   Current l_current;
@@ -670,29 +750,7 @@ TF_LOCAL PLI_INT32 tf_getp(PLI_INT32 n) {
   return l_digits.bits ? low_word(l_digits) : 0;
 }
 
-TF_LOCAL char *tf_strgetp(PLI_INT32 n, PLI_INT32 letter) {
-  int l_group = group_of(letter);
-  if (l_group < 0) return nullptr;
-  Current l_current;
-  Arg *l_arg = l_current.arg(n);
-  if (!l_arg) return nullptr;
-  switch (l_arg->form) {
-    case VpiValueForm::kLiteral: {
-      const char *l_text = simulator_text(l_arg->handle, vpiStringVal);
-      return l_text ? copy_text(g_strget, l_text) : nullptr;
-    }
-    case VpiValueForm::kReal:
-      return real_in_radix(real_value(l_arg->handle), l_group);
-    case VpiValueForm::kText:
-    case VpiValueForm::kVector:
-    case VpiValueForm::kSysVector: {
-      Digits l_digits = binary_digits(*l_arg);
-      return l_digits.bits ? digits_in_radix(l_digits, l_group) : nullptr;
-    }
-    default:
-      return nullptr;
-  }
-}
+TF_LOCAL char *tf_strgetp(PLI_INT32 n, PLI_INT32 letter) { return strget_of(n, letter); }
 
 // 0 when the value was written; 1 when the argument does not exist or cannot
 // be written (a constant, parameter, net or expression).
@@ -748,3 +806,9 @@ TF_LOCAL PLI_BYTE8 *tf_getinstance(void) {
 // The VPI module asks for the end each time: Icarus does nothing more on a
 // second request.
 bool tf_host_before_finish() { return true; }
+
+#endif  // MONITOR_TF_VALUES_ONLY
+
+const char *host_arg_text(int p_n, char p_letter) {
+  return p_letter == 's' ? cstring_of(p_n) : strget_of(p_n, p_letter);
+}

@@ -4,6 +4,8 @@
 // simulator's own callbacks, and what an argument is.
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include "hosts/vpi_common/vpi_common.h"
 
 namespace {
@@ -94,4 +96,24 @@ int32_t host_arg_int(const void *p_handle) {
   l_value.format = vpiIntVal;
   vpi_get_value(static_cast<vpiHandle>(const_cast<void *>(p_handle)), &l_value);
   return l_value.format == vpiIntVal ? l_value.value.integer : 0;
+}
+
+bool host_arg_constant_int(int p_n, int32_t *p_value) {
+  vpiHandle l_arg = argument(p_n);
+  if (!l_arg || vpi_get(vpiType, l_arg) != vpiConstant) return false;
+  PLI_INT32 l_const = vpi_get(vpiConstType, l_arg);
+  if (l_const == vpiStringConst || l_const == vpiRealConst) return false;
+  // Icarus gives an expression over variables the type of a constant too; its
+  // value lives on the thread that evaluates it, so before the simulation it
+  // has none of its bits. A number has all of them.
+  PLI_INT32 l_size = vpi_get(vpiSize, l_arg);
+  s_vpi_value l_bits{};
+  l_bits.format = vpiBinStrVal;
+  vpi_get_value(l_arg, &l_bits);
+  if (l_size <= 0 || l_bits.format != vpiBinStrVal || !l_bits.value.str ||
+      strlen(l_bits.value.str) != static_cast<size_t>(l_size)) {
+    return false;
+  }
+  *p_value = host_arg_int(l_arg);
+  return true;
 }
