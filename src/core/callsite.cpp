@@ -72,6 +72,7 @@ void clear(CallSite *p_site) {
   p_site->nump = -1;
   p_site->instance = p_site->unit = p_site->format = nullptr;
   p_site->tag = nullptr;
+  p_site->scope = ScopeMemo{};
 }
 
 }  // namespace
@@ -91,6 +92,7 @@ CallSite *callsite_make() {
   l_site->nump = -1;
   l_site->instance = l_site->unit = l_site->format = nullptr;
   l_site->tag = nullptr;
+  l_site->scope = ScopeMemo{};
   insert(l_site);
   ++g_used;
   return l_site;

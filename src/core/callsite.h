@@ -10,6 +10,17 @@
 #define KESTRANE_CORE_CALLSITE_H
 
 #include <cstddef>
+#include <cstdint>
+
+// What the scope rules (scopes.h) say for a site's instance and one unit: bit
+// T of covers when a rule has a say on tag T, and its value in values. Made
+// for the rules of one generation; generation 0: not asked yet.
+struct ScopeMemo {
+  unsigned generation;
+  const void *unit;
+  uint64_t covers;
+  uint64_t values;
+};
 
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
@@ -18,6 +29,7 @@ struct CallSite {
   char *unit;       // argument 1 when a literal string, owned; NULL: read per call
   char *format;     // argument 3 when a literal string, owned; NULL: read per call
   const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
+  mutable ScopeMemo scope;  // the scope rules' answer, kept by scopes.cpp
 };
 
 // The record of the current call site, made empty (nump -1, no texts) when
