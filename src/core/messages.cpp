@@ -25,7 +25,9 @@ void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag) {
   p_route.unit->spoke = true;
   require_note(p_route.unit, p_tag);
   p_route.type = scope_mon_type(p_route.unit, p_tag, p_route.type);
-  if (!p_route.expecting) p_route.expecting = waiver_exists_for(p_route.unit, p_tag);
+  if (p_tag >= kTagWarning && !p_route.expecting) {
+    p_route.expecting = waiver_exists_for(p_route.unit, p_tag);
+  }
 }
 
 }  // namespace

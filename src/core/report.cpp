@@ -200,13 +200,16 @@ Verdict run_verdict() {
   for (size_t i = 0; i < require_count(); ++i) {
     const Requirement *r = require_at(i);
     if (r->seen >= static_cast<uint64_t>(r->needed)) continue;
-    if (r->tag < 0) {
-      add_reason(l_verdict, "unit %s sent %" PRIu64 " of %" PRId64 " required messages",
-                 r->unit->unit, r->seen, r->needed);
-    } else {
-      add_reason(l_verdict, "unit %s tag %d sent %" PRIu64 " of %" PRId64 " required messages",
-                 r->unit->unit, r->tag, r->seen, r->needed);
-    }
+    char l_tail[kVerdictReasonSize];
+    char l_tag[16] = "";
+    if (r->tag >= 0) snprintf(l_tag, sizeof l_tag, " tag %d", r->tag);
+    snprintf(l_tail, sizeof l_tail, "%s sent %" PRIu64 " of %" PRId64 " required messages", l_tag,
+             r->seen, r->needed);
+    // A long unit name is cut, so that the reason still says what it is.
+    int l_room = kVerdictReasonSize - 1 - static_cast<int>(strlen("unit ") + strlen(l_tail));
+    int l_len = static_cast<int>(strlen(r->unit->unit));
+    if (l_len <= l_room) add_reason(l_verdict, "unit %s%s", r->unit->unit, l_tail);
+    else add_reason(l_verdict, "unit %.*s...%s", l_room > 3 ? l_room - 3 : 0, r->unit->unit, l_tail);
   }
   return l_verdict;
 }

@@ -116,7 +116,7 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
 
 int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type) {
   if (g_used == 0 || p_tag <= 0 || p_tag >= kNumTags) return p_type;
-  if (tag_off_by_limit(p_unit, p_tag)) return p_type;
+  if (p_tag >= kTagWarning && tag_off_by_limit(p_unit, p_tag)) return p_type;
   ScopeMemo l_memo{};
   const CallSite *l_site = callsite_current();
   if (l_site && l_site->instance) {

@@ -10,13 +10,14 @@
 #include "core/scopes.h"
 #include "sinks/sinks.h"
 
+size_t g_nrequired = 0;
+
 namespace {
 
 Waiver *g_waivers = nullptr;
 size_t g_nwaivers = 0;
 size_t g_waivers_size = 0;
 Requirement *g_required = nullptr;
-size_t g_nrequired = 0;
 size_t g_required_size = 0;
 
 // Room for one more entry of a list; false after a reported failure.
@@ -176,7 +177,7 @@ bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count)
   return true;
 }
 
-void require_note(const UnitInfo *p_unit, int p_tag) {
+void require_count_message(const UnitInfo *p_unit, int p_tag) {
   for (size_t i = 0; i < g_nrequired; ++i) {
     Requirement &r = g_required[i];
     if (r.unit == p_unit && (r.tag < 0 || r.tag == p_tag)) ++r.seen;

@@ -63,8 +63,13 @@ bool require_add(const char *p_unit, int p_tag, int p_count);
 // Reads one +mon_require value UNIT[:TAG]:N, cut in place; *p_tag is -1
 // without a tag. False when it does not have that form.
 bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count);
-// A message of p_unit at p_tag was sent.
-void require_note(const UnitInfo *p_unit, int p_tag);
+// The number of required counts.
+extern size_t g_nrequired;
+// A message of p_unit at p_tag was sent: the required counts that match see it.
+void require_count_message(const UnitInfo *p_unit, int p_tag);
+inline void require_note(const UnitInfo *p_unit, int p_tag) {
+  if (g_nrequired) require_count_message(p_unit, p_tag);
+}
 
 size_t require_count();
 const Requirement *require_at(size_t p_index);

@@ -66,17 +66,26 @@ fuzz::Arg number(const std::string &p_text) {
   return a;
 }
 
-// The glob by its definition, tried at every split: '*' any run, '?' one
-// character, anything else itself.
-bool plain_match(const char *p, const char *t) {
-  if (!*p) return !*t;
-  if (*p == '*') {
-    for (const char *s = t;; ++s) {
-      if (plain_match(p + 1, s)) return true;
-      if (!*s) return false;
+// The glob by its definition, as a table over every prefix of the pattern
+// and of the text: '*' any run, '?' one character, anything else itself.
+bool plain_match(const std::string &p, const std::string &t) {
+  // row[j]: the pattern so far matches the first j characters of the text.
+  std::vector<char> row(t.size() + 1, 0);
+  row[0] = 1;
+  for (char c : p) {
+    std::vector<char> next(t.size() + 1, 0);
+    if (c == '*') {
+      char any = 0;
+      for (size_t j = 0; j <= t.size(); ++j) {
+        any = any || row[j];
+        next[j] = any;
+      }
+    } else {
+      for (size_t j = 1; j <= t.size(); ++j) next[j] = row[j - 1] && (c == '?' || c == t[j - 1]);
     }
+    row.swap(next);
   }
-  return *t && (*p == '?' || *p == *t) && plain_match(p + 1, t + 1);
+  return row[t.size()] != 0;
 }
 
 // Messages sent, by unit and tag.
@@ -157,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (kind == 's' || kind == 'v' || kind == 'r') continue;
     if (kind == 'G') {
       std::vector<std::string> p = split(rest, 2);
-      if (glob_match(p[0].c_str(), p[1].c_str()) != plain_match(p[0].c_str(), p[1].c_str()))
+      if (glob_match(p[0].c_str(), p[1].c_str()) != plain_match(p[0], p[1]))
         fail("the glob and the plain matcher disagree");
       continue;
     }

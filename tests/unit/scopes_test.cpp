@@ -291,3 +291,17 @@ TEST(FailOnWarning, ACountedWarningFailsTheRunAWaivedOneDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Required, AReasonWithALongUnitNameKeepsItsEnd) {
+  support::start_quietly();
+  std::string name(80, 'u');
+  output_of([&] { dispmon_require(name.c_str(), 49, 12); });
+  std::vector<std::string> r = reasons();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0], "unit " + std::string(17, 'u') + "... tag 49 sent 0 of 12 required messages");
+  EXPECT_EQ(r[0].size(), static_cast<size_t>(kVerdictReasonSize - 1));
+}
+
+}  // namespace
