@@ -28,7 +28,9 @@
 #include "bench_host.h"
 #include "kestrane/hasher.h"
 #include "kestrane/monitor.h"
+#include "core/callsite.h"
 #include "core/format.h"
+#include "core/scopes.h"
 #include "hosts/host_services.h"
 #include "core/startup.h"
 #include "core/line_writer.h"
@@ -177,6 +179,29 @@ void bm_do_dispmon(benchmark::State &st, int tag) {
   bench_host::begin_call(args, kTypicalNargs, kInstance);
   for (auto _ : st) do_dispmon_mon();
   bench_host::end_call();
+}
+
+// The suppressed call of a checked call site under p_rules scope rules for
+// its unit, half of whose patterns match its instance: the site keeps the
+// rules' answer, so the count of rules should not show. A rule gives its
+// unit a record, whose lookup costs more than that of a unit without one:
+// the unit has its record with no rules too (a rule made and forgotten), so
+// that the rows compare the rules alone.
+void bm_do_dispmon_scoped(benchmark::State &st, int p_rules) {
+  Arg args[kTypicalNargs];
+  std::copy(std::begin(kTypicalArgs), std::end(kTypicalArgs), args);
+  bench_host::begin_call(args, kTypicalNargs, kInstance);
+  monitor_checktf();
+  ch_dispmon_scope("other", kUnit, 40, 0);
+  scope_rules_reset();
+  for (int i = 0; i < p_rules; ++i) {
+    std::string pattern = i % 2 ? std::string("bench.*") : "other.u" + std::to_string(i);
+    ch_dispmon_scope(pattern.c_str(), kUnit, 40 + i % 8, 0);
+  }
+  for (auto _ : st) do_dispmon_mon();
+  bench_host::end_call();
+  scope_rules_reset();
+  callsite_release_all();
 }
 
 void bm_dispmon_parse(benchmark::State &st) {
@@ -397,6 +422,10 @@ void register_all(const std::vector<LongMessage> &messages) {
       benchmark::RegisterBenchmark("mon_type_for/configured", bm_mon_type_for, kConfiguredUnit));
   all.push_back(benchmark::RegisterBenchmark("do_dispmon_mon/off", bm_do_dispmon, kTagOff));
   all.push_back(benchmark::RegisterBenchmark("do_dispmon_mon/on", bm_do_dispmon, kTagOn));
+  all.push_back(benchmark::RegisterBenchmark("do_dispmon_mon/off/site/0rules",
+                                             bm_do_dispmon_scoped, 0));
+  all.push_back(benchmark::RegisterBenchmark("do_dispmon_mon/off/site/100rules",
+                                             bm_do_dispmon_scoped, 100));
   all.push_back(benchmark::RegisterBenchmark("dispmon_parse", bm_dispmon_parse));
   all.push_back(benchmark::RegisterBenchmark("snprintf", bm_snprintf));
   all.push_back(benchmark::RegisterBenchmark("cDispmon", bm_cdispmon));
@@ -427,6 +456,10 @@ void write_rows(FILE *out, const std::map<std::string, double> &ns,
   rows.single("micro", "mon_type_for, configured unit, tag off", "mon_type_for/configured");
   rows.single("micro", "do_dispmon_mon, tag off (bench host)", "do_dispmon_mon/off");
   rows.single("micro", "do_dispmon_mon, tag on, to /dev/null (bench host)", "do_dispmon_mon/on");
+  rows.single("micro", "do_dispmon_mon, tag off, checked site, unit with a record, no scope rules",
+              "do_dispmon_mon/off/site/0rules");
+  rows.ratio("micro", "do_dispmon_mon, tag off, checked site: 100 scope rules / none",
+             "do_dispmon_mon/off/site/100rules", "do_dispmon_mon/off/site/0rules", 1.2);
   rows.ratio("micro", "dispmon_parse / snprintf, typical format", "dispmon_parse", "snprintf", 0);
   rows.ratio("micro", "cDispmon / printf+fflush, to /dev/null", "cDispmon", "printf_fflush", 1.3);
   rows.scaling("ht_get per lookup, 100000 / 10 units, every key", "ht_get/hit/100000", 1,

@@ -9,7 +9,7 @@ SIM_ASAN_BUILD  ?= build-sim-asan
 MEMCHECK_BUILD  ?= build-memcheck
 FUZZ_SECONDS    ?= 60
 FUZZ_CI_SECONDS ?= 30
-FUZZ_TARGETS    := fuzz_format fuzz_monitor_spec fuzz_hasher fuzz_expect fuzz_json
+FUZZ_TARGETS    := fuzz_format fuzz_monitor_spec fuzz_hasher fuzz_expect fuzz_json fuzz_scopes
 
 REL_DIR := $(CURDIR)/tests/reliability
 

@@ -46,4 +46,10 @@ import "DPI-C" context kestrane_enable_dispmon_finish =
   function void enable_dispmon_finish(int value);
 import "DPI-C" context kestrane_dispmon_expect =
   function void dispmon_expect(string unit, int tag, int count, string text);
+import "DPI-C" context kestrane_ch_dispmon_scope =
+  function void ch_dispmon_scope(string pattern, string unit, int tag, int value);
+import "DPI-C" context kestrane_dispmon_waive =
+  function void dispmon_waive(string unit, int tag, string text, string pattern);
+import "DPI-C" context kestrane_dispmon_require =
+  function void dispmon_require(string unit, int tag, int count);
 `endif

@@ -85,4 +85,23 @@ package kestrane_monitor_pkg;
     kestrane_dispmon_expect(unit, tag, count, text);
   endfunction
 
+  // Enables by scope, waivers and required activity:
+  //   ch_dispmon_scope(pattern, unit, tag, value)  $ch_dispmon_scope
+  //   dispmon_waive(unit, tag, text, pattern)  $dispmon_waive ("" for any text or scope)
+  //   dispmon_require(unit, tag, count)        $dispmon_require (tag -1 for any)
+  import "DPI-C" context function void kestrane_ch_dispmon_scope(string pattern, string unit,
+                                                                 int tag, int value);
+  import "DPI-C" context function void kestrane_dispmon_waive(string unit, int tag, string text,
+                                                              string pattern);
+  import "DPI-C" context function void kestrane_dispmon_require(string unit, int tag, int count);
+  function automatic void ch_dispmon_scope(string pattern, string unit, int tag, int value);
+    kestrane_ch_dispmon_scope(pattern, unit, tag, value);
+  endfunction
+  function automatic void dispmon_waive(string unit, int tag, string text, string pattern);
+    kestrane_dispmon_waive(unit, tag, text, pattern);
+  endfunction
+  function automatic void dispmon_require(string unit, int tag, int count);
+    kestrane_dispmon_require(unit, tag, count);
+  endfunction
+
 endpackage

@@ -48,6 +48,26 @@ MON_API int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) MON_NOEX
 MON_API int dispmon_expect(const char *p_unit, int p_tag, int p_count,
                            const char *p_text) MON_NOEXCEPT;
 
+/* Changes the enables of one unit (or of every unit, "all") as ch_dispmon
+ * does, for the instances whose full path (as %m gives it) matches the glob
+ * p_pattern only: '*' matches any run of characters, dots included, '?' one
+ * character. The last matching rule decides; with none, the unit's own
+ * enables do. Returns 0. */
+MON_API int ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag,
+                             int p_value) MON_NOEXCEPT;
+
+/* Waives the warnings (p_tag 48) or errors (49) of p_unit, those containing
+ * p_text and sent from an instance matching p_pattern (each NULL or "" for
+ * any). A waived message that no open expectation takes is printed with the
+ * label "WARNING (waived): " or "ERROR (waived): ", is not counted, reaches
+ * no limit and does not fail the run. Returns 0. */
+MON_API int dispmon_waive(const char *p_unit, int p_tag, const char *p_text,
+                          const char *p_pattern) MON_NOEXCEPT;
+
+/* Requires at least p_count messages of p_unit at p_tag (-1 for any tag),
+ * shown or not, by the end of the run; otherwise the run fails. Returns 0. */
+MON_API int dispmon_require(const char *p_unit, int p_tag, int p_count) MON_NOEXCEPT;
+
 /* Renders a format of the $dispmon language over the current task call's
  * arguments start..nump. The result is malloc'd and freed by the caller; NULL
  * when the format wants more arguments than there are. */
@@ -69,6 +89,10 @@ MON_API int enable_dispmon_finish(void) MON_NOEXCEPT;
 /* $dispmon_expect(unit, tag, count[, text]): its checktf and calltf. */
 MON_API int dispmon_expect_checktf(void) MON_NOEXCEPT;
 MON_API int do_dispmon_expect(void) MON_NOEXCEPT;
+/* The calltfs of $ch_dispmon_scope, $dispmon_waive and $dispmon_require. */
+MON_API int do_ch_dispmon_scope(void) MON_NOEXCEPT;
+MON_API int do_dispmon_waive(void) MON_NOEXCEPT;
+MON_API int do_dispmon_require(void) MON_NOEXCEPT;
 
 /* For the library itself: the entry points of this copy of the library while
  * it serves the process (its tasks are registered), else NULL. A second copy

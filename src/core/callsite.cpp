@@ -75,6 +75,7 @@ void clear(CallSite *p_site) {
   p_site->tag_fixed = false;
   p_site->tag_value = 0;
   p_site->unit_ref = UnitRef{};
+  p_site->scope = ScopeMemo{};
 }
 
 }  // namespace

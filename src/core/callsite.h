@@ -13,6 +13,15 @@
 #include <cstdint>
 
 #include "core/units.h"
+// What the scope rules (scopes.h) say for a site's instance and one unit: bit
+// T of covers when a rule has a say on tag T, and its value in values. Made
+// for the rules of one generation; generation 0: not asked yet.
+struct ScopeMemo {
+  unsigned generation;
+  const void *unit;
+  uint64_t covers;
+  uint64_t values;
+};
 
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
@@ -24,6 +33,7 @@ struct CallSite {
   bool tag_fixed;   // argument 2 is a constant: its value is tag_value
   int32_t tag_value;
   UnitRef unit_ref;  // the record of the literal unit, kept by the calls
+  mutable ScopeMemo scope;  // the scope rules' answer, kept by scopes.cpp
 };
 
 // The record of the current call site, made empty (nump -1, no texts) when

@@ -12,6 +12,7 @@
 #include "core/alloc.h"
 #include "core/messages.h"
 #include "core/numbers.h"
+#include "core/scopes.h"
 #include "core/startup.h"
 #include "core/units.h"
 #include "sinks/sinks.h"
@@ -107,26 +108,58 @@ char *copy_spec(const char *p_spec) {
   return l_copy;
 }
 
-int change_enables(const char *l_unit_name, int l_tag, int l_value) {
+namespace {
+
+// Whether a change of l_unit_name's tag l_tag to l_value may be made;
+// otherwise one line, under p_who, says why not.
+bool change_valid(const char *p_who, const char *l_unit_name, int l_tag, int l_value) {
   if (l_tag < 1 || l_tag > 49) {
-    out_printf("ERROR(ch_dispmon): tag should be between 1 and 49\n");
-    return 0;
+    out_printf("ERROR(%s): tag should be between 1 and 49\n", p_who);
+    return false;
   }
   if (l_value != 0 && l_value != 1) {
-    out_printf("ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
-           l_value);
-    return 0;
+    out_printf("ERROR(%s): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
+           p_who, l_value);
+    return false;
   }
   if (!l_unit_name) {
-    out_printf("ERROR(ch_dispmon): unit name is not readable\n");
-    return 0;
+    out_printf("ERROR(%s): unit name is not readable\n", p_who);
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int change_enables(const char *l_unit_name, int l_tag, int l_value) {
+  if (!change_valid("ch_dispmon", l_unit_name, l_tag, l_value)) return 0;
   if (strcmp(l_unit_name, "all") == 0) change_all_units(l_tag, l_value);
   else change_one_unit(l_unit_name, l_tag, l_value);
   return 0;
 }
 
-void scan_n_chdispmon(char *str) {
+int change_enables_in_scope(const char *p_pattern, const char *l_unit_name, int l_tag,
+                            int l_value) {
+  if (!p_pattern || !*p_pattern) {
+    out_printf("ERROR(ch_dispmon_scope): scope pattern is empty or not readable\n");
+    return 0;
+  }
+  if (!change_valid("ch_dispmon_scope", l_unit_name, l_tag, l_value)) return 0;
+  if (!ms.unit_tbl) init_unit_tbl();
+  if (!ms.unit_tbl || !scope_rule_add(p_pattern, l_unit_name, l_tag, l_value)) return 0;
+  if (strcmp(l_unit_name, "all") == 0) {
+    notice(kTagNotice, "All Units, tags >= %d value changed to %d in scope \"%s\"", l_tag,
+           l_value, p_pattern);
+  } else {
+    notice(kTagNotice, "Unit \"%s\" tag >= %d value changed to %d in scope \"%s\"",
+           l_unit_name, l_tag, l_value, p_pattern);
+  }
+  return 0;
+}
+
+void scan_n_chdispmon(char *str) { scan_spec_in_scope(str, nullptr); }
+
+void scan_spec_in_scope(char *str, const char *p_pattern) {
   char *l_pos = str;
   while (*l_pos) {
     if (*l_pos == ',') {
@@ -140,11 +173,12 @@ void scan_n_chdispmon(char *str) {
     const char *l_name = nullptr;
     int l_level = 0;
     int l_value = 0;
-    if (match_item(l_item, &l_name, &l_level, &l_value)) {
-      change_enables(l_name, l_level, l_value);
-    } else {
+    if (!match_item(l_item, &l_name, &l_level, &l_value)) {
       notice(kTagWarning, "Format incorrect in monitor spec \"%s\" - ignored", l_item);
+    } else if (p_pattern) {
+      change_enables_in_scope(p_pattern, l_name, l_level, l_value);
+    } else {
+      change_enables(l_name, l_level, l_value);
     }
   }
 }
-

@@ -13,9 +13,19 @@
 // there is none yet (the start-up pass, startup.h). Returns 0.
 int change_enables(const char *l_unit_name, int l_tag, int l_value);
 
+// Adds a scope rule (scopes.h): the change of l_unit_name (or "all") that
+// change_enables would make, for the instances whose path matches p_pattern
+// only, with a notice that names the scope. Checked as change_enables is,
+// and an empty pattern gets one line. Returns 0.
+int change_enables_in_scope(const char *p_pattern, const char *l_unit_name, int l_tag,
+                            int l_value);
+
 // Applies each item of a monitor spec; str is a private copy, cut in place.
 // An item of another form is a warning of the unit "disp".
 void scan_n_chdispmon(char *str);
+// The same for the instances whose path matches p_pattern (NULL: every
+// instance, as scan_n_chdispmon).
+void scan_spec_in_scope(char *str, const char *p_pattern);
 
 // A private copy of a monitor spec, so that the scan never writes into text
 // that belongs to the simulator. NULL after a reported failure.

@@ -38,6 +38,9 @@ const char *const l_tag_gen[] = {
 // real ones in a log search for ": WARNING: " or ": ERROR: ".
 const char l_expected_warning_tag[] = "%s: WARNING (expected): %s[%s%s]: ";
 const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
+// Those of waived ones, known failures that do not count.
+const char l_waived_warning_tag[] = "%s: WARNING (waived): %s[%s%s]: ";
+const char l_waived_error_tag[] = "%s: ERROR (waived): %s[%s%s]: ";
 
 // A limit's notice ends any open line without changing the line state; true
 // from such a notice until the next message is written.
@@ -151,7 +154,8 @@ void write_stdout(const Staging &p_bytes) {
 }  // namespace
 
 void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
-                       const char *p_output, int p_mon_type, int p_add_newline, bool p_expected) {
+                       const char *p_output, int p_mon_type, int p_add_newline, int p_mark) {
+  bool l_uncounted = p_mark != kMarkNone;
   const char *l_name = current_instance_name();
   if (!l_name) l_name = kNoInstance;
   const char *l_dot = strchr(l_name, '.');
@@ -165,7 +169,11 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   char l_time_buf[kTimeTextSize];
   const char *l_time = l_modname ? tag_time_text_at(l_time_buf, l_ticks) : "";
   const char *l_format = l_tag_gen[p_mon_type];
-  if (p_expected) l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  if (p_mark == kMarkExpected) {
+    l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  } else if (p_mark == kMarkWaived) {
+    l_format = p_mon_type == MON_TYPE_ERROR ? l_waived_error_tag : l_waived_warning_tag;
+  }
   // The call's location, for +mon_where (a task's message ends its tag
   // string with "FILE:LINE: ") and for the JSON record.
   int l_line = 0;
@@ -201,10 +209,10 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
     strcpy(l_end + strlen(l_file), l_line_text);
   }
 
-  if (!p_expected) stats_shown(p_record, p_mon_type);
+  if (!l_uncounted) stats_shown(p_record, p_mon_type);
   g_notice_ended_line = false;
-  if (p_mon_type == MON_TYPE_WARNING && !p_expected) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR && !p_expected) ms.global_errors++;
+  if (p_mon_type == MON_TYPE_WARNING && !l_uncounted) ms.global_warnings++;
+  if (p_mon_type == MON_TYPE_ERROR && !l_uncounted) ms.global_errors++;
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;
@@ -216,7 +224,8 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   l_msg.type = p_mon_type;
   l_msg.instance = l_modname;
   l_msg.add_newline = p_add_newline;
-  l_msg.expected = p_expected;
+  l_msg.expected = p_mark == kMarkExpected;
+  l_msg.waived = p_mark == kMarkWaived;
   l_msg.time_ticks = l_ticks;
   l_msg.time_text = l_time;
   l_msg.file = l_file;

@@ -11,13 +11,16 @@
 
 #include "core/units.h"
 
+// What took a warning or error from the counts, for its label.
+enum MessageMark { kMarkNone = 0, kMarkExpected = 1, kMarkWaived = 2 };
+
 // Writes one message of p_unit (its record p_record, or NULL) at p_tag with
 // the tag string of p_mon_type, and counts it: a warning or an error in the
 // global counts, every type in the statistics. p_output is not changed. An
-// expected warning or error (p_expected) gets the expected label and is not
-// counted. The limits are the caller's to check.
+// expected or waived warning or error (p_mark, a MessageMark) gets its label
+// and is not counted. The limits are the caller's to check.
 void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
-                       const char *p_output, int p_mon_type, int p_add_newline, bool p_expected);
+                       const char *p_output, int p_mon_type, int p_add_newline, int p_mark);
 
 // A limit's notice ended the open line on screen without changing the line
 // state: the report does not end it again.

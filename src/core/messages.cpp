@@ -8,10 +8,29 @@
 #include "core/limits.h"
 #include "core/line_writer.h"
 #include "core/report.h"
+#include "core/scopes.h"
 #include "core/stats.h"
 #include "core/text.h"
+#include "core/waivers.h"
 #include "core/where.h"
 #include "sinks/sinks.h"
+
+namespace {
+
+// The road under scope rules, waivers or required counts: the unit gets a
+// record, its message is noted, and the rules have their say.
+void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag) {
+  if (!p_route.unit) p_route.unit = unit_record(p_unit);
+  if (!p_route.unit) return;  // reported by the table; the unit's enables decide
+  p_route.unit->spoke = true;
+  require_note(p_route.unit, p_tag);
+  p_route.type = scope_mon_type(p_route.unit, p_tag, p_route.type);
+  if (p_tag >= kTagWarning && !p_route.expecting) {
+    p_route.expecting = waiver_exists_for(p_route.unit, p_tag);
+  }
+}
+
+}  // namespace
 
 MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
   MessageRoute l_route{};
@@ -27,6 +46,7 @@ MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
   // An expected message is rendered and taken from the list even when its
   // tag is off: the expectation decides, not the enable.
   l_route.expecting = expect_open_for(l_route.unit, p_tag);
+  if (g_message_rules) route_by_rules(l_route, p_unit, p_tag);
   return l_route;
 }
 
@@ -34,20 +54,26 @@ void drop_message(const MessageRoute &p_route, int p_tag) { count_dropped(p_rout
 
 void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
                      const char *p_text, int p_add_newline, bool p_from_task) {
-  bool l_expected = p_route.expecting && expect_take(p_route.unit, p_tag, p_text);
+  // An open expectation is served first; a waiver takes what none takes.
+  int l_mark = p_route.expecting && expect_take(p_route.unit, p_tag, p_text) ? kMarkExpected
+                                                                                : kMarkNone;
+  if (p_route.expecting && l_mark == kMarkNone && g_message_rules &&
+      waiver_take(p_route.unit, p_tag, p_text)) {
+    l_mark = kMarkWaived;
+  }
   if (p_route.type == MON_TYPE_NONE) {
-    if (!l_expected) count_dropped(p_route.unit, p_tag);
+    if (l_mark == kMarkNone) count_dropped(p_route.unit, p_tag);
     return;
   }
   if (p_from_task) {
     TaskMessageScope l_site;
     print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
-                      l_expected);
+                      l_mark);
   } else {
     print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
-                      l_expected);
+                      l_mark);
   }
-  if (l_expected) return;  // an expected message reaches no limit
+  if (l_mark != kMarkNone) return;  // an expected or waived message reaches no limit
   warningCheck();
   errorCheck();
 }

@@ -16,7 +16,8 @@
 struct MessageRoute {
   UnitInfo *unit;  // the unit's record; NULL when it has none
   int type;        // the message type; MON_TYPE_NONE when the filter drops it
-  bool expecting;  // an open expectation may take it: it is rendered even when dropped
+  bool expecting;  // an open expectation or a waiver may take it: it is rendered even
+                   // when dropped
 };
 
 // Resolves the unit of a message at p_tag (0 to 49) once, and asks the

@@ -27,6 +27,7 @@ enum class Form {
   kValue,   // the name, '=' and a value: +mon_log=PATH
   kNumber,  // as kValue, or the digits straight after the name: +maxerror7
   kSpec,    // the name, '+' and a monitor spec: +mon+SPEC
+  kList,    // as kValue, and every copy counts: +mon_scope=PATTERN:SPEC
 };
 
 struct Option {
@@ -51,6 +52,10 @@ const Option kOptions[] = {
     {"mon_log", Form::kValue, "+mon_log=PATH"},
     {"mon_jsonl", Form::kValue, "+mon_jsonl=PATH"},
     {"mon_expect", Form::kValue, "+mon_expect=unit:tag:count[:text],..."},
+    {"mon_scope", Form::kList, "+mon_scope=PATTERN:SPEC"},
+    {"mon_waive", Form::kList, "+mon_waive=UNIT:TAG[:TEXT][@PATTERN]"},
+    {"mon_require", Form::kList, "+mon_require=UNIT[:TAG]:N"},
+    {"mon_fail_on_warning", Form::kFlag, "+mon_fail_on_warning"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.
@@ -72,7 +77,9 @@ struct Lookups {
 Lookups lookups(const Option &p_option) {
   Lookups l_out{};
   const char *l_separator = "";
-  if (p_option.form == Form::kValue || p_option.form == Form::kNumber) l_separator = "=";
+  if (p_option.form == Form::kValue || p_option.form == Form::kNumber ||
+      p_option.form == Form::kList)
+    l_separator = "=";
   if (p_option.form == Form::kSpec) l_separator = "+";
   snprintf(l_out.prefix[0], sizeof l_out.prefix[0], "%s%s", p_option.name, l_separator);
   l_out.count = 1;
@@ -100,6 +107,7 @@ bool is_written_as(const char *p_text, const Option &p_option) {
     case Form::kFlag:
       return l_next == '\0';
     case Form::kValue:
+    case Form::kList:
       return l_next == '=';
     case Form::kNumber:
       return l_next == '\0' || l_next == '=' || isdigit(static_cast<unsigned char>(l_next));
@@ -230,6 +238,7 @@ void check_plusarg_mistakes() {
     }
     if (l_right) {
       if (l_right->form == Form::kFlag) continue;  // a flag given twice is still the flag
+      if (l_right->form == Form::kList) continue;  // every copy counts
       const char *l_counted = counted(l_argv, l_argc, *l_right);
       if (l_counted && l_counted != l_text) {
         notice(kTagNotice, "Plusarg \"+%s\" repeats %s; only \"+%s\" counts",

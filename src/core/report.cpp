@@ -15,6 +15,7 @@
 #include "core/line_writer.h"
 #include "core/stats.h"
 #include "core/units.h"
+#include "core/waivers.h"
 #include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 bool g_summary = false;
 bool g_exit_status = false;
+bool g_fail_on_warning = false;
 
 // The result that the end-of-run step decided, once it has run. C code can
 // still send a message after it, from an end-of-simulation callback of its
@@ -65,6 +67,18 @@ void report_out_of_memory() {
   out_printf("ERROR(%s): Not enough memory for the rows of the end-of-run report\n", modulename);
 }
 
+// The units that were configured (by an enable change, a scope rule or a
+// waiver) but sent no message, in name order: the monitor's own unit and
+// the default unit are left out.
+size_t silent_units(UnitInfo **p_units, const char **p_out) {
+  size_t l_n = 0;
+  for (UnitInfo **u = p_units; u && *u; ++u) {
+    if (*u == &ms.default_unit || strcmp((*u)->unit, kDispUnit) == 0) continue;
+    if (((*u)->configured || (*u)->named) && !(*u)->spoke) p_out[l_n++] = (*u)->unit;
+  }
+  return l_n;
+}
+
 }  // namespace
 
 void print_report(const Verdict &p_verdict) {
@@ -103,6 +117,26 @@ void print_report(const Verdict &p_verdict) {
   }
   l_report.expectations = l_expect;
   l_report.nexpectations = l_nexpect;
+  // The waivers, and the configured units that never spoke.
+  size_t l_nwaivers = waiver_count();
+  auto *l_waivers =
+      static_cast<ReportWaiver *>(mon_malloc(sizeof(ReportWaiver) * (l_nwaivers + 1)));
+  UnitInfo **l_all = units_sorted();
+  size_t l_nall = 0;
+  while (l_all && l_all[l_nall]) ++l_nall;
+  auto *l_silent = static_cast<const char **>(mon_malloc(sizeof(const char *) * (l_nall + 1)));
+  if (!l_waivers || !l_silent) {
+    report_out_of_memory();
+    l_nwaivers = 0;
+  }
+  for (size_t i = 0; i < l_nwaivers; ++i) {
+    const Waiver *w = waiver_at(i);
+    l_waivers[i] = ReportWaiver{w->unit->unit, w->tag, w->text, w->pattern, w->taken};
+  }
+  l_report.waivers = l_waivers;
+  l_report.nwaivers = l_nwaivers;
+  l_report.silent_units = l_silent;
+  l_report.nsilent = l_silent ? silent_units(l_all, l_silent) : 0;
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
   report_text_print(l_report);
@@ -110,6 +144,9 @@ void print_report(const Verdict &p_verdict) {
   free(l_rows);
   free(l_expect);
   free(l_units);
+  free(l_waivers);
+  free(l_silent);
+  free(l_all);
 }
 
 namespace {
@@ -143,6 +180,8 @@ void report_set_exit_status() {
   end_of_run_wanted();
 }
 
+void report_set_fail_on_warning() { g_fail_on_warning = true; }
+
 bool report_wanted() { return g_summary; }
 
 Verdict run_verdict() {
@@ -155,6 +194,23 @@ Verdict run_verdict() {
   if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
   int64_t l_missing = expect_missing();
   if (l_missing > 0) add_reason(l_verdict, "%" PRId64 " expected messages missing", l_missing);
+  if (g_fail_on_warning && ms.global_warnings > 0) {
+    add_reason(l_verdict, "%d warnings", ms.global_warnings);
+  }
+  for (size_t i = 0; i < require_count(); ++i) {
+    const Requirement *r = require_at(i);
+    if (r->seen >= static_cast<uint64_t>(r->needed)) continue;
+    char l_tail[kVerdictReasonSize];
+    char l_tag[16] = "";
+    if (r->tag >= 0) snprintf(l_tag, sizeof l_tag, " tag %d", r->tag);
+    snprintf(l_tail, sizeof l_tail, "%s sent %" PRIu64 " of %" PRId64 " required messages", l_tag,
+             r->seen, r->needed);
+    // A long unit name is cut, so that the reason still says what it is.
+    int l_room = kVerdictReasonSize - 1 - static_cast<int>(strlen("unit ") + strlen(l_tail));
+    int l_len = static_cast<int>(strlen(r->unit->unit));
+    if (l_len <= l_room) add_reason(l_verdict, "unit %s%s", r->unit->unit, l_tail);
+    else add_reason(l_verdict, "unit %.*s...%s", l_room > 3 ? l_room - 3 : 0, r->unit->unit, l_tail);
+  }
   return l_verdict;
 }
 

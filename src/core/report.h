@@ -9,14 +9,17 @@
 void report_set_summary();
 // +mon_exit_status: a failed run exits with status 1.
 void report_set_exit_status();
+// +mon_fail_on_warning: any counted warning fails the run.
+void report_set_fail_on_warning();
 // Whether +mon_summary asked for the report.
 bool report_wanted();
 
 // Decides the result from the counts, the dropped errors and the finish
 // state. A run fails when an error was shown, when an error was dropped
 // because its tag was off, when a finish is pending, when the monitor ended
-// the run, or when expected messages are missing; warnings alone do not fail
-// it.
+// the run, when expected messages are missing, or when a required count was
+// not reached; warnings alone do not fail it unless +mon_fail_on_warning
+// asked so. Waived messages are not counted, so they fail nothing.
 Verdict run_verdict();
 
 // Prints the report of the run so far, with its result p_verdict, and writes

@@ -2,7 +2,8 @@
 // below, whatever the order of the command line: the sinks first (the log
 // and the JSON-lines record), so that every notice after them reaches them,
 // then the time and location texts, the report, the flush policy, the check
-// of misspelt plusargs, the limits, the enables, and the expected messages.
+// of misspelt plusargs, the limits, the enables, the enables by scope, the
+// expected messages, the waivers and the required counts.
 // Each option that takes effect sends its notice of the unit "disp".
 #include "core/startup.h"
 
@@ -20,15 +21,47 @@
 #include "core/numbers.h"
 #include "core/option_list.h"
 #include "core/report.h"
+#include "core/scopes.h"
 #include "core/stats.h"
 #include "core/time_text.h"
 #include "core/units.h"
+#include "core/waivers.h"
 #include "core/where.h"
+#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {
 
 const char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
+
+// Calls p_fn with a private copy of the value of every plusarg p_prefix
+// (ending in '='), in the order of the command line, for the options that may
+// be given several times. A simulator without a command line gives the first
+// one alone.
+void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
+  char **l_argv = nullptr;
+  int l_argc = host_command_line(&l_argv);
+  size_t l_len = strlen(p_prefix);
+  auto l_take = [&](const char *p_value) {
+    char *l_copy = mon_strdup(p_value);
+    if (!l_copy) {
+      out_printf("ERROR(%s):Not enough memory to copy +%s\n", modulename, p_prefix);
+      return;
+    }
+    p_fn(l_copy);
+    free(l_copy);
+  };
+  if (l_argc <= 0 || !l_argv) {
+    if (const char *l_value = plusarg(p_prefix)) l_take(l_value);
+    return;
+  }
+  for (int i = 0; i < l_argc; ++i) {
+    const char *l_word = l_argv[i];
+    if (l_word && l_word[0] == '+' && strncmp(l_word + 1, p_prefix, l_len) == 0) {
+      l_take(l_word + 1 + l_len);
+    }
+  }
+}
 
 // +mon_log and +mon_jsonl, then +mon_time and +mon_where.
 void read_sink_and_text_options() {
@@ -79,6 +112,13 @@ void read_report_options() {
     report_set_exit_status();
     notice(kTagNotice, "Exit status 1 for a failed run (+mon_exit_status)");
   }
+  if (plusarg("mon_fail_on_warning")) {
+    report_set_fail_on_warning();
+    notice(kTagNotice, "A counted warning fails the run (+mon_fail_on_warning)");
+  }
+  // The report names the configured units that sent no message: every
+  // message is looked at from here on.
+  if (report_wanted()) g_message_rules = true;
 }
 
 void read_flush_option() {
@@ -162,6 +202,61 @@ void read_expect_option() {
   free(l_spec);
 }
 
+// +mon_scope=PATTERN:SPEC: the items of SPEC for the instances matching
+// PATTERN, which ends at the last ':'.
+void read_scope_option(char *p_value) {
+  char *l_colon = strrchr(p_value, ':');
+  if (!l_colon || l_colon == p_value || !l_colon[1]) {
+    notice(kTagWarning,
+           "Format incorrect in +mon_scope=%s - give +mon_scope=PATTERN:SPEC - ignored", p_value);
+    return;
+  }
+  *l_colon = '\0';
+  notice(kTagNotice, "Scanned scope specification for \"%s\": %s", p_value, l_colon + 1);
+  scan_spec_in_scope(l_colon + 1, p_value);
+}
+
+// Says what a waiver takes, for +mon_waive and $dispmon_waive alike.
+void waiver_notice(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
+  notice(kTagNotice, "Waiving unit \"%s\" tag %d messages%s%s%s%s%s%s", p_unit, p_tag,
+         p_text ? " containing \"" : "", p_text ? p_text : "", p_text ? "\"" : "",
+         p_pattern ? " in scope \"" : "", p_pattern ? p_pattern : "", p_pattern ? "\"" : "");
+}
+
+// +mon_waive=UNIT:TAG[:TEXT][@PATTERN]
+void read_waive_option(char *p_value) {
+  char *l_shown = mon_strdup(p_value);
+  const char *l_unit = nullptr;
+  const char *l_text = nullptr;
+  const char *l_pattern = nullptr;
+  int l_tag = 0;
+  if (!waiver_parse(p_value, &l_unit, &l_tag, &l_text, &l_pattern)) {
+    notice(kTagWarning,
+           "Format incorrect in +mon_waive=%s - give +mon_waive=UNIT:TAG[:TEXT][@PATTERN] - "
+           "ignored",
+           l_shown ? l_shown : "");
+  } else {
+    add_waiver(l_unit, l_tag, l_text, l_pattern);
+  }
+  free(l_shown);
+}
+
+// +mon_require=UNIT[:TAG]:N
+void read_require_option(char *p_value) {
+  char *l_shown = mon_strdup(p_value);
+  const char *l_unit = nullptr;
+  int l_tag = -1;
+  int l_count = 0;
+  if (!require_parse(p_value, &l_unit, &l_tag, &l_count)) {
+    notice(kTagWarning,
+           "Format incorrect in +mon_require=%s - give +mon_require=UNIT[:TAG]:N - ignored",
+           l_shown ? l_shown : "");
+  } else {
+    add_requirement(l_unit, l_tag, l_count);
+  }
+  free(l_shown);
+}
+
 void parse_dispmon_plusargs() {
   read_sink_and_text_options();
   read_report_options();
@@ -172,7 +267,10 @@ void parse_dispmon_plusargs() {
   read_limit_option("maxwarning=", "maxwarning", &ms.max_warnings, 5,
                     "Can't find valid +maxwarning arg, setting to 5");
   read_enable_options();
+  each_plusarg("mon_scope=", read_scope_option);
   read_expect_option();
+  each_plusarg("mon_waive=", read_waive_option);
+  each_plusarg("mon_require=", read_require_option);
 }
 
 }  // namespace
@@ -185,4 +283,23 @@ void init_unit_tbl() {
 
 void ensure_unit_table() {
   if (!ms.unit_tbl) init_unit_tbl();
+}
+
+void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
+  if (!waiver_args_valid("dispmon_waive", p_unit, p_tag)) return;
+  ensure_unit_table();
+  if (p_text && !*p_text) p_text = nullptr;
+  if (p_pattern && !*p_pattern) p_pattern = nullptr;
+  if (waiver_add(p_unit, p_tag, p_text, p_pattern)) waiver_notice(p_unit, p_tag, p_text, p_pattern);
+}
+
+void add_requirement(const char *p_unit, int p_tag, int p_count) {
+  if (!require_args_valid("dispmon_require", p_unit, p_tag, p_count)) return;
+  ensure_unit_table();
+  if (!require_add(p_unit, p_tag, p_count)) return;
+  if (p_tag < 0) {
+    notice(kTagNotice, "Requiring %d messages of unit \"%s\"", p_count, p_unit);
+  } else {
+    notice(kTagNotice, "Requiring %d messages of unit \"%s\" tag %d", p_count, p_unit, p_tag);
+  }
 }

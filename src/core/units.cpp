@@ -44,7 +44,9 @@ monitor_state_t ms = {
      {0, 0},                                                       // off_by_limit
      true,                                                         // configured
      {},                                                           // counts
-     {0, 0}},                                                      // expect_open
+     {0, 0},                                                       // expect_open
+     false,                                                        // named
+     false},                                                       // spoke
 };
 
 void units_create_table() {

@@ -50,6 +50,8 @@ typedef struct unit_info {
   bool configured;             // false: follows the default unit's enables
   MessageCounts counts;        // the unit's messages, for the end-of-run report
   int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
+  bool named;                  // named by a scope rule or a waiver
+  bool spoke;                  // sent a message, shown or not (kept while g_message_rules)
 } UnitInfo;
 
 typedef struct monitor_state {

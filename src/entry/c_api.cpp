@@ -3,6 +3,7 @@
 #include "core/expect.h"
 #include "core/format.h"
 #include "core/messages.h"
+#include "core/scopes.h"
 #include "core/startup.h"
 #include "core/units.h"
 #include "entry/entry.h"
@@ -20,8 +21,11 @@ int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
   if (!ms.unit_tbl || !p_unit) return 0;
   // A message that an expectation awaits must reach the task even while its
   // tag is off, so that it is taken from the list.
+  // The scope rules answer for the caller's instance.
   UnitInfo *l_unit = unit_find(p_unit);
-  return unit_mon_type(l_unit, p_tag) != MON_TYPE_NONE || expect_open_for(l_unit, p_tag);
+  int l_type = unit_mon_type(l_unit, p_tag);
+  if (g_message_rules && l_unit) l_type = scope_mon_type(l_unit, p_tag, l_type);
+  return l_type != MON_TYPE_NONE || expect_open_for(l_unit, p_tag);
 }
 
 char *entry::dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *) noexcept {

@@ -54,6 +54,12 @@ const monitor_copy &own_record() {
     l_copy.expect_checktf = entry::dispmon_expect_checktf;
     l_copy.expect_calltf = entry::dispmon_expect_calltf;
     l_copy.dispmon_enabled = entry::dispmon_enabled;
+    l_copy.ch_dispmon_scope = entry::ch_dispmon_scope;
+    l_copy.ch_dispmon_scope_calltf = entry::ch_dispmon_scope_calltf;
+    l_copy.dispmon_waive = entry::dispmon_waive;
+    l_copy.waive_calltf = entry::dispmon_waive_calltf;
+    l_copy.dispmon_require = entry::dispmon_require;
+    l_copy.require_calltf = entry::dispmon_require_calltf;
     return l_copy;
   }();
   return l_record;

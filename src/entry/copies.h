@@ -40,6 +40,12 @@ struct monitor_copy {
   int (*expect_checktf)() noexcept;
   int (*expect_calltf)() noexcept;
   int (*dispmon_enabled)(const char *, int) noexcept;
+  int (*ch_dispmon_scope)(const char *, const char *, int, int) noexcept;
+  int (*ch_dispmon_scope_calltf)() noexcept;
+  int (*dispmon_waive)(const char *, int, const char *, const char *) noexcept;
+  int (*waive_calltf)() noexcept;
+  int (*dispmon_require)(const char *, int, int) noexcept;
+  int (*require_calltf)() noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

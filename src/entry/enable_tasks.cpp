@@ -1,4 +1,5 @@
-// $ch_dispmon and $parse_ch_dispmon, and the C call ch_dispmon. Arguments are
+// $ch_dispmon, $ch_dispmon_scope and $parse_ch_dispmon, and the C calls
+// ch_dispmon and ch_dispmon_scope. Arguments are
 // read only up to tf_nump(): Icarus aborts on any argument access beyond the
 // call's own.
 #include <cstdlib>
@@ -38,6 +39,32 @@ int entry::ch_dispmon_calltf() noexcept {
   int l_result = change_enables(l_unit, l_tag, l_value);
   free(l_unit);
   return l_result;
+}
+
+int entry::ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag,
+                            int p_value) noexcept {
+  return change_enables_in_scope(p_pattern, p_unit, p_tag, p_value);
+}
+
+int entry::ch_dispmon_scope_calltf() noexcept {
+  if (tf_nump() != 4) {
+    out_printf("ERROR(ch_dispmon_scope): Usage: $ch_dispmon_scope(scope pattern, unit, tag, "
+               "value(1 = on, 0 = off))\n");
+    return 0;
+  }
+  const char *l_read = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
+  char *l_pattern = l_read ? mon_strdup(l_read) : nullptr;
+  l_read = l_pattern && arg_text_readable(2) ? tf_getcstringp(2) : nullptr;
+  char *l_unit = l_read ? mon_strdup(l_read) : nullptr;
+  if (!l_pattern || !l_unit) {
+    out_printf("ERROR(ch_dispmon_scope): %s is not readable\n",
+               l_pattern ? "unit name" : "scope pattern");
+  } else {
+    change_enables_in_scope(l_pattern, l_unit, tf_getp(3), tf_getp(4));
+  }
+  free(l_pattern);
+  free(l_unit);
+  return 0;
 }
 
 int entry::parse_ch_dispmon_calltf() noexcept {

@@ -27,6 +27,9 @@ size_t nfmtargs(const char *p_fmt) noexcept;
 int ch_dispmon_calltf() noexcept;
 int parse_ch_dispmon_calltf() noexcept;
 int ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept;
+// $ch_dispmon_scope and ch_dispmon_scope (enable_tasks.cpp).
+int ch_dispmon_scope_calltf() noexcept;
+int ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag, int p_value) noexcept;
 
 // $check_num_dispmon_errors, $check_mon and $enable_dispmon_finish
 // (limit_tasks.cpp).
@@ -38,6 +41,13 @@ int enable_dispmon_finish_calltf() noexcept;
 int dispmon_expect_checktf() noexcept;
 int dispmon_expect_calltf() noexcept;
 int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept;
+// $dispmon_waive, $dispmon_require, dispmon_waive and dispmon_require
+// (expect_tasks.cpp).
+int dispmon_waive_calltf() noexcept;
+int dispmon_require_calltf() noexcept;
+int dispmon_waive(const char *p_unit, int p_tag, const char *p_text,
+                  const char *p_pattern) noexcept;
+int dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept;
 
 // The C API of messages (c_api.cpp).
 void domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,

@@ -1,5 +1,6 @@
 // $dispmon_expect and the C call dispmon_expect: expected warnings and
-// errors for negative tests. Arguments are read only up to tf_nump(): Icarus
+// errors for negative tests; $dispmon_waive and $dispmon_require, and their C
+// calls: waivers of known failures and required activity. Arguments are read only up to tf_nump(): Icarus
 // aborts on any argument access beyond the call's own.
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,10 @@ const char kUsage[] =
 // simulator's text); NULL after a reported failure. Reals and time functions
 // are not read as text: Icarus hands out a stale pointer for a real, and
 // aborts on the text of $time.
-char *copy_text_arg(int p_n, const char *p_what) {
+char *copy_text_arg(int p_n, const char *p_what, const char *p_who = "dispmon_expect") {
   const char *l_text = arg_text_readable(p_n) ? tf_getcstringp(p_n) : nullptr;
   if (!l_text) {
-    out_printf("ERROR(dispmon_expect): %s is not readable\n", p_what);
+    out_printf("ERROR(%s): %s is not readable\n", p_who, p_what);
     return nullptr;
   }
   char *l_copy = mon_strdup(l_text);
@@ -120,6 +121,51 @@ int entry::dispmon_expect_calltf() noexcept {
   }
   entry::dispmon_expect(l_unit, l_tag, l_count, l_text);
   free(l_text);
+  free(l_unit);
+  return 0;
+}
+
+int entry::dispmon_waive(const char *p_unit, int p_tag, const char *p_text,
+                         const char *p_pattern) noexcept {
+  add_waiver(p_unit, p_tag, p_text, p_pattern);
+  after_late_message();
+  return 0;
+}
+
+int entry::dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept {
+  add_requirement(p_unit, p_tag, p_count);
+  after_late_message();
+  return 0;
+}
+
+int entry::dispmon_waive_calltf() noexcept {
+  int l_nump = tf_nump();
+  if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || integer_fault(2)) {
+    out_printf("ERROR(dispmon_waive): Usage: $dispmon_waive(\"unit\", tag, \"text\"[, "
+               "\"scope pattern\"]); tag 48 or 49, \"\" for any text\n");
+    return 0;
+  }
+  char *l_unit = copy_text_arg(1, "unit name", "dispmon_waive");
+  char *l_text = l_unit ? copy_text_arg(3, "text", "dispmon_waive") : nullptr;
+  char *l_pattern = l_text && l_nump == 4 ? copy_text_arg(4, "scope pattern", "dispmon_waive")
+                                          : nullptr;
+  if (l_text && (l_nump == 3 || l_pattern)) entry::dispmon_waive(l_unit, tf_getp(2), l_text, l_pattern);
+  free(l_pattern);
+  free(l_text);
+  free(l_unit);
+  return 0;
+}
+
+int entry::dispmon_require_calltf() noexcept {
+  if (tf_nump() != 3 || !is_integer_arg(2) || !is_integer_arg(3) || integer_fault(2) ||
+      integer_fault(3)) {
+    out_printf("ERROR(dispmon_require): Usage: $dispmon_require(\"unit\", tag, count); tag -1 "
+               "for any, count 1 or more\n");
+    return 0;
+  }
+  char *l_unit = copy_text_arg(1, "unit name", "dispmon_require");
+  if (!l_unit) return 0;
+  entry::dispmon_require(l_unit, tf_getp(2), tf_getp(3));
   free(l_unit);
   return 0;
 }

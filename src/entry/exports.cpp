@@ -82,3 +82,22 @@ int enable_dispmon_finish() noexcept { return serve(&monitor_copy::enable_dispmo
 int dispmon_expect_checktf() noexcept { return serve(&monitor_copy::expect_checktf); }
 
 int do_dispmon_expect() noexcept { return serve(&monitor_copy::expect_calltf); }
+
+int ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag, int p_value) noexcept {
+  return serve(&monitor_copy::ch_dispmon_scope, p_pattern, p_unit, p_tag, p_value);
+}
+
+int do_ch_dispmon_scope() noexcept { return serve(&monitor_copy::ch_dispmon_scope_calltf); }
+
+int dispmon_waive(const char *p_unit, int p_tag, const char *p_text,
+                  const char *p_pattern) noexcept {
+  return serve(&monitor_copy::dispmon_waive, p_unit, p_tag, p_text, p_pattern);
+}
+
+int do_dispmon_waive() noexcept { return serve(&monitor_copy::waive_calltf); }
+
+int dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept {
+  return serve(&monitor_copy::dispmon_require, p_unit, p_tag, p_count);
+}
+
+int do_dispmon_require() noexcept { return serve(&monitor_copy::require_calltf); }

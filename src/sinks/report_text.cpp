@@ -89,6 +89,73 @@ void print_expectations(const RunReport &p_report) {
   }
 }
 
+// The waivers: each with what it took, and "unused waiver" for one that
+// took nothing; then the configured units that sent no message. Nothing
+// when there is neither.
+void print_waivers(const RunReport &p_report) {
+  if (p_report.nwaivers > 0) {
+    int l_unit_width = static_cast<int>(strlen("unit"));
+    int l_taken_width = static_cast<int>(strlen("taken"));
+    int l_scope_width = static_cast<int>(strlen("scope"));
+    char l_num[32];
+    for (size_t i = 0; i < p_report.nwaivers; ++i) {
+      const ReportWaiver &w = p_report.waivers[i];
+      int l_len = static_cast<int>(strlen(w.unit));
+      if (l_len > l_unit_width) l_unit_width = l_len;
+      l_len = snprintf(l_num, sizeof l_num, "%" PRIu64, w.taken);
+      if (l_len > l_taken_width) l_taken_width = l_len;
+      l_len = static_cast<int>(strlen(w.pattern ? w.pattern : "(any)"));
+      if (l_len > l_scope_width) l_scope_width = l_len;
+    }
+    out_printf("waivers:\n");
+    out_printf("%-*s  tag  %*s  %-*s  text\n", l_unit_width, "unit", l_taken_width, "taken",
+               l_scope_width, "scope");
+    for (size_t i = 0; i < p_report.nwaivers; ++i) {
+      const ReportWaiver &w = p_report.waivers[i];
+      out_printf("%-*s  %3d  %*" PRIu64 "  %-*s  ", l_unit_width, w.unit, w.tag, l_taken_width,
+                 w.taken, l_scope_width, w.pattern ? w.pattern : "(any)");
+      if (w.text) out_printf("\"%s\"", w.text);
+      else out_printf("(any)");
+      out_printf("%s\n", w.taken ? "" : "  unused waiver");
+    }
+  }
+  if (p_report.nsilent > 0) {
+    out_printf("configured units that sent no message:");
+    for (size_t i = 0; i < p_report.nsilent; ++i) out_printf(" %s", p_report.silent_units[i]);
+    out_printf("\n");
+  }
+}
+
+void write_optional_string(FILE *f, const char *p_text) {
+  if (p_text) json_write_string(f, p_text, strlen(p_text));
+  else fputs("null", f);
+}
+
+void write_waivers(FILE *f, const RunReport &p_report) {
+  if (p_report.nwaivers > 0) {
+    fputs(",\"waivers\":[", f);
+    for (size_t i = 0; i < p_report.nwaivers; ++i) {
+      const ReportWaiver &w = p_report.waivers[i];
+      fputs(i ? ",{\"unit\":" : "{\"unit\":", f);
+      json_write_string(f, w.unit, strlen(w.unit));
+      fprintf(f, ",\"tag\":%d,\"text\":", w.tag);
+      write_optional_string(f, w.text);
+      fputs(",\"scope\":", f);
+      write_optional_string(f, w.pattern);
+      fprintf(f, ",\"taken\":%" PRIu64 "}", w.taken);
+    }
+    fputc(']', f);
+  }
+  if (p_report.nsilent > 0) {
+    fputs(",\"silent_units\":[", f);
+    for (size_t i = 0; i < p_report.nsilent; ++i) {
+      if (i) fputc(',', f);
+      json_write_string(f, p_report.silent_units[i], strlen(p_report.silent_units[i]));
+    }
+    fputc(']', f);
+  }
+}
+
 void write_counts(FILE *f, const MessageCounts &p_counts) {
   fprintf(f, "{\"DBG\":%" PRIu64 ",\"INFO\":%" PRIu64 ",\"PLAIN\":%" PRIu64
              ",\"WARNING\":%" PRIu64 ",\"ERROR\":%" PRIu64,
@@ -109,8 +176,7 @@ void write_expectations(FILE *f, const RunReport &p_report) {
     fputs(i ? ",{\"unit\":" : "{\"unit\":", f);
     json_write_string(f, e.unit, strlen(e.unit));
     fprintf(f, ",\"tag\":%d,\"text\":", e.tag);
-    if (e.text) json_write_string(f, e.text, strlen(e.text));
-    else fputs("null", f);
+    write_optional_string(f, e.text);
     fprintf(f, ",\"declared\":%" PRId64 ",\"seen\":%" PRId64 "}", e.declared, e.seen);
   }
   fputc(']', f);
@@ -169,6 +235,7 @@ void report_text_print(const RunReport &p_report) {
   if (p_report.finish == FinishState::kNone) out_printf("none\n");
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
   print_expectations(p_report);
+  print_waivers(p_report);
   report_text_print_result(*p_report.verdict);
 }
 
@@ -192,6 +259,7 @@ void report_text_write_record(const RunReport &p_report) {
   if (p_report.finish == FinishState::kNone) fputs("null}", f);
   else fprintf(f, "\"%s\"}", p_report.finish_reason);
   write_expectations(f, p_report);
+  write_waivers(f, p_report);
   const Verdict &l_verdict = *p_report.verdict;
   fprintf(f, ",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

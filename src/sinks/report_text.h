@@ -45,6 +45,14 @@ struct ReportExpectation {
   int64_t seen;
 };
 
+struct ReportWaiver {
+  const char *unit;
+  int tag;
+  const char *text;     // NULL: any text
+  const char *pattern;  // NULL: any instance
+  uint64_t taken;       // messages it took; 0: an unused waiver
+};
+
 enum class FinishState { kNone, kPending, kEndedByMonitor };
 
 // Everything the report shows.
@@ -58,6 +66,10 @@ struct RunReport {
   const char *finish_reason;  // with kPending and kEndedByMonitor: "errors", "warnings", ...
   const ReportExpectation *expectations;
   size_t nexpectations;
+  const ReportWaiver *waivers;
+  size_t nwaivers;
+  const char *const *silent_units;  // configured units that sent no message, in name order
+  size_t nsilent;
   const Verdict *verdict;
   uint64_t time_ticks;  // the simulation time at the end
 };

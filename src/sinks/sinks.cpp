@@ -60,8 +60,8 @@ void write_json_record(const PrintedMessage &p_msg) {
   }
   fputs(",\"text\":", f);
   json_write_string(f, p_msg.text, p_msg.text_len);
-  fprintf(f, ",\"form\":\"%s\",\"expected\":%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
-          p_msg.expected ? "true" : "false");
+  fprintf(f, ",\"form\":\"%s\",\"expected\":%s%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
+          p_msg.expected ? "true" : "false", p_msg.waived ? ",\"waived\":true" : "");
   fflush(f);
 }
 

@@ -31,6 +31,7 @@ struct PrintedMessage {
   const char *instance;    // the instance text shown in the brackets
   int add_newline;         // 1: the $dispmon form; 0: the $writemon form
   bool expected;           // an expected warning or error: not counted, no limit
+  bool waived;             // a waived warning or error: not counted, no limit
   uint64_t time_ticks;     // the simulation time of the message
   const char *time_text;   // the time as the tag string shows it
   const char *file;        // the call's source file, or NULL

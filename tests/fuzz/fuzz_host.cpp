@@ -14,6 +14,8 @@
 #include "kestrane/monitor.h"
 #include "core/alloc.h"
 #include "core/expect.h"
+#include "core/scopes.h"
+#include "core/waivers.h"
 #include "core/units.h"
 
 namespace fuzz {
@@ -202,8 +204,11 @@ monitor_state_t g_initial;
 void remember_initial_monitor() { g_initial = ms; }
 
 void reset_monitor() {
-  // The expectations first: they point at the units' records.
+  // The expectations, scope rules and waivers first: they point at the
+  // units' records.
   expect_reset();
+  scope_rules_reset();
+  waivers_reset();
   if (ms.unit_tbl) {
     auto **units = static_cast<UnitInfo **>(ht_sorted_list(ms.unit_tbl, UnitInfo_cmp));
     if (!units) abort();

@@ -19,7 +19,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 declare -A seeds=([fuzz_format]=format [fuzz_monitor_spec]=monitor_spec [fuzz_hasher]=hasher
-                 [fuzz_expect]=expect [fuzz_json]=json)
+                 [fuzz_expect]=expect [fuzz_json]=json [fuzz_scopes]=scopes)
 pids=()
 for target in "$@"; do
   mkdir -p "$work/$target"

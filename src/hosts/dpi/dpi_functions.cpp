@@ -126,6 +126,22 @@ void kestrane_dispmon_expect(const char *unit, int tag, int count, const char *m
       [] { do_dispmon_expect(); });
 }
 
+void kestrane_ch_dispmon_scope(const char *pattern, const char *unit, int tag,
+                               int value) noexcept {
+  run(Prints::kYes, {text(pattern), text(unit), integer(tag), integer(value)},
+      [] { do_ch_dispmon_scope(); });
+}
+
+void kestrane_dispmon_waive(const char *unit, int tag, const char *msg,
+                            const char *pattern) noexcept {
+  run(Prints::kYes, {text(unit), integer(tag), text(msg), text(pattern)},
+      [] { do_dispmon_waive(); });
+}
+
+void kestrane_dispmon_require(const char *unit, int tag, int count) noexcept {
+  run(Prints::kYes, {text(unit), integer(tag), integer(count)}, [] { do_dispmon_require(); });
+}
+
 // --- the TF routines over the current call ---
 
 TF_LOCAL PLI_INT32 tf_nump(void) {

@@ -32,6 +32,13 @@ MON_API void kestrane_enable_dispmon_finish(int value) MON_NOEXCEPT;
 /* $dispmon_expect; an empty text matches any text. */
 MON_API void kestrane_dispmon_expect(const char *unit, int tag, int count,
                                      const char *text) MON_NOEXCEPT;
+/* $ch_dispmon_scope, $dispmon_waive ("" for any text or scope) and
+ * $dispmon_require (tag -1 for any). */
+MON_API void kestrane_ch_dispmon_scope(const char *pattern, const char *unit, int tag,
+                                       int value) MON_NOEXCEPT;
+MON_API void kestrane_dispmon_waive(const char *unit, int tag, const char *text,
+                                    const char *pattern) MON_NOEXCEPT;
+MON_API void kestrane_dispmon_require(const char *unit, int tag, int count) MON_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,144 @@
+// The scope rules, in the order they were given, and their answers.
+//
+// Invariant: g_generation counts the rules added; a call-site record whose
+// memo has another generation, or was made for another unit, is asked anew.
+#include "core/scopes.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alloc.h"
+#include "core/callsite.h"
+#include "sinks/sinks.h"
+
+bool g_message_rules = false;
+
+namespace {
+
+struct ScopeRule {
+  char *pattern;          // owned
+  const UnitInfo *unit;   // NULL: every unit
+  uint64_t covers;        // bit T: the rule has a say on tag T
+  uint64_t values;        // bit T: what it says, within covers
+};
+
+ScopeRule *g_rules = nullptr;
+size_t g_used = 0;
+size_t g_size = 0;
+unsigned g_generation = 0;
+
+uint64_t tag_bit(int p_tag) { return uint64_t{1} << p_tag; }
+
+// The bits of the tags p_from to 49.
+uint64_t tags_from(int p_from) {
+  uint64_t l_all = tag_bit(kNumTags) - 1;
+  return l_all & ~(tag_bit(p_from) - 1);
+}
+
+// What the rules say for the instance p_instance and the unit p_unit.
+ScopeMemo answer(const char *p_instance, const UnitInfo *p_unit) {
+  ScopeMemo l_memo{g_generation, p_unit, 0, 0};
+  if (!p_instance) return l_memo;  // a message outside any instance: no rule matches
+  for (size_t i = 0; i < g_used; ++i) {
+    const ScopeRule &r = g_rules[i];
+    if (r.unit && r.unit != p_unit) continue;
+    if (!glob_match(r.pattern, p_instance)) continue;
+    l_memo.values = (l_memo.values & ~r.covers) | (r.values & r.covers);
+    l_memo.covers |= r.covers;
+  }
+  return l_memo;
+}
+
+}  // namespace
+
+bool glob_match(const char *p_pattern, const char *p_text) {
+  // The last '*' met and the text position it stands for: on a mismatch, the
+  // star takes one more character and the match goes on from there.
+  const char *l_star = nullptr;
+  const char *l_resume = nullptr;
+  while (*p_text) {
+    if (*p_pattern == '*') {
+      l_star = p_pattern++;
+      l_resume = p_text;
+    } else if (*p_pattern == '?' || *p_pattern == *p_text) {
+      ++p_pattern;
+      ++p_text;
+    } else if (l_star) {
+      p_pattern = l_star + 1;
+      p_text = ++l_resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p_pattern == '*') ++p_pattern;
+  return *p_pattern == '\0';
+}
+
+bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_value) {
+  const UnitInfo *l_unit = nullptr;
+  if (strcmp(p_unit, "all") != 0) {
+    UnitInfo *l_record = unit_record(p_unit);
+    if (!l_record) return false;  // reported by the table
+    l_record->named = true;
+    l_unit = l_record;
+  }
+  if (g_used == g_size) {
+    size_t l_size = g_size ? 2 * g_size : 8;
+    auto *l_rules = static_cast<ScopeRule *>(mon_realloc(g_rules, l_size * sizeof *g_rules));
+    if (!l_rules) {
+      out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+      return false;
+    }
+    g_rules = l_rules;
+    g_size = l_size;
+  }
+  char *l_pattern = mon_strdup(p_pattern);
+  if (!l_pattern) {
+    out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+    return false;
+  }
+  ScopeRule &r = g_rules[g_used++];
+  r.pattern = l_pattern;
+  r.unit = l_unit;
+  if (p_value == 1) {
+    // One unit: the tags below are switched off, as a change of its enables does.
+    r.covers = l_unit ? tags_from(1) : tags_from(p_tag);
+    r.values = tags_from(p_tag);
+  } else {
+    r.covers = tag_bit(p_tag);
+    r.values = 0;
+  }
+  ++g_generation;
+  g_message_rules = true;
+  return true;
+}
+
+int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type) {
+  if (g_used == 0 || p_tag <= 0 || p_tag >= kNumTags) return p_type;
+  if (p_tag >= kTagWarning && tag_off_by_limit(p_unit, p_tag)) return p_type;
+  ScopeMemo l_memo{};
+  const CallSite *l_site = callsite_current();
+  if (l_site && l_site->instance) {
+    if (l_site->scope.generation != g_generation || l_site->scope.unit != p_unit) {
+      l_site->scope = answer(l_site->instance, p_unit);
+    }
+    l_memo = l_site->scope;
+  } else {
+    l_memo = answer(current_instance_name(), p_unit);
+  }
+  uint64_t l_bit = tag_bit(p_tag);
+  if (!(l_memo.covers & l_bit)) return p_type;
+  return (l_memo.values & l_bit) ? tag2mon_type(p_tag) : MON_TYPE_NONE;
+}
+
+size_t scope_rule_count() { return g_used; }
+
+void scope_rules_reset() {
+  for (size_t i = 0; i < g_used; ++i) free(g_rules[i].pattern);
+  free(g_rules);
+  g_rules = nullptr;
+  g_used = g_size = 0;
+  ++g_generation;
+  g_message_rules = false;
+}

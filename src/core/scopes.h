@@ -1,0 +1,51 @@
+// Enables by scope: rules that change the enables of a unit (or of every
+// unit, "all") for the instances whose full path (as %m gives it) matches a
+// glob pattern. '*' matches any run of characters, dots included, and '?'
+// one character.
+//
+// A message of instance I, unit U and tag T follows the last rule whose
+// pattern matches I, whose unit is U or "all", and which has a say on T; with
+// no such rule the unit's own enables decide. A rule has a say on the tags a
+// change of enables writes: value 1 at tag T writes T to 49 (and, for one
+// unit, the tags 1 to T-1 too, which it switches off); value 0 writes T
+// alone. Tag 0 is never written. A warning or error tag that a limit switched
+// off stays off whatever the rules say.
+//
+// The answer for one call site and unit is kept in the call-site record
+// (callsite.h) and renewed when a rule is added: a site's instance never
+// changes. A message without a checked call site (a DPI call, C code) asks
+// the rules each time.
+#ifndef KESTRANE_CORE_SCOPES_H
+#define KESTRANE_CORE_SCOPES_H
+
+#include <cstddef>
+
+#include "core/units.h"
+
+// True once a rule exists that the road of a message must consult: a scope
+// rule, or a required count (waivers.h). route_message tests it alone while
+// nothing of the kind exists.
+extern bool g_message_rules;
+
+// Adds a rule for p_unit (a configured unit name, or "all") over the
+// instances matching p_pattern; the arguments are checked by the caller. The
+// unit gets a record, marked as named by a rule. False when memory runs out
+// (reported).
+bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_value);
+
+// The message type of a message of p_unit (its record; NULL for none) at
+// p_tag for the instance of the current call, given p_type, what the unit's
+// own enables decide.
+int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type);
+
+// Whether p_text matches the glob p_pattern.
+bool glob_match(const char *p_pattern, const char *p_text);
+
+// The number of rules.
+size_t scope_rule_count();
+
+// Forgets every rule, as at load; only tests that run many runs in one
+// process call it.
+void scope_rules_reset();
+
+#endif

@@ -1,0 +1,201 @@
+// The lists of waivers and required counts, in the order they were given.
+#include "core/waivers.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/alloc.h"
+#include "core/callsite.h"
+#include "core/numbers.h"
+#include "core/scopes.h"
+#include "sinks/sinks.h"
+
+size_t g_nrequired = 0;
+
+namespace {
+
+Waiver *g_waivers = nullptr;
+size_t g_nwaivers = 0;
+size_t g_waivers_size = 0;
+Requirement *g_required = nullptr;
+size_t g_required_size = 0;
+
+// Room for one more entry of a list; false after a reported failure.
+template <typename T>
+bool make_room(T *&p_list, size_t p_used, size_t &p_size, const char *p_what) {
+  if (p_used < p_size) return true;
+  size_t l_size = p_size ? 2 * p_size : 8;
+  auto *l_list = static_cast<T *>(mon_realloc(p_list, l_size * sizeof(T)));
+  if (!l_list) {
+    out_printf("ERROR(%s):Not enough memory to record %s\n", modulename, p_what);
+    return false;
+  }
+  p_list = l_list;
+  p_size = l_size;
+  return true;
+}
+
+// An owned copy of p_text, NULL for NULL or ""; *p_failed when the copy
+// could not be made.
+char *optional_copy(const char *p_text, bool *p_failed) {
+  if (!p_text || !*p_text) return nullptr;
+  char *l_copy = mon_strdup(p_text);
+  if (!l_copy) *p_failed = true;
+  return l_copy;
+}
+
+// Reads a decimal integer that fills [p_pos, p_end).
+bool read_number(const char *p_pos, const char *p_end, int *p_value) {
+  if (p_pos == p_end) return false;
+  DecimalText l_read = read_decimal(p_pos, false);
+  if (!l_read.ok || l_read.end != p_end) return false;
+  *p_value = decimal_as_int(l_read);
+  return true;
+}
+
+bool unit_name_ok(const char *p_unit) { return p_unit && *p_unit; }
+
+}  // namespace
+
+bool waiver_args_valid(const char *p_who, const char *p_unit, int p_tag) {
+  if (!unit_name_ok(p_unit)) {
+    out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
+    return false;
+  }
+  if (p_tag != kTagWarning && p_tag != kTagError) {
+    out_printf("ERROR(%s): tag should be 48 or 49 (%d)\n", p_who, p_tag);
+    return false;
+  }
+  return true;
+}
+
+bool waiver_add(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
+  UnitInfo *l_unit = unit_record(p_unit);
+  if (!l_unit || !make_room(g_waivers, g_nwaivers, g_waivers_size, "a waiver")) return false;
+  bool l_failed = false;
+  char *l_text = optional_copy(p_text, &l_failed);
+  char *l_pattern = optional_copy(p_pattern, &l_failed);
+  if (l_failed) {
+    free(l_text);
+    free(l_pattern);
+    out_printf("ERROR(%s):Not enough memory to record a waiver\n", modulename);
+    return false;
+  }
+  l_unit->named = true;
+  g_waivers[g_nwaivers++] = Waiver{l_unit, p_tag, l_text, l_pattern, 0};
+  g_message_rules = true;
+  return true;
+}
+
+bool waiver_parse(char *p_value, const char **p_unit, int *p_tag, const char **p_text,
+                  const char **p_pattern) {
+  // The scope comes after the last '@', the text after the second ':'.
+  char *l_at = strrchr(p_value, '@');
+  *p_pattern = nullptr;
+  if (l_at) {
+    *l_at = '\0';
+    if (!l_at[1]) return false;
+    *p_pattern = l_at + 1;
+  }
+  char *l_colon = strchr(p_value, ':');
+  if (!l_colon || l_colon == p_value) return false;
+  *l_colon = '\0';
+  char *l_tag = l_colon + 1;
+  char *l_text = strchr(l_tag, ':');
+  char *l_tag_end = l_text ? l_text : l_tag + strlen(l_tag);
+  if (!read_number(l_tag, l_tag_end, p_tag)) return false;
+  *p_unit = p_value;
+  *p_text = l_text && l_text[1] ? l_text + 1 : nullptr;
+  return true;
+}
+
+bool waiver_exists_for(const UnitInfo *p_unit, int p_tag) {
+  if (p_tag != kTagWarning && p_tag != kTagError) return false;
+  for (size_t i = 0; i < g_nwaivers; ++i) {
+    if (g_waivers[i].unit == p_unit && g_waivers[i].tag == p_tag) return true;
+  }
+  return false;
+}
+
+bool waiver_take(const UnitInfo *p_unit, int p_tag, const char *p_text) {
+  for (size_t i = 0; i < g_nwaivers; ++i) {
+    Waiver &w = g_waivers[i];
+    if (w.unit != p_unit || w.tag != p_tag) continue;
+    if (w.text && !strstr(p_text, w.text)) continue;
+    if (w.pattern) {
+      const char *l_instance = current_instance_name();
+      if (!l_instance || !glob_match(w.pattern, l_instance)) continue;
+    }
+    ++w.taken;
+    return true;
+  }
+  return false;
+}
+
+size_t waiver_count() { return g_nwaivers; }
+const Waiver *waiver_at(size_t p_index) { return &g_waivers[p_index]; }
+
+bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_count) {
+  if (!unit_name_ok(p_unit)) {
+    out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
+    return false;
+  }
+  if (p_tag < -1 || p_tag >= kNumTags) {
+    out_printf("ERROR(%s): tag should be -1 (any) or between 0 and 49 (%d)\n", p_who, p_tag);
+    return false;
+  }
+  if (p_count < 1) {
+    out_printf("ERROR(%s): count should be 1 or more (%d)\n", p_who, p_count);
+    return false;
+  }
+  return true;
+}
+
+bool require_add(const char *p_unit, int p_tag, int p_count) {
+  UnitInfo *l_unit = unit_record(p_unit);
+  if (!l_unit || !make_room(g_required, g_nrequired, g_required_size, "a required count")) {
+    return false;
+  }
+  g_required[g_nrequired++] = Requirement{l_unit, p_tag, p_count, 0};
+  g_message_rules = true;
+  return true;
+}
+
+bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count) {
+  char *l_first = strchr(p_value, ':');
+  if (!l_first || l_first == p_value) return false;
+  *l_first = '\0';
+  char *l_second = strchr(l_first + 1, ':');
+  *p_tag = -1;
+  const char *l_count = l_first + 1;
+  if (l_second) {
+    if (!read_number(l_first + 1, l_second, p_tag)) return false;
+    l_count = l_second + 1;
+  }
+  if (!read_number(l_count, l_count + strlen(l_count), p_count)) return false;
+  *p_unit = p_value;
+  return true;
+}
+
+void require_count_message(const UnitInfo *p_unit, int p_tag) {
+  for (size_t i = 0; i < g_nrequired; ++i) {
+    Requirement &r = g_required[i];
+    if (r.unit == p_unit && (r.tag < 0 || r.tag == p_tag)) ++r.seen;
+  }
+}
+
+size_t require_count() { return g_nrequired; }
+const Requirement *require_at(size_t p_index) { return &g_required[p_index]; }
+
+void waivers_reset() {
+  for (size_t i = 0; i < g_nwaivers; ++i) {
+    free(g_waivers[i].text);
+    free(g_waivers[i].pattern);
+  }
+  free(g_waivers);
+  free(g_required);
+  g_waivers = nullptr;
+  g_required = nullptr;
+  g_nwaivers = g_waivers_size = g_nrequired = g_required_size = 0;
+  g_message_rules = false;
+}
