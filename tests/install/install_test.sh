@@ -4,7 +4,9 @@
 # that the install ships is built and run in Icarus, and so is a testbench
 # against the installed library (and the VPI module, when it is built), and
 # its SystemVerilog twin in Verilator against the installed DPI-C library.
-# Last, make uninstall must leave the prefix empty.
+# make install ends with the PKG_CONFIG_PATH line when pkg-config does not
+# search the prefix. Last, make uninstall must remove everything it made,
+# the prefix's own folders too, and nothing else.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi dpi|nodpi
 set -euo pipefail
@@ -19,7 +21,15 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 
 command -v pkg-config > /dev/null || "$src/scripts/ensure-deps.sh" pkgconf
 
-make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/install.log"
+# pkg-config does not search the prefix: the install ends with the line to set.
+PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR= \
+  make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/install.log"
+cat > "$work/hint.want" <<HINT
+-- pkg-config does not search $prefix/lib/pkgconfig; to build against this install, set:
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig\${PKG_CONFIG_PATH:+:\$PKG_CONFIG_PATH}
+HINT
+tail -n 2 "$work/install.log" | diff -u "$work/hint.want" - ||
+  { echo "make install does not end with the PKG_CONFIG_PATH line"; exit 1; }
 
 # Exactly these files, and the manifest lists exactly them.
 expected=(
@@ -81,6 +91,23 @@ vh_dir=$(pkg-config --variable=verilog_includedir kestrane-monitor)
 # The C example as it installs, built through pkg-config alone.
 cp -r "$root/share/doc/kestrane-monitor/examples/c-api" "$work/c-api"
 make -s -C "$work/c-api" check CFLAGS="-O2 -g -Wall -Wextra -Werror"
+
+# The guide's build script: it runs against the install, and stops with a
+# line of its own, before iverilog, when pkg-config finds nothing.
+if [ "$vpi" = vpi ]; then
+  mkdir "$work/script"
+  (cd "$work/script" && "$src/docs/examples/build_installed.sh" "$here/hello.v" > "$work/hello.got")
+  diff -u "$here/hello.out" "$work/hello.got" || { echo "build_installed.sh: output differs"; exit 1; }
+  rm -f "$work/script/sim.vvp"
+  status=0
+  (cd "$work/script" && PKG_CONFIG_LIBDIR=$work/script PKG_CONFIG_SYSROOT_DIR= \
+     "$src/docs/examples/build_installed.sh" "$here/hello.v") > "$work/script.out" 2> "$work/script.err" ||
+    status=$?
+  if [ "$status" = 0 ] || [ -e "$work/script/sim.vvp" ] ||
+     ! grep -q 'pkg-config finds no kestrane-monitor: set PKG_CONFIG_PATH' "$work/script.err"; then
+    echo "build_installed.sh without the package: status $status, stderr:"; cat "$work/script.err"; exit 1
+  fi
+fi
 
 # A testbench against the installed monitor.vh and library.
 iverilog -I "$vh_dir" -o "$work/hello.vvp" "$here/hello.v"
@@ -162,10 +189,26 @@ build_lib=$(cd "$build" && pwd)/libmonitor.so
 diff -u "$work/hello.want" "$work/hello.got" || { echo "two paths: output differs"; exit 1; }
 
 make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/uninstall.log"
-left=$(cd "$root" && find . -mindepth 1)
+# The prefix's folders went too: the install made them under DESTDIR.
+left=$(cd "$stage" && find . -mindepth 1)
 if [ -n "$left" ]; then
   echo "make uninstall left behind:"
   echo "$left"
   exit 1
 fi
+
+# Under a DESTDIR whose /opt holds something else, with pkg-config searching
+# the prefix: no PKG_CONFIG_PATH line, and uninstall keeps /opt and its files.
+stage2=$work/stage2
+mkdir -p "$stage2/opt/other"
+touch "$stage2/opt/other/file"
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR= \
+  make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage2" > "$work/install2.log"
+if grep -q PKG_CONFIG_PATH "$work/install2.log"; then
+  echo "make install printed a PKG_CONFIG_PATH line for a prefix pkg-config searches"; exit 1
+fi
+make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage2" > "$work/uninstall2.log"
+left=$(cd "$stage2" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./opt ./opt/other ./opt/other/file " ] ||
+  { echo "make uninstall under an existing /opt left: $left"; exit 1; }
 echo "installed, used through pkg-config, and uninstalled under $prefix"
