@@ -126,7 +126,24 @@ int change_enables(const char *l_unit_name, int l_tag, int l_value) {
   return 0;
 }
 
-void scan_n_chdispmon(char *str) {
+namespace {
+
+// Whether the unit name of an item that failed the grammar is what failed it:
+// a character other than a lower-case letter, a digit or '_', or a name
+// longer than a unit name may be.
+bool bad_unit_name(const char *p_item) {
+  size_t l_len = strcspn(p_item, "=");
+  if (l_len > kMaxUnitName) return true;
+  for (size_t i = 0; i < l_len; ++i) {
+    if (!is_unit_char(p_item[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void scan_n_chdispmon(char *str, bool p_command_line) {
+  static bool l_name_rule_told = false;
   char *l_pos = str;
   while (*l_pos) {
     if (*l_pos == ',') {
@@ -144,6 +161,13 @@ void scan_n_chdispmon(char *str) {
       change_enables(l_name, l_level, l_value);
     } else {
       notice(kTagWarning, "Format incorrect in monitor spec \"%s\" - ignored", l_item);
+      if (p_command_line && !l_name_rule_told && bad_unit_name(l_item)) {
+        l_name_rule_told = true;
+        notice(kTagNotice,
+               "Unit names in a +mon+ spec are lower-case letters, digits and _ (at most %d): "
+               "use $ch_dispmon for other names",
+               static_cast<int>(kMaxUnitName));
+      }
     }
   }
 }

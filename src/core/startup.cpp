@@ -122,7 +122,7 @@ void read_enable_options() {
   if (const char *l_text = plusarg("mon+")) {
     if (char *l_spec = copy_spec(l_text)) {
       notice(kTagNotice, "Scanned Monitors specification: %s", l_spec);
-      scan_n_chdispmon(l_spec);
+      scan_n_chdispmon(l_spec, true);
       free(l_spec);
     }
   }

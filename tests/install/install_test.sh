@@ -187,6 +187,21 @@ build_lib=$(cd "$build" && pwd)/libmonitor.so
   echo "*** Kestrane monitor already loaded from $pli; the copy in $build_lib registers no tasks"
   tail -n +2 "$here/hello.out"; } > "$work/hello.want"
 diff -u "$work/hello.want" "$work/hello.got" || { echo "two paths: output differs"; exit 1; }
+# The same file loaded twice is the same monitor, and its second boot says so.
+loaded_twice() {
+  local file=$1 what=$2
+  shift 2
+  (cd "$work" && vvp -n "$@") > "$work/hello.got"
+  { head -n 1 "$here/hello.out"
+    echo "*** Kestrane monitor loaded again from $file; the same monitor registers its tasks again"
+    tail -n +2 "$here/hello.out"; } > "$work/hello.want"
+  diff -u "$work/hello.want" "$work/hello.got" || { echo "$what: output differs"; exit 1; }
+}
+loaded_twice "$pli" "the same -cadpli= twice" -mcadpli hello.vvp "-cadpli=$pli:monitor_pli_boot" \
+  "-cadpli=$pli:monitor_pli_boot"
+if [ "$vpi" = vpi ]; then
+  loaded_twice "$vpi_dir/monitor.vpi" "-m monitor twice" -M "$vpi_dir" -m monitor -m monitor hello.vvp
+fi
 
 make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/uninstall.log"
 # The prefix's folders went too: the install made them under DESTDIR.
