@@ -81,5 +81,6 @@ s_tfcell *monitor_pli_boot() noexcept {
     io_printf("*** Registering Kestrane monitor system tasks...\n");
   }
   l_booted = true;
+  deliver_held_calls();
   return monitor_veriusertfs;
 }

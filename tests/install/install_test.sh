@@ -139,7 +139,8 @@ fi
 
 # A user's VPI module built once from the installed files, loaded beside the
 # monitor through cadpli and as the VPI module, before and after it: one
-# monitor, one set of counts, the start-up notices once.
+# monitor, one set of counts, the start-up notices once. Its calls at load
+# time, before the monitor has booted, are held and come out in order.
 user_case=$here/../sim/user_module/cases/shared_monitor
 cc -fPIC -shared -O2 -Wall -Wextra -Werror -I/usr/include/iverilog \
   $(pkg-config --cflags kestrane-monitor) -o "$work/user_module.vpi" \
@@ -164,19 +165,22 @@ if [ "$vpi" = vpi ]; then
 
   # Both copies loaded: the second says so in one line and registers nothing;
   # the run goes on with the first, and the user module's calls go there too.
+  # HEAD: the lines before the second copy's line (the boot line, and the
+  # lines of the user module's calls at load time when it loads in between).
   second_copy() {
-    local first=$1 second=$2 what=$3
-    shift 3
+    local first=$1 second=$2 head=$3 what=$4
+    shift 4
     (cd "$work" && vvp -n "$@" "${user_plusargs[@]}") > "$work/user.got" 2> "$work/user.err" ||
       { echo "$what: vvp failed"; cat "$work/user.err"; exit 1; }
-    { head -n 1 "$user_case.out"
+    { head -n "$head" "$user_case.out"
       echo "*** Kestrane monitor already loaded from $first; the copy in $second registers no tasks"
-      tail -n +2 "$user_case.out"; } > "$work/user.want"
+      tail -n +$((head + 1)) "$user_case.out"; } > "$work/user.want"
     diff -u "$work/user.want" "$work/user.got" || { echo "$what: output differs"; exit 1; }
   }
-  second_copy "$pli" "$vpi_dir/monitor.vpi" "cadpli, then the VPI module" \
+  at_load=$(grep -c '\[pli callback\]' "$user_case.out")
+  second_copy "$pli" "$vpi_dir/monitor.vpi" $((1 + at_load)) "cadpli, then the VPI module" \
     -mcadpli "${user[@]}" -M "$vpi_dir" -m monitor shared.vvp "-cadpli=$pli:monitor_pli_boot"
-  second_copy "$vpi_dir/monitor.vpi" "$pli" "the VPI module, then cadpli" \
+  second_copy "$vpi_dir/monitor.vpi" "$pli" 1 "the VPI module, then cadpli" \
     -M "$vpi_dir" -m monitor -mcadpli "${user[@]}" shared.vvp "-cadpli=$pli:monitor_pli_boot"
 fi
 # The same library from two paths: the installed one and the build's.
