@@ -7,7 +7,8 @@
 # The pkg-config file is written at install time, so that it names the prefix
 # actually installed to. The last rule writes share/kestrane-monitor/
 # install-manifest.txt: every file installed and every directory the install
-# created, relative to the prefix, which is what `make uninstall` removes.
+# created, relative to the prefix (the folders of the prefix itself by their
+# absolute paths), which is what `make uninstall` removes.
 
 set(KESTRANE_MONITOR_VERSION 0.1.0)
 
@@ -45,6 +46,15 @@ install(CODE [[
       list(APPEND _km_created "${_km_dir}")
     endif()
   endforeach()
+  # The folders of the prefix itself (below DESTDIR) that this install makes
+  # are listed by their absolute paths, so that uninstall removes them too.
+  string(REGEX REPLACE "/+$" "" _km_path "${CMAKE_INSTALL_PREFIX}")
+  while(_km_path MATCHES "^/.")
+    if(NOT IS_DIRECTORY "$ENV{DESTDIR}${_km_path}")
+      list(APPEND _km_created "${_km_path}")
+    endif()
+    get_filename_component(_km_path "${_km_path}" DIRECTORY)
+  endwhile()
 ]])
 
 install(TARGETS monitor LIBRARY DESTINATION lib)
@@ -117,7 +127,8 @@ install(CODE [[
 ]])
 
 # The manifest: the files installed, then the directories created, deepest
-# first, so that uninstall can remove them in the order listed.
+# first (the prefix's own folders, which begin with "/", sort last), so that
+# uninstall can remove them in the order listed.
 install(CODE [[
   set(_km_lines "")
   foreach(_km_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)

@@ -17,8 +17,8 @@
 `define KESTRANE_MONITOR_MACROS_ONLY
 `include "kestrane_monitor.svh"
 `undef KESTRANE_MONITOR_MACROS_ONLY
-
-package kestrane_monitor_pkg;
+/* verilator lint_off TIMESCALEMOD */  // no `timescale: a testbench's own is welcome
+package kestrane_monitor_pkg;  /* verilator lint_on TIMESCALEMOD */
 
   // A testbench uses some of the constants only: Verilator's -Wall must not
   // fail its build for those it leaves unused.

@@ -100,6 +100,10 @@ MON_API int do_dispmon_require(void) MON_NOEXCEPT;
  * on, so that the process has one monitor. */
 struct monitor_copy;
 MON_API const struct monitor_copy *monitor_serving_copy(void) MON_NOEXCEPT;
+/* For the library itself: hands the calls this copy holds (those that came
+ * before any copy had booted) to the copy that serves, in order; called by
+ * that copy once it has booted. */
+MON_API void monitor_deliver_held(const struct monitor_copy *serving) MON_NOEXCEPT;
 
 /* PLI 1.0 bootstrap: prints the boot line and returns the task table. A copy
  * of the library loaded after another one prints one line saying so instead,

@@ -157,9 +157,28 @@ int change_enables_in_scope(const char *p_pattern, const char *l_unit_name, int 
   return 0;
 }
 
-void scan_n_chdispmon(char *str) { scan_spec_in_scope(str, nullptr); }
+namespace {
 
-void scan_spec_in_scope(char *str, const char *p_pattern) {
+// Whether the unit name of an item that failed the grammar is what failed it:
+// a character other than a lower-case letter, a digit or '_', or a name
+// longer than a unit name may be.
+bool bad_unit_name(const char *p_item) {
+  size_t l_len = strcspn(p_item, "=");
+  if (l_len > kMaxUnitName) return true;
+  for (size_t i = 0; i < l_len; ++i) {
+    if (!is_unit_char(p_item[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void scan_n_chdispmon(char *str, bool p_command_line) {
+  scan_spec_in_scope(str, nullptr, p_command_line);
+}
+
+void scan_spec_in_scope(char *str, const char *p_pattern, bool p_command_line) {
+  static bool l_name_rule_told = false;
   char *l_pos = str;
   while (*l_pos) {
     if (*l_pos == ',') {
@@ -175,6 +194,13 @@ void scan_spec_in_scope(char *str, const char *p_pattern) {
     int l_value = 0;
     if (!match_item(l_item, &l_name, &l_level, &l_value)) {
       notice(kTagWarning, "Format incorrect in monitor spec \"%s\" - ignored", l_item);
+      if (p_command_line && !l_name_rule_told && bad_unit_name(l_item)) {
+        l_name_rule_told = true;
+        notice(kTagNotice,
+               "Unit names in a +mon+ spec are lower-case letters, digits and _ (at most %d): "
+               "use $ch_dispmon for other names",
+               static_cast<int>(kMaxUnitName));
+      }
     } else if (p_pattern) {
       change_enables_in_scope(p_pattern, l_name, l_level, l_value);
     } else {

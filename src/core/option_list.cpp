@@ -2,8 +2,9 @@
 // command line against it: a plusarg that looks like one of them but is none
 // (a misspelt name, a wrong separator, a second copy of an option of which
 // only the first counts) gets one "disp" notice at tag 30 naming the option
-// it was probably meant to be. Plusargs far from every option belong to the
-// testbench and are left alone.
+// it was probably meant to be. Every "+mon_" plusarg is the library's, so one
+// that is no option names the nearest option however far; other plusargs far
+// from every option belong to the testbench and are left alone.
 //
 // An option added to the library gets its row in kOptions.
 #include "core/option_list.h"
@@ -176,6 +177,42 @@ const Option *meant(const char *p_text) {
   return l_best;
 }
 
+// Every name that begins with "mon_" is the library's: the option nearest to
+// p_text, however far, among those of the same beginning ("mon_"); the longest
+// common beginning wins, then the fewest edits. NULL for any other name.
+const Option *nearest_own(const char *p_text) {
+  for (int i = 0; i < 4; ++i) {
+    if (tolower(static_cast<unsigned char>(p_text[i])) != "mon_"[i]) return nullptr;
+  }
+  char l_typed[kMaxCompared + 1];
+  size_t l_typed_len = folded(p_text, strcspn(p_text, "=+"), l_typed);
+  if (l_typed_len > kMaxCompared) l_typed_len = folded(p_text, kMaxCompared, l_typed);
+  const Option *l_best = nullptr;
+  size_t l_best_common = 0;
+  size_t l_best_distance = 0;
+  for (const Option &l_option : kOptions) {
+    if (strncmp(l_option.name, "mon_", 4) != 0) continue;
+    char l_name[kMaxCompared + 1];
+    size_t l_name_len = folded(l_option.name, strlen(l_option.name), l_name);
+    size_t l_common = 0;
+    while (l_common < l_typed_len && l_common < l_name_len && l_typed[l_common] == l_name[l_common])
+      ++l_common;
+    size_t l_distance = edit_distance(l_typed, l_typed_len, l_name, l_name_len);
+    if (!l_best || l_common > l_best_common ||
+        (l_common == l_best_common && l_distance < l_best_distance)) {
+      l_best = &l_option;
+      l_best_common = l_common;
+      l_best_distance = l_distance;
+    }
+  }
+  return l_best;
+}
+
+const Option *meant_or_nearest_own(const char *p_text) {
+  const Option *l_meant = meant(p_text);
+  return l_meant ? l_meant : nearest_own(p_text);
+}
+
 // The plusarg of the command line (without '+') that the start-up pass reads
 // for p_option.
 const char *counted(char **p_argv, int p_argc, const Option &p_option) {
@@ -246,7 +283,7 @@ void check_plusarg_mistakes() {
       }
     } else if (l_reader) {
       misread_notice(l_argv, l_argc, l_text, *l_reader);
-    } else if (const Option *l_meant = meant(l_text)) {
+    } else if (const Option *l_meant = meant_or_nearest_own(l_text)) {
       notice(kTagNotice,
                "Plusarg \"+%s\" is not a monitor option; did you mean %s?", l_text,
                l_meant->shown);

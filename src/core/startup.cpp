@@ -162,7 +162,7 @@ void read_enable_options() {
   if (const char *l_text = plusarg("mon+")) {
     if (char *l_spec = copy_spec(l_text)) {
       notice(kTagNotice, "Scanned Monitors specification: %s", l_spec);
-      scan_n_chdispmon(l_spec);
+      scan_n_chdispmon(l_spec, true);
       free(l_spec);
     }
   }
@@ -213,7 +213,7 @@ void read_scope_option(char *p_value) {
   }
   *l_colon = '\0';
   notice(kTagNotice, "Scanned scope specification for \"%s\": %s", p_value, l_colon + 1);
-  scan_spec_in_scope(l_colon + 1, p_value);
+  scan_spec_in_scope(l_colon + 1, p_value, true);
 }
 
 // Says what a waiver takes, for +mon_waive and $dispmon_waive alike.

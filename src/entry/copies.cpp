@@ -10,11 +10,14 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include <veriuser.h>
 
+#include "core/alloc.h"
 #include "core/units.h"
 #include "entry/entry.h"
 #include "hosts/host_services.h"
@@ -106,7 +109,157 @@ const monitor_copy *find_serving_copy() {
   return l_found;
 }
 
+// Calls held while no copy had booted: the C calls that change something
+// (messages, enables, expectations), in the order they came, each with its
+// own copy of its texts; a message is held as the text it formats to.
+enum class HeldKind { kMessage, kEnables, kExpect };
+
+struct HeldCall {
+  HeldKind kind;
+  int add_newline;  // a message: 1 for cDispmon, 0 for cWritemon
+  int tag;
+  int number;       // the value of an enables change, the count of an expectation
+  char *unit;
+  char *text;       // the message's text, or the expectation's (NULL: any)
+  HeldCall *next;
+};
+
+HeldCall *g_held = nullptr;
+HeldCall **g_held_end = &g_held;
+unsigned long g_dropped = 0;  // calls that could not be held (memory ran out)
+
+char *copy_or_null(const char *p_text, bool *p_ok) {
+  if (!p_text) return nullptr;
+  char *l_copy = mon_strdup(p_text);
+  if (!l_copy) *p_ok = false;
+  return l_copy;
+}
+
+void free_held(HeldCall *p_call) {
+  free(p_call->unit);
+  free(p_call->text);
+  free(p_call);
+}
+
+// Appends a call, or counts it dropped when its copy cannot be made.
+void hold(HeldKind p_kind, int p_add_newline, const char *p_unit, int p_tag, int p_number,
+          char *p_text, bool p_ok) {
+  auto *l_call = static_cast<HeldCall *>(mon_malloc(sizeof(HeldCall)));
+  if (l_call) {
+    *l_call = HeldCall{p_kind, p_add_newline, p_tag, p_number, nullptr, p_text, nullptr};
+    l_call->unit = copy_or_null(p_unit, &p_ok);
+  }
+  if (!l_call || !p_ok) {
+    if (l_call) free_held(l_call);
+    else free(p_text);
+    ++g_dropped;
+    return;
+  }
+  *g_held_end = l_call;
+  g_held_end = &l_call->next;
+}
+
+// Sends a held text through p_to as a message of its own format "%s".
+void send_text(const monitor_copy *p_to, int p_add_newline, const char *p_unit, int p_tag,
+               const char *p_format, ...) {
+  va_list l_args;
+  va_start(l_args, p_format);
+  p_to->domon(p_add_newline, p_unit, p_tag, p_format, l_args);
+  va_end(l_args);
+}
+
+// Hands every held call to p_to, in order. A call made while one is handed
+// on finds p_to serving, and so comes after the held ones.
+void deliver_held(const monitor_copy *p_to) {
+  while (HeldCall *l_call = g_held) {
+    g_held = l_call->next;
+    if (!g_held) g_held_end = &g_held;
+    switch (l_call->kind) {
+      case HeldKind::kMessage:
+        send_text(p_to, l_call->add_newline, l_call->unit, l_call->tag, "%s",
+                  l_call->text ? l_call->text : "");
+        break;
+      case HeldKind::kEnables:
+        p_to->ch_dispmon(l_call->unit, l_call->tag, l_call->number);
+        break;
+      case HeldKind::kExpect:
+        p_to->dispmon_expect(l_call->unit, l_call->tag, l_call->number, l_call->text);
+        break;
+    }
+    free_held(l_call);
+  }
+}
+
+// Asks every other loaded copy to hand over the calls it holds.
+int pull_held(struct dl_phdr_info *p_info, size_t, void *p_to) {
+  const char *l_name = p_info->dlpi_name;
+  if (!l_name || !*l_name) return 0;
+  void *l_handle = dlopen(l_name, RTLD_LAZY | RTLD_NOLOAD);
+  if (!l_handle) return 0;
+  using DeliverFn = void (*)(const monitor_copy *) noexcept;
+  auto l_fn = reinterpret_cast<DeliverFn>(dlsym(l_handle, "monitor_deliver_held"));
+  if (l_fn && l_fn != &monitor_deliver_held) l_fn(static_cast<const monitor_copy *>(p_to));
+  dlclose(l_handle);
+  return 0;
+}
+
+// At the end of the process: the calls still held found no monitor.
+struct HeldAtExit {
+  ~HeldAtExit() {
+    unsigned long l_count = g_dropped;
+    while (HeldCall *l_call = g_held) {
+      g_held = l_call->next;
+      free_held(l_call);
+      ++l_count;
+    }
+    if (l_count == 0) return;
+    printf("ERROR(monitor): %lu call%s of libmonitor.so came while no Kestrane monitor was "
+           "loaded, and none was loaded later: %s dropped; load monitor.vpi (vvp -M DIR -m "
+           "monitor) or libmonitor.so through cadpli\n",
+           l_count, l_count == 1 ? "" : "s", l_count == 1 ? "it is" : "they are");
+    fflush(stdout);
+  }
+} g_held_at_exit;
+
 }  // namespace
+
+void monitor_deliver_held(const monitor_copy *p_to) noexcept {
+  if (!p_to || p_to->size < sizeof(monitor_copy) || p_to == &own_record()) return;
+  if (!g_serving && !g_elsewhere) g_elsewhere = p_to;
+  deliver_held(p_to);
+}
+
+void hold_message(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
+                  va_list p_args) {
+  char *l_text = nullptr;
+  bool l_ok = true;
+  if (p_format) {
+    va_list l_measure;
+    va_copy(l_measure, p_args);
+    int l_size = vsnprintf(nullptr, 0, p_format, l_measure);
+    va_end(l_measure);
+    l_text = l_size >= 0 ? static_cast<char *>(mon_malloc(static_cast<size_t>(l_size) + 1)) : nullptr;
+    if (l_text) vsnprintf(l_text, static_cast<size_t>(l_size) + 1, p_format, p_args);
+    else l_ok = false;
+  }
+  hold(HeldKind::kMessage, p_add_newline, p_unit, p_tag, 0, l_text, l_ok);
+}
+
+void hold_enables(const char *p_unit, int p_tag, int p_value) {
+  hold(HeldKind::kEnables, 0, p_unit, p_tag, p_value, nullptr, true);
+}
+
+void hold_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) {
+  bool l_ok = true;
+  char *l_text = copy_or_null(p_text, &l_ok);
+  hold(HeldKind::kExpect, 0, p_unit, p_tag, p_count, l_text, l_ok);
+}
+
+void deliver_held_calls() {
+  if (!g_serving) return;
+  deliver_held(&own_record());
+  dl_iterate_phdr(pull_held, const_cast<monitor_copy *>(&own_record()));
+}
 
 const monitor_copy *monitor_serving_copy() noexcept {
   return g_serving ? &own_record() : nullptr;
@@ -126,7 +279,10 @@ bool monitor_claim_process() {
 
 const monitor_copy *serving_entry_points() {
   if (g_serving) return &own_record();
-  if (g_elsewhere) return g_elsewhere;
+  if (g_elsewhere) {
+    if (g_held) deliver_held(g_elsewhere);
+    return g_elsewhere;
+  }
   // A copy that began to serve itself before any copy was booted stays so.
   if (ms.unit_tbl) return &own_record();
   // Simulators boot a copy as they load it, so a serving copy can only have
@@ -141,7 +297,10 @@ const monitor_copy *serving_entry_points() {
   l_searched = true;
   l_loads_searched = l_loads;
   g_elsewhere = find_serving_copy();
-  if (g_elsewhere) return g_elsewhere;
+  if (g_elsewhere) {
+    if (g_held) deliver_held(g_elsewhere);
+    return g_elsewhere;
+  }
   l_until_found = host_tf_reachable() ? &own_record() : nullptr;
   return l_until_found;
 }

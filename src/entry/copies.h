@@ -66,4 +66,17 @@ const monitor_copy *serving_entry_points();
 // Says once that a call reached a copy with no monitor to serve it.
 void say_no_monitor();
 
+// Calls that change something and come while no monitor can be reached
+// (before any copy booted) are held, in order, and handed to the copy that
+// boots: cDispmon and cWritemon as their formatted text, ch_dispmon and
+// dispmon_expect as they are. Calls still held when the process ends are
+// counted in one line. Memory that runs out drops the call, counted there too.
+void hold_message(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
+                  va_list p_args);
+void hold_enables(const char *p_unit, int p_tag, int p_value);
+void hold_expect(const char *p_unit, int p_tag, int p_count, const char *p_text);
+// Called by the copy that has just booted and serves: delivers the calls it
+// holds itself, then those that every other loaded copy holds.
+void deliver_held_calls();
+
 #endif

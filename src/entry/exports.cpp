@@ -1,7 +1,8 @@
 // The exported names of kestrane/monitor.h. Each hands its call to the copy
 // that serves the process (copies.h): this copy's own implementation in
-// entry.h, another copy's, or, while no monitor can be reached, nothing: the
-// call is ignored after one line that says so.
+// entry.h, another copy's, or, while no monitor can be reached, nothing: a
+// call that changes something is held for the copy that boots (copies.h),
+// any other is ignored after one line that says so.
 #include "kestrane/monitor.h"
 
 #include "entry/copies.h"
@@ -21,7 +22,9 @@ R serve(R (*monitor_copy::*p_entry)(P...) noexcept, A... p_args) noexcept {
 
 void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const char *p_format,
             va_list p_args) noexcept {
-  serve(&monitor_copy::domon, p_add_newline, p_unitName, p_tag, p_format, p_args);
+  if (const monitor_copy *l_copy = serving_entry_points())
+    l_copy->domon(p_add_newline, p_unitName, p_tag, p_format, p_args);
+  else hold_message(p_add_newline, p_unitName, p_tag, p_format, p_args);
 }
 
 int cDispmon(const char *p_unitName, int p_tag, const char *p_format, ...) noexcept {
@@ -45,11 +48,17 @@ int cDispmonEnabled(const char *p_unitName, int p_tag) noexcept {
 }
 
 int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) noexcept {
-  return serve(&monitor_copy::ch_dispmon, l_unit_name, l_tag, l_value);
+  if (const monitor_copy *l_copy = serving_entry_points())
+    return l_copy->ch_dispmon(l_unit_name, l_tag, l_value);
+  hold_enables(l_unit_name, l_tag, l_value);
+  return 0;
 }
 
 int dispmon_expect(const char *p_unit, int p_tag, int p_count, const char *p_text) noexcept {
-  return serve(&monitor_copy::dispmon_expect, p_unit, p_tag, p_count, p_text);
+  if (const monitor_copy *l_copy = serving_entry_points())
+    return l_copy->dispmon_expect(p_unit, p_tag, p_count, p_text);
+  hold_expect(p_unit, p_tag, p_count, p_text);
+  return 0;
 }
 
 char *dispmon_parse(const char *fmt, int nump, int start, const char *unit) noexcept {

@@ -77,8 +77,19 @@ int (*endofcompile_routines[])(void) = {nullptr};
 
 int err_intercept(int, char *, char *) noexcept { return 1; }
 
+// A copy booted again (the same file loaded twice: `-m monitor` or the same
+// -cadpli= given twice) stays the one monitor and hands over the same table,
+// which the simulator registers again; its line says so.
 s_tfcell *monitor_pli_boot() noexcept {
+  static bool l_booted = false;
   if (!monitor_claim_process()) return no_tasks;
-  io_printf("*** Registering Kestrane monitor system tasks...\n");
+  if (l_booted) {
+    io_printf("*** Kestrane monitor loaded again from %s; the same monitor registers its tasks again\n",
+              monitor_serving_copy()->file);
+  } else {
+    io_printf("*** Registering Kestrane monitor system tasks...\n");
+  }
+  l_booted = true;
+  deliver_held_calls();
   return monitor_veriusertfs;
 }

@@ -4,11 +4,14 @@
 # prints must stand in the guide word for word, as must
 # the exit status that counts the unresolved calls.
 #
-#   troubleshooting.sh CHAPTER LIBRARY
+# The same holds for the table of build failures; the Verilator row is made
+# when the DPI-C library and the folder of the package are given.
 #
-# CHAPTER is the guide's chapter that holds the table.
+#   troubleshooting.sh CHAPTER LIBRARY [DPI_LIBRARY VERILOG_DIR]
+#
+# CHAPTER is the guide's chapter that holds the tables.
 set -euo pipefail
-guide=$1 lib=$2
+guide=$1 lib=$2 dpi_lib=${3:-} verilog=${4:-}
 [ -f "$guide" ] || { echo "no such chapter: $guide"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/troubleshooting-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -55,5 +58,49 @@ check "no -M" quoted -m monitor sim.vvp
 check "bare -cadpli path" quoted -mcadpli sim.vvp -cadpli=libmonitor.so:monitor_pli_boot
 check "wrong bootstrap" quoted -mcadpli sim.vvp -cadpli=./libmonitor.so:monitor_boot
 check "no -mcadpli" silent sim.vvp -cadpli=./libmonitor.so:monitor_pli_boot
-[ "$failed" -eq 0 ] && echo "every load failure prints what the guide quotes"
+
+# The build table: each failure is made, and its line must stand in the guide.
+# build_check WHAT DIR PATTERN COMMAND...: COMMAND, run in DIR, must fail,
+# and the part of its output that matches PATTERN must be quoted.
+build_check() {
+  local what=$1 dir=$2 pattern=$3
+  shift 3
+  local status=0
+  (cd "$dir" && "$@") > "$work/build.out" 2>&1 || status=$?
+  local line
+  line=$(grep -oE -- "$pattern" "$work/build.out" | head -n 1 || true)
+  if [ "$status" = 0 ] || [ -z "$line" ]; then
+    echo "$what: exited with $status, and printed no line like $pattern"
+    cat "$work/build.out"
+    failed=1
+  elif ! grep -qF -- "\"$line\"" <<< "$text"; then
+    echo "$what: the guide does not quote \"$line\""
+    failed=1
+  fi
+}
+# pkg-config finds no kestrane-monitor and prints nothing: -I takes -o, and
+# sim.vvp is read as a design file (the first time there is none).
+nothing=$(PKG_CONFIG_LIBDIR=$work PKG_CONFIG_PATH= pkg-config --variable=verilog_includedir \
+  kestrane-monitor || true)
+mkdir "$work/first"
+cp "$work/tb.v" "$work/first/"
+# shellcheck disable=SC2086
+build_check "iverilog -I with nothing from pkg-config" "$work/first" '^No top level modules.*' \
+  iverilog -I $nothing -o sim.vvp tb.v
+# shellcheck disable=SC2086
+build_check "the same, over an earlier sim.vvp" "$work" '^sim\.vvp:1: syntax error' \
+  iverilog -I $nothing -o sim.vvp tb.v
+if [ -n "$dpi_lib" ]; then
+  cat > "$work/tb.sv" <<'SV'
+module top;
+  import kestrane_monitor_pkg::*;
+  initial dispmon("tb", MON_TAG_PLAIN, "one");
+endmodule
+SV
+  dpi_dir=$(cd "$(dirname "$dpi_lib")" && pwd)
+  build_check "verilator without --vpi" "$work" "undefined reference to \`vpi_get_vlog_info'" \
+    verilator --binary --top-module top +incdir+"$verilog" "$verilog/kestrane_monitor_pkg.sv" tb.sv \
+    -LDFLAGS "-L$dpi_dir -lmonitor_dpi -Wl,-rpath,$dpi_dir"
+fi
+[ "$failed" -eq 0 ] && echo "every load and build failure prints what the guide quotes"
 exit "$failed"

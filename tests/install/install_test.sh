@@ -4,7 +4,9 @@
 # that the install ships is built and run in Icarus, and so is a testbench
 # against the installed library (and the VPI module, when it is built), and
 # its SystemVerilog twin in Verilator against the installed DPI-C library.
-# Last, make uninstall must leave the prefix empty.
+# make install ends with the PKG_CONFIG_PATH line when pkg-config does not
+# search the prefix. Last, make uninstall must remove everything it made,
+# the prefix's own folders too, and nothing else.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi dpi|nodpi
 set -euo pipefail
@@ -19,7 +21,15 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 
 command -v pkg-config > /dev/null || "$src/scripts/ensure-deps.sh" pkgconf
 
-make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/install.log"
+# pkg-config does not search the prefix: the install ends with the line to set.
+PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR= \
+  make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/install.log"
+cat > "$work/hint.want" <<HINT
+-- pkg-config does not search $prefix/lib/pkgconfig; to build against this install, set:
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig\${PKG_CONFIG_PATH:+:\$PKG_CONFIG_PATH}
+HINT
+tail -n 2 "$work/install.log" | diff -u "$work/hint.want" - ||
+  { echo "make install does not end with the PKG_CONFIG_PATH line"; exit 1; }
 
 # Exactly these files, and the manifest lists exactly them.
 expected=(
@@ -82,6 +92,23 @@ vh_dir=$(pkg-config --variable=verilog_includedir kestrane-monitor)
 cp -r "$root/share/doc/kestrane-monitor/examples/c-api" "$work/c-api"
 make -s -C "$work/c-api" check CFLAGS="-O2 -g -Wall -Wextra -Werror"
 
+# The guide's build script: it runs against the install, and stops with a
+# line of its own, before iverilog, when pkg-config finds nothing.
+if [ "$vpi" = vpi ]; then
+  mkdir "$work/script"
+  (cd "$work/script" && "$src/docs/examples/build_installed.sh" "$here/hello.v" > "$work/hello.got")
+  diff -u "$here/hello.out" "$work/hello.got" || { echo "build_installed.sh: output differs"; exit 1; }
+  rm -f "$work/script/sim.vvp"
+  status=0
+  (cd "$work/script" && PKG_CONFIG_LIBDIR=$work/script PKG_CONFIG_SYSROOT_DIR= \
+     "$src/docs/examples/build_installed.sh" "$here/hello.v") > "$work/script.out" 2> "$work/script.err" ||
+    status=$?
+  if [ "$status" = 0 ] || [ -e "$work/script/sim.vvp" ] ||
+     ! grep -q 'pkg-config finds no kestrane-monitor: set PKG_CONFIG_PATH' "$work/script.err"; then
+    echo "build_installed.sh without the package: status $status, stderr:"; cat "$work/script.err"; exit 1
+  fi
+fi
+
 # A testbench against the installed monitor.vh and library.
 iverilog -I "$vh_dir" -o "$work/hello.vvp" "$here/hello.v"
 run_hello() {
@@ -112,7 +139,8 @@ fi
 
 # A user's VPI module built once from the installed files, loaded beside the
 # monitor through cadpli and as the VPI module, before and after it: one
-# monitor, one set of counts, the start-up notices once.
+# monitor, one set of counts, the start-up notices once. Its calls at load
+# time, before the monitor has booted, are held and come out in order.
 user_case=$here/../sim/user_module/cases/shared_monitor
 cc -fPIC -shared -O2 -Wall -Wextra -Werror -I/usr/include/iverilog \
   $(pkg-config --cflags kestrane-monitor) -o "$work/user_module.vpi" \
@@ -137,19 +165,22 @@ if [ "$vpi" = vpi ]; then
 
   # Both copies loaded: the second says so in one line and registers nothing;
   # the run goes on with the first, and the user module's calls go there too.
+  # HEAD: the lines before the second copy's line (the boot line, and the
+  # lines of the user module's calls at load time when it loads in between).
   second_copy() {
-    local first=$1 second=$2 what=$3
-    shift 3
+    local first=$1 second=$2 head=$3 what=$4
+    shift 4
     (cd "$work" && vvp -n "$@" "${user_plusargs[@]}") > "$work/user.got" 2> "$work/user.err" ||
       { echo "$what: vvp failed"; cat "$work/user.err"; exit 1; }
-    { head -n 1 "$user_case.out"
+    { head -n "$head" "$user_case.out"
       echo "*** Kestrane monitor already loaded from $first; the copy in $second registers no tasks"
-      tail -n +2 "$user_case.out"; } > "$work/user.want"
+      tail -n +$((head + 1)) "$user_case.out"; } > "$work/user.want"
     diff -u "$work/user.want" "$work/user.got" || { echo "$what: output differs"; exit 1; }
   }
-  second_copy "$pli" "$vpi_dir/monitor.vpi" "cadpli, then the VPI module" \
+  at_load=$(grep -c '\[pli callback\]' "$user_case.out")
+  second_copy "$pli" "$vpi_dir/monitor.vpi" $((1 + at_load)) "cadpli, then the VPI module" \
     -mcadpli "${user[@]}" -M "$vpi_dir" -m monitor shared.vvp "-cadpli=$pli:monitor_pli_boot"
-  second_copy "$vpi_dir/monitor.vpi" "$pli" "the VPI module, then cadpli" \
+  second_copy "$vpi_dir/monitor.vpi" "$pli" 1 "the VPI module, then cadpli" \
     -M "$vpi_dir" -m monitor -mcadpli "${user[@]}" shared.vvp "-cadpli=$pli:monitor_pli_boot"
 fi
 # The same library from two paths: the installed one and the build's.
@@ -160,12 +191,43 @@ build_lib=$(cd "$build" && pwd)/libmonitor.so
   echo "*** Kestrane monitor already loaded from $pli; the copy in $build_lib registers no tasks"
   tail -n +2 "$here/hello.out"; } > "$work/hello.want"
 diff -u "$work/hello.want" "$work/hello.got" || { echo "two paths: output differs"; exit 1; }
+# The same file loaded twice is the same monitor, and its second boot says so.
+loaded_twice() {
+  local file=$1 what=$2
+  shift 2
+  (cd "$work" && vvp -n "$@") > "$work/hello.got"
+  { head -n 1 "$here/hello.out"
+    echo "*** Kestrane monitor loaded again from $file; the same monitor registers its tasks again"
+    tail -n +2 "$here/hello.out"; } > "$work/hello.want"
+  diff -u "$work/hello.want" "$work/hello.got" || { echo "$what: output differs"; exit 1; }
+}
+loaded_twice "$pli" "the same -cadpli= twice" -mcadpli hello.vvp "-cadpli=$pli:monitor_pli_boot" \
+  "-cadpli=$pli:monitor_pli_boot"
+if [ "$vpi" = vpi ]; then
+  loaded_twice "$vpi_dir/monitor.vpi" "-m monitor twice" -M "$vpi_dir" -m monitor -m monitor hello.vvp
+fi
 
 make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/uninstall.log"
-left=$(cd "$root" && find . -mindepth 1)
+# The prefix's folders went too: the install made them under DESTDIR.
+left=$(cd "$stage" && find . -mindepth 1)
 if [ -n "$left" ]; then
   echo "make uninstall left behind:"
   echo "$left"
   exit 1
 fi
+
+# Under a DESTDIR whose /opt holds something else, with pkg-config searching
+# the prefix: no PKG_CONFIG_PATH line, and uninstall keeps /opt and its files.
+stage2=$work/stage2
+mkdir -p "$stage2/opt/other"
+touch "$stage2/opt/other/file"
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR= \
+  make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage2" > "$work/install2.log"
+if grep -q PKG_CONFIG_PATH "$work/install2.log"; then
+  echo "make install printed a PKG_CONFIG_PATH line for a prefix pkg-config searches"; exit 1
+fi
+make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage2" > "$work/uninstall2.log"
+left=$(cd "$stage2" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./opt ./opt/other ./opt/other/file " ] ||
+  { echo "make uninstall under an existing /opt left: $left"; exit 1; }
 echo "installed, used through pkg-config, and uninstalled under $prefix"

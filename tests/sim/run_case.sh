@@ -6,7 +6,8 @@
 #
 # MODE is cadpli (the PLI 1.0 library through Icarus's cadpli module), vpi
 # (the native VPI module) or none (no monitor: LIBRARY is not loaded); further
-# VPI modules given by path are loaded after the library. A case is NAME.v with its expected NAME.out, and optionally
+# VPI modules given by path are loaded after the library (before it, with
+# SIM_MODULES_FIRST set). A case is NAME.v with its expected NAME.out, and optionally
 # NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
 # by name that vvp loads first) and NAME.status (the exit status vvp must end
 # with; 0 when absent), and NAME.file.FILE for each file FILE that the run
@@ -43,10 +44,16 @@ case $mode in
   none) ;;
   *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
+extra=()
 for module in "$@"; do
   module=$(absolute "$module")
-  load+=(-M "$(dirname "$module")" -m "$(basename "$module" .vpi)")
+  extra+=(-M "$(dirname "$module")" -m "$(basename "$module" .vpi)")
 done
+if [ -n "${SIM_MODULES_FIRST:-}" ]; then
+  load=("${extra[@]}" "${load[@]}")
+else
+  load+=("${extra[@]}")
+fi
 load+=("$work/sim.vvp")
 [ "$mode" = cadpli ] && load+=("-cadpli=$lib:monitor_pli_boot")
 

@@ -52,9 +52,36 @@ TEST(Copies, BootingTheSameCopyAgainStillRegistersItsTasks) {
   EXPECT_STREQ(table[0].tfname, "$dispmon");
 }
 
+// Calls that change something and come before any copy booted (a user's
+// module loaded first) are held, and delivered in order by the copy that
+// boots, after its boot line; a question in between is answered with 0.
+TEST(Copies, CallsBeforeTheBootAreHeldAndDeliveredInOrder) {
+  fake_services::set_tf_reachable(false);
+  support::call({});
+  std::string out = support::output_of([] {
+    ch_dispmon("u", 10, 0);
+    cWritemon("u", 30, "piece %d", 1);
+    cDispmon("u", 30, ", piece %s", "two");
+    dispmon_expect("u", 49, 1, "awaited");
+  });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(ms.unit_tbl, nullptr);
+  fake_services::set_tf_reachable(true);
+  support::start_quietly();
+  out = support::output_of([] { monitor_pli_boot(); });
+  EXPECT_EQ(out,
+            "*** Registering Kestrane monitor system tasks...\n"
+            "0: disp[tb]: Unit \"u\" tag >= 10 value changed to 0\n"
+            "0: u[tb]: piece 1, piece two\n");
+  // The expectation was handed over too: the awaited error is taken.
+  support::output_of([] { cDispmon("u", 49, "awaited"); });
+  EXPECT_EQ(ms.global_errors, 0);
+}
+
 // A copy that was never booted and cannot reach the simulator's TF routines
 // (the library linked by a user's module, with no monitor loaded) takes no
-// call: the first says so in one line, and none of them touches the monitor.
+// call: a question says so in one line, the other calls are held, and none
+// of them touches the monitor.
 TEST(Copies, WithoutTfRoutinesNoCallIsTaken) {
   fake_services::set_tf_reachable(false);
   support::call({});

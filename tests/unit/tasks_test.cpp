@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry/copies.h"
 #include "fake_services.h"
 #include "support.h"
 
@@ -219,7 +220,12 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
   std::string out = output_of([] {
     EXPECT_EQ(monitor_pli_boot(), monitor_pli_boot());
   });
-  EXPECT_EQ(out, "*** Registering Kestrane monitor system tasks...\n*** Registering Kestrane monitor system tasks...\n");
+  // Booted again, the same copy says so and hands over the same table.
+  const monitor_copy *own = monitor_serving_copy();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(out, "*** Registering Kestrane monitor system tasks...\n*** Kestrane monitor loaded again "
+                 "from " + std::string(own->file) +
+                 "; the same monitor registers its tasks again\n");
   EXPECT_EQ(host::io_output(), out);
   s_tfcell *table = monitor_pli_boot();
   const char *names[] = {"$dispmon",          "$writemon", "$check_num_dispmon_errors",

@@ -6,7 +6,8 @@
  *   $user_warning(text)   a warning begun with cWritemon at tag 48 and ended
  *                         by a plain cDispmon piece on the same line
  *   $user_error_at_end(text)  an error sent when the simulation ends, from
- *                         the module's own end-of-simulation callback */
+ *                         the module's own end-of-simulation callback
+ * While it loads it sends a message in two pieces and changes an enable. */
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
@@ -87,6 +88,11 @@ static void register_user_tasks(void) {
   task.tfname = "$user_error_at_end";
   task.calltf = user_error_at_end;
   vpi_register_systf(&task);
+  /* Calls while the modules load: before the monitor has booted they are
+   * held, and come out in this order once it boots. */
+  cWritemon(USER_UNIT, 30, "user module loading");
+  cDispmon(USER_UNIT, 30, ", %d tasks", 3);
+  ch_dispmon(USER_UNIT, 10, 0);
 }
 
 void (*vlog_startup_routines[])(void) = {register_user_tasks, NULL};
