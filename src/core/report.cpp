@@ -29,6 +29,8 @@ bool g_exit_status = false;
 bool g_decided = false;
 Verdict g_decided_verdict{};
 
+int g_usage_errors = 0;
+
 void add_reason(Verdict &p_verdict, const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 void add_reason(Verdict &p_verdict, const char *p_format, ...) {
   p_verdict.failed = true;
@@ -67,7 +69,11 @@ void report_out_of_memory() {
 
 }  // namespace
 
-void print_report(const Verdict &p_verdict) {
+namespace {
+
+// The report with the result p_verdict: printed when p_text, and written as a
+// record to the JSON-lines file when that is on.
+void emit_report(const Verdict &p_verdict, bool p_text) {
   RunReport l_report{};
   UnitInfo **l_units = stats_units_sorted();
   size_t l_nunits = 0;
@@ -105,12 +111,16 @@ void print_report(const Verdict &p_verdict) {
   l_report.nexpectations = l_nexpect;
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
-  report_text_print(l_report);
+  if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);
   free(l_expect);
   free(l_units);
 }
+
+}  // namespace
+
+void print_report(const Verdict &p_verdict) { emit_report(p_verdict, true); }
 
 namespace {
 
@@ -145,6 +155,8 @@ void report_set_exit_status() {
 
 bool report_wanted() { return g_summary; }
 
+void count_usage_error(const char *) { ++g_usage_errors; }
+
 Verdict run_verdict() {
   Verdict l_verdict{};
   const MessageCounts &l_totals = stats_totals();
@@ -155,6 +167,7 @@ Verdict run_verdict() {
   if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
   int64_t l_missing = expect_missing();
   if (l_missing > 0) add_reason(l_verdict, "%" PRId64 " expected messages missing", l_missing);
+  if (g_usage_errors > 0) add_reason(l_verdict, "%d usage errors", g_usage_errors);
   return l_verdict;
 }
 
@@ -162,7 +175,17 @@ void after_late_message() {
   if (!g_decided || same_verdict(run_verdict(), g_decided_verdict)) return;
   if (g_summary) fresh_line();
   g_decided_verdict = run_verdict();
-  if (g_summary) report_text_print_result(g_decided_verdict);
+  if (g_summary) {
+    report_text_print_result(g_decided_verdict);
+    if (sink_jsonl_on()) emit_report(g_decided_verdict, false);
+  }
   set_exit_status(g_decided_verdict);
   fflush(stdout);
+}
+
+void report_sink_failed(const char *p_line) {
+  fresh_line();
+  out_printf("%s", p_line);
+  count_usage_error("write failed");
+  after_late_message();
 }
