@@ -18,19 +18,22 @@ typedef struct hash_tbl HASH_TBL;
  * Returns NULL, after a message on standard error, when memory runs out. */
 MON_API HASH_TBL *ht_new(unsigned int ht_size) MON_NOEXCEPT;
 
-/* The data of the newest entry for key, or NULL when there is none. */
+/* The data of the newest entry for key, or NULL when there is none (or key
+ * is NULL). */
 MON_API void *ht_get(HASH_TBL *table, const char *key) MON_NOEXCEPT;
 
-/* Adds an entry for a copy of key. On exhausted memory a message goes to
+/* Adds an entry for a copy of key; a NULL key is not added, after a message
+ * on standard error. On exhausted memory a message goes to
  * standard error and the table is left as it was (or, when only the growth
  * failed, holds the new entry at its old size). */
 MON_API void ht_put(HASH_TBL *table, char *key, void *data) MON_NOEXCEPT;
 
-/* Removes the newest entry for key and returns its data, or NULL. */
+/* Removes the newest entry for key and returns its data, or NULL (also for a
+ * NULL key). */
 MON_API char *ht_rm_ent(HASH_TBL *table, char *key) MON_NOEXCEPT;
 
 /* A malloc'd, NULL-terminated array of every non-NULL data pointer, sorted with
- * cmp (as qsort calls it). The caller frees the array with free. Returns NULL,
+ * cmp (as qsort calls it; a NULL cmp leaves them unsorted). The caller frees the array with free. Returns NULL,
  * after a message on standard error, when memory runs out. */
 MON_API void *ht_sorted_list(HASH_TBL *table, int (*cmp)(const void *, const void *)) MON_NOEXCEPT;
 

@@ -99,7 +99,7 @@ HASH_TBL *ht_new(unsigned int ht_size) noexcept {
 }
 
 void *ht_get(HASH_TBL *table, const char *key) noexcept {
-  if (!table) return nullptr;
+  if (!table || !key) return nullptr;
   uint32_t h = hash_value(key);
   for (hash_ent *e = table->tbl[h & static_cast<uint32_t>(table->mask)]; e; e = e->next) {
     if (e->h_hash == h && strcmp(e->key, key) == 0) return e->data;
@@ -109,6 +109,10 @@ void *ht_get(HASH_TBL *table, const char *key) noexcept {
 
 void ht_put(HASH_TBL *table, char *key, void *data) noexcept {
   if (!table) return;
+  if (!key) {
+    fputs("hasher: an entry without a key is not added\n", stderr);
+    return;
+  }
   // The key copy lives in the same block, right after the entry.
   size_t l_len = strlen(key);
   auto *e = static_cast<hash_ent *>(mon_malloc(sizeof(hash_ent) + l_len + 1));
@@ -128,7 +132,7 @@ void ht_put(HASH_TBL *table, char *key, void *data) noexcept {
 }
 
 char *ht_rm_ent(HASH_TBL *table, char *key) noexcept {
-  if (!table) return nullptr;
+  if (!table || !key) return nullptr;
   uint32_t h = hash_value(key);
   for (hash_ent **link = &table->tbl[h & static_cast<uint32_t>(table->mask)]; *link; link = &(*link)->next) {
     hash_ent *e = *link;
@@ -161,7 +165,7 @@ void *ht_sorted_list(HASH_TBL *table, int (*cmp)(const void *, const void *)) no
     abort();
   }
   fflush(stdout);
-  qsort(list, static_cast<size_t>(i), sizeof(void *), cmp);
+  if (cmp) qsort(list, static_cast<size_t>(i), sizeof(void *), cmp);
   list[i] = nullptr;
   fflush(stdout);
   return list;

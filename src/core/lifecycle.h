@@ -1,8 +1,8 @@
 // The end of the run, and how the run ended.
 //
 // One routine runs at the end of the simulation, however it ends, in fixed
-// phases: the end-of-run report, the flush of standard output, the closing
-// of the sinks, the exit status, and the release of what the monitor kept
+// phases: the end-of-run report, the flush of standard output, the work on
+// the sinks' files, the exit status, and the release of what the monitor kept
 // for the run. A module that needs work done there registers it for its
 // phase; the host is asked to call back at the end of the simulation once,
 // at the first registration.
@@ -12,7 +12,7 @@
 enum EndPhase {
   kEndReport,      // the end-of-run report (standard output stands where the last message left it)
   kEndFlush,       // standard output is flushed by the lifecycle itself
-  kEndCloseSinks,  // the log and the JSON-lines record are closed
+  kEndCloseSinks,  // after the flush (the log and the JSON-lines record stay open until the process ends)
   kEndExitStatus,  // the exit status follows the result
   kEndRelease,     // what the monitor kept for the run is freed
   kNumEndPhases,

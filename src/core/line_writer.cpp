@@ -42,10 +42,6 @@ const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 const char l_waived_warning_tag[] = "%s: WARNING (waived): %s[%s%s]: ";
 const char l_waived_error_tag[] = "%s: ERROR (waived): %s[%s%s]: ";
 
-// A limit's notice ends any open line without changing the line state; true
-// from such a notice until the next message is written.
-bool g_notice_ended_line = false;
-
 // Writes p_format into out with each "%s" replaced by the next of args; out
 // has room for the result.
 void fill_tag(char *out, const char *p_format, const char *const *args) {
@@ -210,7 +206,6 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   }
 
   if (!l_uncounted) stats_shown(p_record, p_mon_type);
-  g_notice_ended_line = false;
   if (p_mon_type == MON_TYPE_WARNING && !l_uncounted) ms.global_warnings++;
   if (p_mon_type == MON_TYPE_ERROR && !l_uncounted) ms.global_errors++;
 
@@ -244,9 +239,9 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   release_copy(l_tag_string, l_tag_buf);
 }
 
-void line_ended_by_notice() { g_notice_ended_line = true; }
+void line_ended_by_notice() { ms.newLine = 1; }
 
 void fresh_line() {
-  if (ms.newLine == 0 && !g_notice_ended_line) out_printf("\n");
+  if (ms.newLine == 0) out_printf("\n");
   ms.newLine = 1;
 }

@@ -22,8 +22,9 @@ enum MessageMark { kMarkNone = 0, kMarkExpected = 1, kMarkWaived = 2 };
 void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
                        const char *p_output, int p_mon_type, int p_add_newline, int p_mark);
 
-// A limit's notice ended the open line on screen without changing the line
-// state: the report does not end it again.
+// A limit's notice ended the open line on screen: the line state is closed,
+// so the next message starts a line with its tag string and the report does
+// not end the line again.
 void line_ended_by_notice();
 
 // Puts standard output at the start of a line for lines written directly

@@ -31,6 +31,8 @@ bool g_fail_on_warning = false;
 bool g_decided = false;
 Verdict g_decided_verdict{};
 
+int g_usage_errors = 0;
+
 void add_reason(Verdict &p_verdict, const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 void add_reason(Verdict &p_verdict, const char *p_format, ...) {
   p_verdict.failed = true;
@@ -81,7 +83,11 @@ size_t silent_units(UnitInfo **p_units, const char **p_out) {
 
 }  // namespace
 
-void print_report(const Verdict &p_verdict) {
+namespace {
+
+// The report with the result p_verdict: printed when p_text, and written as a
+// record to the JSON-lines file when that is on.
+void emit_report(const Verdict &p_verdict, bool p_text) {
   RunReport l_report{};
   UnitInfo **l_units = stats_units_sorted();
   size_t l_nunits = 0;
@@ -139,7 +145,7 @@ void print_report(const Verdict &p_verdict) {
   l_report.nsilent = l_silent ? silent_units(l_all, l_silent) : 0;
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
-  report_text_print(l_report);
+  if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);
   free(l_expect);
@@ -148,6 +154,10 @@ void print_report(const Verdict &p_verdict) {
   free(l_silent);
   free(l_all);
 }
+
+}  // namespace
+
+void print_report(const Verdict &p_verdict) { emit_report(p_verdict, true); }
 
 namespace {
 
@@ -184,6 +194,8 @@ void report_set_fail_on_warning() { g_fail_on_warning = true; }
 
 bool report_wanted() { return g_summary; }
 
+void count_usage_error(const char *) { ++g_usage_errors; }
+
 Verdict run_verdict() {
   Verdict l_verdict{};
   const MessageCounts &l_totals = stats_totals();
@@ -211,6 +223,7 @@ Verdict run_verdict() {
     if (l_len <= l_room) add_reason(l_verdict, "unit %s%s", r->unit->unit, l_tail);
     else add_reason(l_verdict, "unit %.*s...%s", l_room > 3 ? l_room - 3 : 0, r->unit->unit, l_tail);
   }
+  if (g_usage_errors > 0) add_reason(l_verdict, "%d usage errors", g_usage_errors);
   return l_verdict;
 }
 
@@ -218,7 +231,17 @@ void after_late_message() {
   if (!g_decided || same_verdict(run_verdict(), g_decided_verdict)) return;
   if (g_summary) fresh_line();
   g_decided_verdict = run_verdict();
-  if (g_summary) report_text_print_result(g_decided_verdict);
+  if (g_summary) {
+    report_text_print_result(g_decided_verdict);
+    if (sink_jsonl_on()) emit_report(g_decided_verdict, false);
+  }
   set_exit_status(g_decided_verdict);
   fflush(stdout);
+}
+
+void report_sink_failed(const char *p_line) {
+  fresh_line();
+  out_printf("%s", p_line);
+  count_usage_error("write failed");
+  after_late_message();
 }

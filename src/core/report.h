@@ -14,12 +14,22 @@ void report_set_fail_on_warning();
 // Whether +mon_summary asked for the report.
 bool report_wanted();
 
+// Counts one usage error of kind p_kind (a short phrase, e.g. "tag out of range") for the
+// verdict, which then fails with the reason "N usage errors".
+void count_usage_error(const char *p_kind);
+
+// A sink gave up its file after a failed write: prints p_line (which says
+// so) on a line of its own and counts it as a usage error, also after the
+// end-of-run step, where the result line follows again.
+void report_sink_failed(const char *p_line);
+
 // Decides the result from the counts, the dropped errors and the finish
 // state. A run fails when an error was shown, when an error was dropped
 // because its tag was off, when a finish is pending, when the monitor ended
-// the run, when expected messages are missing, or when a required count was
-// not reached; warnings alone do not fail it unless +mon_fail_on_warning
-// asked so. Waived messages are not counted, so they fail nothing.
+// the run, when expected messages are missing, when a required count was
+// not reached, or when a usage error was counted; warnings alone do not fail
+// it unless +mon_fail_on_warning asked so. Waived messages are not counted,
+// so they fail nothing.
 Verdict run_verdict();
 
 // Prints the report of the run so far, with its result p_verdict, and writes
@@ -29,7 +39,9 @@ void print_report(const Verdict &p_verdict);
 // A message sent, or an expectation declared, after the end-of-run step
 // (from C code's own end-of-simulation callback that runs after the
 // monitor's) can change the result: then the result line is printed again,
-// on a fresh line, and the exit status follows it.
+// on a fresh line, the report's record is written again to the JSON-lines
+// file (with the counts and the result as they are now), and the exit status
+// follows it.
 void after_late_message();
 
 #endif

@@ -67,8 +67,8 @@ void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
 void read_sink_and_text_options() {
   const char *l_log_path = plusarg("mon_log=");
   const char *l_jsonl_path = plusarg("mon_jsonl=");
+  sinks_use(mon_realloc, report_sink_failed);
   sinks_open(l_log_path, l_jsonl_path);
-  if (sinks_on()) at_end_of_run(kEndCloseSinks, close_sinks);
   // The rows per unit of the report must count the notices from here on.
   if (plusarg("mon_summary")) stats_keep_units();
   // A misspelt name or a missing '=' is reported by the check of the plusargs.

@@ -7,10 +7,20 @@
 #include "core/startup.h"
 #include "core/units.h"
 #include "entry/entry.h"
+#include "sinks/sinks.h"
 
 void entry::domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
                   va_list p_args) noexcept {
   ensure_unit_table();
+  const char *l_call = p_add_newline ? "cDispmon" : "cWritemon";
+  if (!p_unit) {
+    out_printf("ERROR(%s): unit name is not readable\n", l_call);
+    return;
+  }
+  if (!p_format) {
+    out_printf("ERROR(%s): format is not readable\n", l_call);
+    return;
+  }
   send_formatted(p_add_newline, p_unit, p_tag, p_format, p_args);
 }
 
@@ -18,7 +28,11 @@ int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
   // The table is built first, as for cDispmon, so the start-up notices come
   // out at the first call whatever its tag.
   ensure_unit_table();
-  if (!ms.unit_tbl || !p_unit) return 0;
+  if (!p_unit) {
+    out_printf("ERROR(cDispmonEnabled): unit name is not readable\n");
+    return 0;
+  }
+  if (!ms.unit_tbl) return 0;
   // A message that an expectation awaits must reach the task even while its
   // tag is off, so that it is taken from the list.
   // The scope rules answer for the caller's instance.
@@ -29,5 +43,9 @@ int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
 }
 
 char *entry::dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *) noexcept {
+  if (!p_fmt) {
+    out_printf("ERROR(dispmon_parse): format is not readable\n");
+    return nullptr;
+  }
   return render_pieces(p_fmt, p_nump, p_start);
 }

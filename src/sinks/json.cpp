@@ -1,5 +1,7 @@
 #include "sinks/json.h"
 
+#include <cstdio>
+
 namespace {
 
 // The length of the valid UTF-8 sequence at p (of at most p_left bytes), or
@@ -31,33 +33,33 @@ size_t utf8_length(const unsigned char *p, size_t p_left) {
 
 }  // namespace
 
-void json_write_string(FILE *p_out, const char *p_text, size_t p_len) {
+void json_write_string(TextOut &p_out, const char *p_text, size_t p_len) {
   const auto *p = reinterpret_cast<const unsigned char *>(p_text);
   const unsigned char *l_end = p + p_len;
-  putc('"', p_out);
+  p_out.put('"');
   while (p < l_end) {
     unsigned char c = *p;
     switch (c) {
-      case '"': fputs("\\\"", p_out); ++p; continue;
-      case '\\': fputs("\\\\", p_out); ++p; continue;
-      case '\n': fputs("\\n", p_out); ++p; continue;
-      case '\r': fputs("\\r", p_out); ++p; continue;
-      case '\t': fputs("\\t", p_out); ++p; continue;
+      case '"': p_out.put("\\\"", 2); ++p; continue;
+      case '\\': p_out.put("\\\\", 2); ++p; continue;
+      case '\n': p_out.put("\\n", 2); ++p; continue;
+      case '\r': p_out.put("\\r", 2); ++p; continue;
+      case '\t': p_out.put("\\t", 2); ++p; continue;
       default: break;
     }
     if (c < 0x20) {
-      fprintf(p_out, "\\u%04x", c);
+      p_out.printf("\\u%04x", c);
       ++p;
       continue;
     }
     size_t l_len = utf8_length(p, static_cast<size_t>(l_end - p));
     if (l_len == 0) {
-      fprintf(p_out, "\\u%04x", c);  // a byte outside valid UTF-8: its value as a character
+      p_out.printf("\\u%04x", c);  // a byte outside valid UTF-8: its value as a character
       ++p;
       continue;
     }
-    fwrite(p, 1, l_len, p_out);
+    p_out.put(reinterpret_cast<const char *>(p), l_len);
     p += l_len;
   }
-  putc('"', p_out);
+  p_out.put('"');
 }

@@ -126,60 +126,60 @@ void print_waivers(const RunReport &p_report) {
   }
 }
 
-void write_optional_string(FILE *f, const char *p_text) {
+void write_optional_string(TextOut &f, const char *p_text) {
   if (p_text) json_write_string(f, p_text, strlen(p_text));
-  else fputs("null", f);
+  else f.put("null");
 }
 
-void write_waivers(FILE *f, const RunReport &p_report) {
+void write_waivers(TextOut &f, const RunReport &p_report) {
   if (p_report.nwaivers > 0) {
-    fputs(",\"waivers\":[", f);
+    f.put(",\"waivers\":[");
     for (size_t i = 0; i < p_report.nwaivers; ++i) {
       const ReportWaiver &w = p_report.waivers[i];
-      fputs(i ? ",{\"unit\":" : "{\"unit\":", f);
+      f.put(i ? ",{\"unit\":" : "{\"unit\":");
       json_write_string(f, w.unit, strlen(w.unit));
-      fprintf(f, ",\"tag\":%d,\"text\":", w.tag);
+      f.printf(",\"tag\":%d,\"text\":", w.tag);
       write_optional_string(f, w.text);
-      fputs(",\"scope\":", f);
+      f.put(",\"scope\":");
       write_optional_string(f, w.pattern);
-      fprintf(f, ",\"taken\":%" PRIu64 "}", w.taken);
+      f.printf(",\"taken\":%" PRIu64 "}", w.taken);
     }
-    fputc(']', f);
+    f.put(']');
   }
   if (p_report.nsilent > 0) {
-    fputs(",\"silent_units\":[", f);
+    f.put(",\"silent_units\":[");
     for (size_t i = 0; i < p_report.nsilent; ++i) {
-      if (i) fputc(',', f);
+      if (i) f.put(',');
       json_write_string(f, p_report.silent_units[i], strlen(p_report.silent_units[i]));
     }
-    fputc(']', f);
+    f.put(']');
   }
 }
 
-void write_counts(FILE *f, const MessageCounts &p_counts) {
-  fprintf(f, "{\"DBG\":%" PRIu64 ",\"INFO\":%" PRIu64 ",\"PLAIN\":%" PRIu64
-             ",\"WARNING\":%" PRIu64 ",\"ERROR\":%" PRIu64,
-          p_counts.shown[MON_TYPE_DBG], p_counts.shown[MON_TYPE_INFO],
-          p_counts.shown[MON_TYPE_PLAIN], p_counts.shown[MON_TYPE_WARNING],
-          p_counts.shown[MON_TYPE_ERROR]);
-  fprintf(f, ",\"dropped_warnings\":{\"by_limit\":%" PRIu64 ",\"otherwise\":%" PRIu64 "}",
-          p_counts.dropped_warnings[kDroppedByLimit], p_counts.dropped_warnings[kDroppedOtherwise]);
-  fprintf(f, ",\"dropped_errors\":{\"by_limit\":%" PRIu64 ",\"otherwise\":%" PRIu64 "}}",
-          p_counts.dropped_errors[kDroppedByLimit], p_counts.dropped_errors[kDroppedOtherwise]);
+void write_counts(TextOut &f, const MessageCounts &p_counts) {
+  f.printf("{\"DBG\":%" PRIu64 ",\"INFO\":%" PRIu64 ",\"PLAIN\":%" PRIu64
+           ",\"WARNING\":%" PRIu64 ",\"ERROR\":%" PRIu64,
+           p_counts.shown[MON_TYPE_DBG], p_counts.shown[MON_TYPE_INFO],
+           p_counts.shown[MON_TYPE_PLAIN], p_counts.shown[MON_TYPE_WARNING],
+           p_counts.shown[MON_TYPE_ERROR]);
+  f.printf(",\"dropped_warnings\":{\"by_limit\":%" PRIu64 ",\"otherwise\":%" PRIu64 "}",
+           p_counts.dropped_warnings[kDroppedByLimit], p_counts.dropped_warnings[kDroppedOtherwise]);
+  f.printf(",\"dropped_errors\":{\"by_limit\":%" PRIu64 ",\"otherwise\":%" PRIu64 "}}",
+           p_counts.dropped_errors[kDroppedByLimit], p_counts.dropped_errors[kDroppedOtherwise]);
 }
 
-void write_expectations(FILE *f, const RunReport &p_report) {
+void write_expectations(TextOut &f, const RunReport &p_report) {
   if (p_report.nexpectations == 0) return;
-  fputs(",\"expectations\":[", f);
+  f.put(",\"expectations\":[");
   for (size_t i = 0; i < p_report.nexpectations; ++i) {
     const ReportExpectation &e = p_report.expectations[i];
-    fputs(i ? ",{\"unit\":" : "{\"unit\":", f);
+    f.put(i ? ",{\"unit\":" : "{\"unit\":");
     json_write_string(f, e.unit, strlen(e.unit));
-    fprintf(f, ",\"tag\":%d,\"text\":", e.tag);
+    f.printf(",\"tag\":%d,\"text\":", e.tag);
     write_optional_string(f, e.text);
-    fprintf(f, ",\"declared\":%" PRId64 ",\"seen\":%" PRId64 "}", e.declared, e.seen);
+    f.printf(",\"declared\":%" PRId64 ",\"seen\":%" PRId64 "}", e.declared, e.seen);
   }
-  fputc(']', f);
+  f.put(']');
 }
 
 const char *finish_state_text(FinishState p_state) {
@@ -240,32 +240,33 @@ void report_text_print(const RunReport &p_report) {
 }
 
 void report_text_write_record(const RunReport &p_report) {
-  FILE *f = sink_jsonl_file();
-  if (!f) return;
-  fprintf(f, "{\"type\":\"SUMMARY\",\"time\":%" PRIu64 ",\"units\":[", p_report.time_ticks);
+  if (!sink_jsonl_on()) return;
+  char l_stack[2048];
+  TextOut f(l_stack, sizeof l_stack);
+  f.printf("{\"type\":\"SUMMARY\",\"time\":%" PRIu64 ",\"units\":[", p_report.time_ticks);
   for (size_t i = 0; i < p_report.nrows; ++i) {
-    fputs(i ? ",{\"unit\":" : "{\"unit\":", f);
+    f.put(i ? ",{\"unit\":" : "{\"unit\":");
     json_write_string(f, p_report.rows[i].unit, strlen(p_report.rows[i].unit));
-    fputs(",\"counts\":", f);
+    f.put(",\"counts\":");
     write_counts(f, *p_report.rows[i].counts);
-    fputc('}', f);
+    f.put('}');
   }
-  fputs("],\"total\":", f);
+  f.put("],\"total\":");
   write_counts(f, *p_report.totals);
-  fprintf(f, ",\"limits\":{\"errors\":%d,\"max_errors\":%d,\"warnings\":%d,\"max_warnings\":%d}",
-          p_report.errors, p_report.max_errors, p_report.warnings, p_report.max_warnings);
-  fprintf(f, ",\"finish\":{\"mode\":\"%s\",\"state\":\"%s\",\"reason\":",
-          p_report.external_finish ? "external" : "internal", finish_state_text(p_report.finish));
-  if (p_report.finish == FinishState::kNone) fputs("null}", f);
-  else fprintf(f, "\"%s\"}", p_report.finish_reason);
+  f.printf(",\"limits\":{\"errors\":%d,\"max_errors\":%d,\"warnings\":%d,\"max_warnings\":%d}",
+           p_report.errors, p_report.max_errors, p_report.warnings, p_report.max_warnings);
+  f.printf(",\"finish\":{\"mode\":\"%s\",\"state\":\"%s\",\"reason\":",
+           p_report.external_finish ? "external" : "internal", finish_state_text(p_report.finish));
+  if (p_report.finish == FinishState::kNone) f.put("null}");
+  else f.printf("\"%s\"}", p_report.finish_reason);
   write_expectations(f, p_report);
   write_waivers(f, p_report);
   const Verdict &l_verdict = *p_report.verdict;
-  fprintf(f, ",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
+  f.printf(",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {
-    if (r) fputc(',', f);
+    if (r) f.put(',');
     json_write_string(f, l_verdict.reasons[r], strlen(l_verdict.reasons[r]));
   }
-  fputs("]}\n", f);
-  fflush(f);
+  f.put("]}\n");
+  sinks_write_record(f);
 }

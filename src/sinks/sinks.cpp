@@ -1,103 +1,218 @@
 // The log file and the JSON-lines record, and standard output's writes.
 //
-// Each file sink is opened once, by the start-up options pass, and closed at
-// the end of the run. A file that cannot be opened is reported with one line
-// naming the path and the reason; the run goes on without that sink.
+// Each file sink is opened once, by the start-up options pass, and stays
+// open until the process ends, so that a message or a result line that
+// comes after the end-of-run report still reaches it. A file that cannot be
+// opened is reported with one line naming the path and the reason; the run
+// goes on without that sink. Every write to a file is checked: at the first
+// failure one line names the file and the reason, what the failed write put
+// into the file is cut off again, the file is written no more, and the
+// failure handler (sinks_use) is told. A sink writes each message, each
+// record and each direct line in one write, so the file holds it whole or
+// not at all.
 #include "sinks/sinks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
-
-#include <sys/stat.h>
+#include <initializer_list>
 
 #include "sinks/json.h"
 
 namespace {
 
-FILE *g_log = nullptr;
-FILE *g_jsonl = nullptr;
+constexpr size_t kPathTextSize = 4096;
+
+struct FileSink {
+  const char *option;  // the plusarg that names the file: "mon_log", "mon_jsonl"
+  char path[kPathTextSize];
+  int fd;
+  uint64_t written;  // bytes in the file: each write starts there
+};
+
+FileSink g_log = {"mon_log", "", -1, 0};
+FileSink g_jsonl = {"mon_jsonl", "", -1, 0};
+void (*g_failed)(const char *) = nullptr;
 
 // Indexed by message type, MON_TYPE_NONE to MON_TYPE_DBG.
 const char *const kTypeNames[] = {"NONE", "WARNING", "ERROR", "PLAIN", "INFO", "DBG"};
 
-// Opens p_path for writing for the sink named by p_option; NULL after the
-// failure is reported.
-FILE *open_sink(const char *p_option, const char *p_path) {
-  FILE *l_file = fopen(p_path, "we");
-  if (!l_file) {
-    int l_errno = errno;
-    out_printf("ERROR(%s): cannot open \"%s\" for writing: %s\n", p_option, p_path,
-               strerror(l_errno));
-  }
-  return l_file;
+// Whether p_a and p_b are one file.
+bool same_file(const struct stat &p_a, const struct stat &p_b) {
+  return p_a.st_dev == p_b.st_dev && p_a.st_ino == p_b.st_ino;
 }
 
-// Whether p_path names the file that p_open writes, under whatever name: the
+// The name of the standard stream that p_path names, when writing it would
+// mix two writers in one file: a regular file or a FIFO (a character device
+// such as /dev/null or a terminal takes both); else NULL.
+const char *standard_stream_of(const char *p_path) {
+  struct stat l_named;
+  if (stat(p_path, &l_named) != 0 || S_ISCHR(l_named.st_mode)) return nullptr;
+  const char *const l_names[] = {"standard output", "standard error"};
+  for (int l_fd = 1; l_fd <= 2; ++l_fd) {
+    struct stat l_stream;
+    if (fstat(l_fd, &l_stream) == 0 && same_file(l_named, l_stream)) return l_names[l_fd - 1];
+  }
+  return nullptr;
+}
+
+// Opens p_path for writing as p_sink; false after the failure is reported.
+// The open does not wait for a reader of a FIFO (a FIFO without one is a
+// failure), and the file never takes descriptors 0 to 2, which belong to the
+// standard streams even while one of them is closed.
+bool open_sink(FileSink &p_sink, const char *p_path) {
+  snprintf(p_sink.path, sizeof p_sink.path, "%s", p_path);
+  if (const char *l_stream = standard_stream_of(p_path)) {
+    out_printf("ERROR(%s): \"%s\" is %s already\n", p_sink.option, p_path, l_stream);
+    return false;
+  }
+  int l_fd = open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (l_fd >= 0 && l_fd <= 2) {
+    int l_moved = fcntl(l_fd, F_DUPFD_CLOEXEC, 3);
+    int l_errno = errno;
+    close(l_fd);
+    l_fd = l_moved;
+    errno = l_errno;
+  }
+  if (l_fd >= 0) {
+    int l_flags = fcntl(l_fd, F_GETFL);
+    if (l_flags == -1 || fcntl(l_fd, F_SETFL, l_flags & ~O_NONBLOCK) == -1) {
+      int l_errno = errno;
+      close(l_fd);
+      l_fd = -1;
+      errno = l_errno;
+    }
+  }
+  if (l_fd < 0) {
+    int l_errno = errno;
+    struct stat l_named;
+    bool l_fifo = l_errno == ENXIO && stat(p_path, &l_named) == 0 && S_ISFIFO(l_named.st_mode);
+    out_printf("ERROR(%s): cannot open \"%s\" for writing: %s\n", p_sink.option, p_path,
+               l_fifo ? "a FIFO with no reader" : strerror(l_errno));
+    return false;
+  }
+  p_sink.fd = l_fd;
+  p_sink.written = 0;
+  return true;
+}
+
+// Whether p_path names the file that p_sink writes, under whatever name: the
 // same path, or another that leads to the same file ("./run.log", a link).
-bool is_open_file(const char *p_path, FILE *p_open) {
+bool is_open_file(const char *p_path, const FileSink &p_sink) {
   struct stat l_named;
   struct stat l_opened;
-  if (stat(p_path, &l_named) != 0 || fstat(fileno(p_open), &l_opened) != 0) return false;
-  return l_named.st_dev == l_opened.st_dev && l_named.st_ino == l_opened.st_ino;
+  if (stat(p_path, &l_named) != 0 || fstat(p_sink.fd, &l_opened) != 0) return false;
+  return same_file(l_named, l_opened);
+}
+
+// Gives up p_sink after a failed write (p_errno): what the write put into the
+// file is cut off, the file is closed, and the line that says so goes to the
+// handler, or is printed when there is none.
+void sink_failed(FileSink &p_sink, int p_errno) {
+  int l_fd = p_sink.fd;
+  p_sink.fd = -1;
+  // A device or a FIFO cannot be cut: only a regular file is.
+  if (ftruncate(l_fd, static_cast<off_t>(p_sink.written)) != 0) errno = 0;
+  close(l_fd);
+  char l_line[kPathTextSize + 128];
+  snprintf(l_line, sizeof l_line, "ERROR(%s): writing \"%s\" failed: %s\n", p_sink.option,
+           p_sink.path, strerror(p_errno));
+  if (g_failed) g_failed(l_line);
+  else out_printf("%s", l_line);
+}
+
+// Writes p_len bytes to p_sink in one piece, or gives the sink up.
+void sink_write(FileSink &p_sink, const char *p_bytes, size_t p_len) {
+  if (p_sink.fd < 0) return;
+  size_t l_done = 0;
+  while (l_done < p_len) {
+    ssize_t l_n = write(p_sink.fd, p_bytes + l_done, p_len - l_done);
+    if (l_n < 0 && errno == EINTR) continue;
+    if (l_n <= 0) {
+      sink_failed(p_sink, l_n < 0 ? errno : ENOSPC);
+      return;
+    }
+    l_done += static_cast<size_t>(l_n);
+  }
+  p_sink.written += p_len;
+}
+
+// Writes p_text to p_sink, or gives the sink up when memory ran out for it.
+void sink_write(FileSink &p_sink, const TextOut &p_text) {
+  if (p_sink.fd < 0) return;
+  if (p_text.failed()) sink_failed(p_sink, ENOMEM);
+  else sink_write(p_sink, p_text.data(), p_text.size());
 }
 
 void write_json_record(const PrintedMessage &p_msg) {
-  FILE *f = g_jsonl;
-  fprintf(f, "{\"time\":%" PRIu64 ",\"time_text\":", p_msg.time_ticks);
+  char l_stack[1024];
+  TextOut f(l_stack, sizeof l_stack);
+  f.printf("{\"time\":%" PRIu64 ",\"time_text\":", p_msg.time_ticks);
   json_write_string(f, p_msg.time_text, strlen(p_msg.time_text));
-  fputs(",\"unit\":", f);
+  f.put(",\"unit\":");
   json_write_string(f, p_msg.unit, strlen(p_msg.unit));
-  fprintf(f, ",\"tag\":%d,\"type\":\"%s\",\"instance\":", p_msg.tag, kTypeNames[p_msg.type]);
+  f.printf(",\"tag\":%d,\"type\":\"%s\",\"instance\":", p_msg.tag, kTypeNames[p_msg.type]);
   json_write_string(f, p_msg.instance, strlen(p_msg.instance));
-  fputs(",\"file\":", f);
+  f.put(",\"file\":");
   if (p_msg.file) {
     json_write_string(f, p_msg.file, strlen(p_msg.file));
-    fprintf(f, ",\"line\":%d", p_msg.line);
+    f.printf(",\"line\":%d", p_msg.line);
   } else {
-    fputs("null,\"line\":null", f);
+    f.put("null,\"line\":null");
   }
-  fputs(",\"text\":", f);
+  f.put(",\"text\":");
   json_write_string(f, p_msg.text, p_msg.text_len);
-  fprintf(f, ",\"form\":\"%s\",\"expected\":%s%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
-          p_msg.expected ? "true" : "false", p_msg.waived ? ",\"waived\":true" : "");
-  fflush(f);
+  f.printf(",\"form\":\"%s\",\"expected\":%s%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
+           p_msg.expected ? "true" : "false", p_msg.waived ? ",\"waived\":true" : "");
+  sink_write(g_jsonl, f);
 }
+
+// The files are closed when the process ends (or the library is unloaded).
+struct CloseAtExit {
+  ~CloseAtExit() { close_sinks(); }
+} g_close_at_exit;
 
 }  // namespace
 
+void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *)) {
+  text_out_use(p_realloc);
+  g_failed = p_failed;
+}
+
 void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
-  if (p_log_path) g_log = open_sink("mon_log", p_log_path);
+  if (p_log_path) open_sink(g_log, p_log_path);
   if (!p_jsonl_path) return;
-  if (p_log_path && (strcmp(p_log_path, p_jsonl_path) == 0 ||
-                     (g_log && is_open_file(p_jsonl_path, g_log)))) {
+  if (g_log.fd >= 0 && (strcmp(p_log_path, p_jsonl_path) == 0 || is_open_file(p_jsonl_path, g_log))) {
     out_printf("ERROR(mon_jsonl): \"%s\" is the +mon_log file already\n", p_jsonl_path);
     return;
   }
-  g_jsonl = open_sink("mon_jsonl", p_jsonl_path);
+  open_sink(g_jsonl, p_jsonl_path);
 }
 
-bool sinks_on() { return g_log || g_jsonl; }
+bool sinks_on() { return g_log.fd >= 0 || g_jsonl.fd >= 0; }
 
-bool sink_log_on() { return g_log != nullptr; }
+bool sink_log_on() { return g_log.fd >= 0; }
 
-bool sink_jsonl_on() { return g_jsonl != nullptr; }
+bool sink_jsonl_on() { return g_jsonl.fd >= 0; }
 
 void sinks_write_stdout(const char *p_bytes, size_t p_len) { fwrite(p_bytes, 1, p_len, stdout); }
 
 void sinks_write_piece(const char *p_bytes, size_t p_len) {
   fwrite(p_bytes, 1, p_len, stdout);
-  if (g_log) fwrite(p_bytes, 1, p_len, g_log);
+  sink_write(g_log, p_bytes, p_len);
 }
 
 void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_t p_len) {
-  if (g_log) {
-    if (p_bytes) fwrite(p_bytes, 1, p_len, g_log);
-    fflush(g_log);
-  }
-  if (g_jsonl) write_json_record(p_msg);
+  if (p_bytes) sink_write(g_log, p_bytes, p_len);
+  if (g_jsonl.fd >= 0) write_json_record(p_msg);
 }
+
+void sinks_write_record(const TextOut &p_record) { sink_write(g_jsonl, p_record); }
 
 int out_printf(const char *p_format, ...) {
   va_list l_args;
@@ -105,20 +220,26 @@ int out_printf(const char *p_format, ...) {
   va_list l_copy;
   va_copy(l_copy, l_args);
   int l_n = vprintf(p_format, l_args);
-  if (g_log) {
-    vfprintf(g_log, p_format, l_copy);
-    fflush(g_log);
+  if (g_log.fd >= 0) {
+    char l_stack[512];
+    TextOut l_line(l_stack, sizeof l_stack);
+    l_line.vprintf(p_format, l_copy);
+    sink_write(g_log, l_line);
   }
   va_end(l_copy);
   va_end(l_args);
   return l_n;
 }
 
-FILE *sink_jsonl_file() { return g_jsonl; }
-
 void close_sinks() {
-  if (g_log) fclose(g_log);
-  if (g_jsonl) fclose(g_jsonl);
-  g_log = nullptr;
-  g_jsonl = nullptr;
+  for (FileSink *l_sink : {&g_log, &g_jsonl}) {
+    if (l_sink->fd < 0) continue;
+    int l_fd = l_sink->fd;
+    l_sink->fd = -1;
+    if (close(l_fd) != 0) {
+      int l_errno = errno;
+      printf("ERROR(%s): closing \"%s\" failed: %s\n", l_sink->option, l_sink->path,
+             strerror(l_errno));
+    }
+  }
 }

@@ -9,14 +9,16 @@
 // standard output has it; a message the filter dropped never reaches a sink.
 // Lines the library writes without a tag string go out through out_printf,
 // which copies them to the log too. A sink writes only its own file, so one
-// sink can never change what another writes; each is flushed after every
-// message it writes.
+// sink can never change what another writes; each writes every message,
+// record and direct line in one piece and checks it.
 #ifndef KESTRANE_SINKS_SINKS_H
 #define KESTRANE_SINKS_SINKS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "sinks/text_out.h"
 
 // One printed message, whole, as the line writer hands it on: what it is
 // made of, before the line state cut it into output lines.
@@ -38,12 +40,21 @@ struct PrintedMessage {
   int line;                // its line, 0 without a file
 };
 
+// The allocator for texts built in memory (realloc's contract), and the
+// handler of each file given up after a failed write: it gets the line that
+// says so ("ERROR(mon_log): writing "PATH" failed: REASON\n") to print;
+// without one (NULL) the sinks print it.
+void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *p_line));
+
 // Opens the log (p_log_path, or NULL for none) and the JSON-lines record
 // (p_jsonl_path, or NULL). A file that cannot be opened is reported with one
 // line naming the path and the reason, and the run goes on without that
-// sink; a record path that names the log file, by its path or another name
-// of it (a link, "./run.log"), is refused, since two writers of one file
-// would cut each other's lines apart.
+// sink; so is a FIFO with no reader (the open does not wait). A path that
+// names the file of standard output or standard error, or a record path that
+// names the log file, by its path or another name of it (a link,
+// "./run.log"), is refused, since two writers of one file would cut each
+// other's lines apart; a character device (/dev/null) may be shared. The
+// files stay open until the process ends or close_sinks.
 void sinks_open(const char *p_log_path, const char *p_jsonl_path);
 
 // Whether any sink beside standard output is on, and which.
@@ -65,12 +76,13 @@ void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_
 // writes without a tag string.
 int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
 
-// The file of the JSON-lines record, for the records that are no message
-// (the end-of-run report); NULL while the record is off.
-FILE *sink_jsonl_file();
+// Writes one record that is no message (the end-of-run report) to the
+// JSON-lines file, when it is on: whole, or, when memory ran out for it, not
+// at all and the file is given up.
+void sinks_write_record(const TextOut &p_record);
 
-// Flushes and closes the files of the sinks; a message printed later reaches
-// standard output only.
+// Closes the files of the sinks; a message printed later reaches standard
+// output only. Runs by itself when the process ends.
 void close_sinks();
 
 #endif

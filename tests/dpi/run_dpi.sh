@@ -5,7 +5,8 @@
 #       verilates CASE_DIR/NAME.sv into WORK with the command the user guide
 #       gives, against the package and include file of SOURCE_DIR/verilog and
 #       the library LIBRARY; CASE_DIR/NAME.cpp, when there is one, is the
-#       testbench's own C++ code and is compiled into the model.
+#       testbench's own C++ code and is compiled into the model, with the
+#       library's public headers (SOURCE_DIR/include) on its include path.
 #   run_dpi.sh run WORK CASE_DIR NAME [VARIANT]
 #       runs WORK/obj_dir/Vtop with the plusargs of NAME[.VARIANT].plusargs
 #       (none when absent) and compares its standard output with
@@ -36,7 +37,7 @@ if [ "$1" = build ]; then
     own=("$work/$name.cpp")
   fi
   if ! verilator --binary --vpi --top-module top "$@" +incdir+"$src/verilog" \
-       "$src/verilog/kestrane_monitor_pkg.sv" "$name.sv" "${own[@]}" \
+       "$src/verilog/kestrane_monitor_pkg.sv" "$name.sv" "${own[@]}" -CFLAGS "-I$src/include" \
        -LDFLAGS "-L$libdir -lmonitor_dpi -Wl,-rpath,$libdir" > build.log 2>&1; then
     cat build.log
     echo "verilating $name.sv failed"

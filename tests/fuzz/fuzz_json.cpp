@@ -114,14 +114,12 @@ std::vector<uint32_t> read_json_string(const unsigned char *p, size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  char *l_buf = nullptr;
-  size_t l_len = 0;
-  FILE *f = open_memstream(&l_buf, &l_len);
-  if (!f) return 0;
-  json_write_string(f, reinterpret_cast<const char *>(data), size);
-  fclose(f);
-  std::vector<uint32_t> l_read = read_json_string(reinterpret_cast<unsigned char *>(l_buf), l_len);
-  free(l_buf);
+  char l_stack[256];
+  TextOut l_out(l_stack, sizeof l_stack);
+  json_write_string(l_out, reinterpret_cast<const char *>(data), size);
+  if (l_out.failed()) return 0;
+  std::vector<uint32_t> l_read =
+      read_json_string(reinterpret_cast<const unsigned char *>(l_out.data()), l_out.size());
   if (l_read != promised(data, size)) fail("the string reads back as other characters");
   return 0;
 }

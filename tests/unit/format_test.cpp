@@ -304,9 +304,8 @@ TEST(FormatRender, ExtraArgumentsAreIgnoredAndInvalidSpecificationsPrintedAsThey
   }
 }
 
-TEST(FormatRender, EmptyOrNoFormatGivesAnEmptyString) {
+TEST(FormatRender, EmptyFormatGivesAnEmptyString) {
   EXPECT_EQ(render("", {}), "");
-  EXPECT_EQ(render(nullptr, {}), "");
   EXPECT_EQ(render("just text", {reg(1)}), "just text");
 }
 

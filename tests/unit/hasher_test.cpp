@@ -246,4 +246,25 @@ TEST(HashTable, ExhaustedMemoryIsReportedAndLeavesTheTableAsItWas) {
   ht_delete(t);
 }
 
+TEST(HashTable, NullKeyFindsAndAddsNothing) {
+  HASH_TBL *t = ht_new(4);
+  char a[] = "a";
+  ht_put(t, a, a);
+  {
+    host::StderrCapture err;
+    ht_put(t, nullptr, a);
+    EXPECT_EQ(err.take(), "hasher: an entry without a key is not added\n");
+  }
+  EXPECT_EQ(t->used, 1);
+  EXPECT_EQ(ht_get(t, nullptr), nullptr);
+  EXPECT_EQ(ht_rm_ent(t, nullptr), nullptr);
+  EXPECT_EQ(ht_get(t, "a"), a);
+  void **list = static_cast<void **>(ht_sorted_list(t, nullptr));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list[0], a);
+  EXPECT_EQ(list[1], nullptr);
+  free(list);
+  ht_delete(t);
+}
+
 }  // namespace

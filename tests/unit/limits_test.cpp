@@ -96,7 +96,7 @@ TEST(Limits, WarningsAreCheckedBeforeErrorsEachWithItsOwnRequest) {
   EXPECT_EQ(host::finish_requests(), 2);
 }
 
-TEST(Limits, LeadingNewlineOfTheNoticeEndsAnOpenLineWithoutChangingTheLineState) {
+TEST(Limits, LeadingNewlineOfTheNoticeEndsAnOpenLineAndClosesTheLineState) {
   host::set_plusargs({"maxwarning=1"});
   support::output_of([] { init_unit_tbl(); });
   support::call({host::reg(1)});
@@ -105,7 +105,10 @@ TEST(Limits, LeadingNewlineOfTheNoticeEndsAnOpenLineWithoutChangingTheLineState)
   support::call({}, "top.tb");
   std::string out = output_of([] { cWritemon("u", 48, "open"); });
   EXPECT_EQ(out, std::string("9: WARNING: u[tb]: open") + kWarningsNotice);
-  EXPECT_EQ(ms.newLine, 0);
+  EXPECT_EQ(ms.newLine, 1);
+  // The next message of the same time step starts its own line (the
+  // notice follows it again).
+  EXPECT_EQ(output_of([] { cWritemon("u", 0, "next"); }), std::string("9: u[tb]: next") + kWarningsNotice);
 }
 
 TEST(Limits, FinishTypeStaysAtTheFirstReason) {

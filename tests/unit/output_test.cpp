@@ -231,15 +231,52 @@ TEST(DirectCalls, UnrenderableMessageIsReportedDirectly) {
   // A text of 256 characters or more is rendered into a buffer of its own.
   std::string text(300, 'x');
   std::string out = output_of([&text] {
-    cDispmon("u", 0, nullptr);
     host::alloc::arm(1);  // the text buffer
     cDispmon("u", 0, "%s", text.c_str());
     host::alloc::disarm();
   });
-  EXPECT_EQ(out,
-            "ERROR(cDispmon): could not render message\n"
-            "ERROR(cDispmon): could not render message\n");
+  EXPECT_EQ(out, "ERROR(cDispmon): could not render message\n");
   EXPECT_EQ(ms.newLine, 1);
+}
+
+// Each exported call with a pointer argument says in one line that a NULL
+// one is not readable, and does nothing else: no message, count or change.
+TEST(DirectCalls, NullPointerArgumentsGetOneLineEach) {
+  struct NullCase {
+    const char *what;
+    void (*call)();
+    const char *line;
+  };
+  const NullCase cases[] = {
+      {"cDispmon unit", [] { cDispmon(nullptr, 49, "x"); },
+       "ERROR(cDispmon): unit name is not readable\n"},
+      {"cWritemon unit", [] { cWritemon(nullptr, 48, "x"); },
+       "ERROR(cWritemon): unit name is not readable\n"},
+      {"cDispmon format", [] { cDispmon("u", 49, nullptr); },
+       "ERROR(cDispmon): format is not readable\n"},
+      {"cWritemon format", [] { cWritemon("u", 0, nullptr); },
+       "ERROR(cWritemon): format is not readable\n"},
+      {"cDispmonEnabled unit", [] { EXPECT_EQ(cDispmonEnabled(nullptr, 49), 0); },
+       "ERROR(cDispmonEnabled): unit name is not readable\n"},
+      {"ch_dispmon unit", [] { EXPECT_EQ(ch_dispmon(nullptr, 49, 0), 0); },
+       "ERROR(ch_dispmon): unit name is not readable\n"},
+      {"dispmon_expect unit", [] { EXPECT_EQ(dispmon_expect(nullptr, 49, 1, "x"), 0); },
+       "ERROR(dispmon_expect): unit name is not readable\n"},
+      {"dispmon_parse format", [] { EXPECT_EQ(dispmon_parse(nullptr, 3, 4, "u"), nullptr); },
+       "ERROR(dispmon_parse): format is not readable\n"},
+      {"monitor_nfmtargs format", [] { EXPECT_EQ(monitor_nfmtargs(nullptr), 0u); }, ""},
+  };
+  for (const NullCase &c : cases) {
+    support::start_quietly();
+    support::call({}, "top.tb");
+    int errors = ms.global_errors, warnings = ms.global_warnings;
+    std::string out = output_of(c.call);
+    EXPECT_EQ(out, c.line) << c.what;
+    EXPECT_EQ(ms.global_errors, errors) << c.what;
+    EXPECT_EQ(ms.global_warnings, warnings) << c.what;
+    EXPECT_EQ(ms.newLine, 1) << c.what;
+    EXPECT_EQ(output_of([] { cDispmon("u", 49, "after"); }), "0: ERROR: u[tb]: after\n") << c.what;
+  }
 }
 
 TEST(DirectCalls, TagStringOutOfMemoryDropsTheMessageAndFinishes) {

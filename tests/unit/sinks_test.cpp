@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,14 +24,11 @@ using host::reg;
 using host::str;
 
 std::string escaped(const std::string &text) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *f = open_memstream(&buf, &size);
-  json_write_string(f, text.data(), text.size());
-  fclose(f);
-  std::string out(buf, size);
-  free(buf);
-  return out;
+  char stack[16];
+  TextOut out(stack, sizeof stack);
+  json_write_string(out, text.data(), text.size());
+  EXPECT_FALSE(out.failed());
+  return std::string(out.data(), out.size());
 }
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsValidUtf8) {
@@ -76,7 +74,7 @@ TEST(JsonString, EveryByteStringParsesWithAStandardParser) {
     }
     // One line per case: [escaped text, the bytes in hex].
     fputc('[', f);
-    json_write_string(f, text.data(), text.size());
+    fputs(escaped(text).c_str(), f);
     fputs(",\"", f);
     for (unsigned char c : text) fprintf(f, "%02x", c);
     fputs("\"]\n", f);
@@ -171,6 +169,79 @@ TEST(JsonSink, SamePathAsTheLogIsRefused) {
                    "0: disp[tb]: Detected log file request. Output copied to " + path + "\n");
   EXPECT_EQ(read_file(path), r.out);  // the log alone writes the file
   unlink(path.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(JsonSink, SamePathAsALogThatFailedToOpenIsTriedOnItsOwn) {
+  support::ChildResult r = support::run_in_child([] {
+    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=/nonexistent-dir/run.out",
+                        "mon_jsonl=/nonexistent-dir/run.out"});
+    support::call({}, "top.tb");
+    init_unit_tbl();
+  });
+  EXPECT_EQ(r.out,
+            "ERROR(mon_log): cannot open \"/nonexistent-dir/run.out\" for writing: No such file "
+            "or directory\n"
+            "ERROR(mon_jsonl): cannot open \"/nonexistent-dir/run.out\" for writing: No such "
+            "file or directory\n");
+}
+
+TEST(FileSinks, NeverTakeTheDescriptorsOfTheStandardStreams) {
+  std::string dir = temp_dir();
+  std::string log = dir + "/run.log", err = dir + "/err";
+  support::ChildResult r = support::run_in_child([&] {
+    // Standard error writes the record's file; standard input is closed.
+    FILE *l_err = fopen(err.c_str(), "w");
+    if (!l_err) _exit(3);
+    dup2(fileno(l_err), 2);
+    close(0);
+    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=" + log, "mon_jsonl=" + err});
+    support::call({}, "top.tb");
+    init_unit_tbl();
+    EXPECT_TRUE(sink_log_on());
+    EXPECT_FALSE(sink_jsonl_on());
+    cDispmon("tb", 30, "m");
+  });
+  EXPECT_EQ(r.out, "ERROR(mon_jsonl): \"" + err + "\" is standard error already\n"
+                   "0: disp[tb]: Detected log file request. Output copied to " + log + "\n"
+                   "0: tb[tb]: m\n");
+  EXPECT_EQ(read_file(log), r.out);
+  EXPECT_EQ(read_file(err), "");
+  unlink(log.c_str());
+  unlink(err.c_str());
+  rmdir(dir.c_str());
+}
+
+// A record or a direct line for the log that memory cannot be had for is
+// not written in part: the file is given up with one line, and the run
+// fails with a usage error.
+TEST(FileSinks, RecordWithoutMemoryIsNotWrittenAndTheFileIsGivenUp) {
+  std::string dir = temp_dir();
+  std::string jsonl = dir + "/run.jsonl";
+  support::ChildResult r = support::run_in_child([&] {
+    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_jsonl=" + jsonl});
+    support::call({}, "top.tb");
+    init_unit_tbl();
+    cDispmon("tb", 30, "short");
+    // The text, the staged bytes and then the record are built on the heap.
+    std::string text(3000, 'x');
+    host::alloc::arm(3);
+    cDispmon("tb", 30, "%s", text.c_str());
+    host::alloc::disarm();
+    EXPECT_FALSE(sink_jsonl_on());
+    cDispmon("tb", 30, "after");
+    EXPECT_EQ(support::reasons(), std::vector<std::string>{"1 usage errors"});
+  });
+  std::string records = read_file(jsonl);
+  EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 2) << records;
+  EXPECT_NE(records.find("\"text\":\"short\""), std::string::npos);
+  EXPECT_EQ(records.find("xxxx"), std::string::npos);
+  EXPECT_NE(r.out.find("0: tb[tb]: " + std::string(3000, 'x') + "\n"
+                       "ERROR(mon_jsonl): writing \"" + jsonl + "\" failed: Cannot allocate memory\n"
+                       "0: tb[tb]: after\n"),
+            std::string::npos)
+      << r.out;
+  unlink(jsonl.c_str());
   rmdir(dir.c_str());
 }
 

@@ -7,6 +7,8 @@
  *                         by a plain cDispmon piece on the same line
  *   $user_error_at_end(text)  an error sent when the simulation ends, from
  *                         the module's own end-of-simulation callback
+ *   $user_null_calls      each call of the C API with a NULL pointer
+ *                         argument, then one error that shows the run goes on
  * While it loads it sends a message in two pieces and changes an enable. */
 #include <stddef.h>
 #include <stdlib.h>
@@ -69,6 +71,23 @@ static PLI_INT32 at_end_of_simulation(p_cb_data data) {
   return 0;
 }
 
+static PLI_INT32 user_null_calls(PLI_BYTE8 *data) {
+  (void)data;
+  cDispmon(NULL, 49, "x");
+  cWritemon(NULL, 48, "x");
+  cDispmon(USER_UNIT, 49, NULL);
+  cWritemon(USER_UNIT, 48, NULL);
+  vpi_printf("user module: cDispmonEnabled(NULL) = %d\n", cDispmonEnabled(NULL, 49));
+  ch_dispmon(NULL, 49, 0);
+  dispmon_expect(NULL, 49, 1, "x");
+  char *text = dispmon_parse(NULL, 0, 1, USER_UNIT);
+  vpi_printf("user module: dispmon_parse(NULL) = %s\n", text ? text : "NULL");
+  free(text);
+  vpi_printf("user module: monitor_nfmtargs(NULL) = %d\n", (int)monitor_nfmtargs(NULL));
+  cDispmon(USER_UNIT, 49, "%s", "after the NULL calls");
+  return 0;
+}
+
 static void register_user_tasks(void) {
   /* Registered when the module loads, so before the monitor's own: Icarus
    * runs the end-of-simulation callbacks last registered first, so this one
@@ -88,6 +107,10 @@ static void register_user_tasks(void) {
   task.tfname = "$user_error_at_end";
   task.calltf = user_error_at_end;
   vpi_register_systf(&task);
+  task.tfname = "$user_null_calls";
+  task.calltf = user_null_calls;
+  vpi_register_systf(&task);
+
   /* Calls while the modules load: before the monitor has booted they are
    * held, and come out in this order once it boots. */
   cWritemon(USER_UNIT, 30, "user module loading");

@@ -1,7 +1,9 @@
 // An error that the user's module sends from its own end-of-simulation
 // callback, which Icarus runs after the monitor's end-of-run report: the
 // run had passed, the late error fails it. The result line follows the
-// error, and the exit status follows the result.
+// error, and the exit status follows the result. The log and the JSON-lines
+// record stay open for it: they end with the same result, the record with
+// the report's record again, counting the late error.
 module top;
   initial begin
     $dispmon("tb", 30, "test done");
