@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "core/startup.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "sinks/sinks.h"
 
 namespace {
@@ -110,15 +111,18 @@ char *copy_spec(const char *p_spec) {
 int change_enables(const char *l_unit_name, int l_tag, int l_value) {
   if (l_tag < 1 || l_tag > 49) {
     out_printf("ERROR(ch_dispmon): tag should be between 1 and 49\n");
+    count_usage_error("tag out of range");
     return 0;
   }
   if (l_value != 0 && l_value != 1) {
     out_printf("ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
            l_value);
+    count_usage_error("enable value not 0 or 1");
     return 0;
   }
   if (!l_unit_name) {
     out_printf("ERROR(ch_dispmon): unit name is not readable\n");
+    count_usage_error("unit not readable");
     return 0;
   }
   if (strcmp(l_unit_name, "all") == 0) change_all_units(l_tag, l_value);
@@ -143,7 +147,7 @@ void scan_n_chdispmon(char *str) {
     if (match_item(l_item, &l_name, &l_level, &l_value)) {
       change_enables(l_name, l_level, l_value);
     } else {
-      notice(kTagWarning, "Format incorrect in monitor spec \"%s\" - ignored", l_item);
+      own_report(kTagWarning, "monitor spec item not read", "Format incorrect in monitor spec \"%s\" - ignored", l_item);
     }
   }
 }

@@ -43,6 +43,9 @@ const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 // from such a notice until the next message is written.
 bool g_notice_ended_line = false;
 
+// The live CountedApart scopes.
+int g_apart = 0;
+
 // Writes p_format into out with each "%s" replaced by the next of args; out
 // has room for the result.
 void fill_tag(char *out, const char *p_format, const char *const *args) {
@@ -203,8 +206,9 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
 
   if (!p_expected) stats_shown(p_record, p_mon_type);
   g_notice_ended_line = false;
-  if (p_mon_type == MON_TYPE_WARNING && !p_expected) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR && !p_expected) ms.global_errors++;
+  bool l_counted = !p_expected && g_apart == 0;
+  if (p_mon_type == MON_TYPE_WARNING && l_counted) ms.global_warnings++;
+  if (p_mon_type == MON_TYPE_ERROR && l_counted) ms.global_errors++;
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;
@@ -234,6 +238,10 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
 }
+
+CountedApart::CountedApart() { ++g_apart; }
+CountedApart::~CountedApart() { --g_apart; }
+bool counted_apart() { return g_apart != 0; }
 
 void line_ended_by_notice() { g_notice_ended_line = true; }
 

@@ -19,6 +19,18 @@
 void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
                        const char *p_output, int p_mon_type, int p_add_newline, bool p_expected);
 
+// While one lives, the message printed is one of the monitor's own reports
+// counted apart (+mon_usage_apart): shown as usual but counted in no global
+// count, toward no limit, and not as dropped.
+class CountedApart {
+ public:
+  CountedApart();
+  ~CountedApart();
+  CountedApart(const CountedApart &) = delete;
+  CountedApart &operator=(const CountedApart &) = delete;
+};
+bool counted_apart();
+
 // A limit's notice ended the open line on screen without changing the line
 // state: the report does not end it again.
 void line_ended_by_notice();

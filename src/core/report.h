@@ -3,6 +3,7 @@
 #ifndef KESTRANE_CORE_REPORT_H
 #define KESTRANE_CORE_REPORT_H
 
+#include "core/usage.h"
 #include "sinks/report_text.h"
 
 // +mon_summary: the report is printed at the end of the run.
@@ -11,6 +12,12 @@ void report_set_summary();
 void report_set_exit_status();
 // Whether +mon_summary asked for the report.
 bool report_wanted();
+
+// +mon_usage_apart: the monitor's own warnings and errors (the compile-time
+// checks' reports, the start-up warnings about the monitor spec and the
+// plusargs) count as usage errors only, toward no limit.
+void report_set_usage_apart();
+bool report_usage_apart();
 
 // Decides the result from the counts, the dropped errors and the finish
 // state. A run fails when an error was shown, when an error was dropped

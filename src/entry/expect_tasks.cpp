@@ -13,6 +13,7 @@
 #include "core/report.h"
 #include "core/startup.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
@@ -29,6 +30,7 @@ char *copy_text_arg(int p_n, const char *p_what) {
   const char *l_text = arg_text_readable(p_n) ? tf_getcstringp(p_n) : nullptr;
   if (!l_text) {
     out_printf("ERROR(dispmon_expect): %s is not readable\n", p_what);
+    count_usage_error("$dispmon_expect argument not readable");
     return nullptr;
   }
   char *l_copy = mon_strdup(l_text);
@@ -93,6 +95,7 @@ int entry::dispmon_expect_calltf() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
     out_printf("ERROR(dispmon_expect): %s\n", kUsage);
+    count_usage_error("$dispmon_expect usage");
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name");
@@ -105,6 +108,7 @@ int entry::dispmon_expect_calltf() noexcept {
   }
   if (l_fault) {
     out_printf("ERROR(dispmon_expect): %s %s\n", l_what, l_fault);
+    count_usage_error("$dispmon_expect argument not an integer");
     free(l_unit);
     return 0;
   }

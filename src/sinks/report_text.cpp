@@ -116,6 +116,27 @@ void write_expectations(FILE *f, const RunReport &p_report) {
   fputc(']', f);
 }
 
+// The usage errors by kind: one line, nothing when there were none.
+void print_usage(const RunReport &p_report) {
+  if (p_report.nusage == 0) return;
+  out_printf("usage errors:");
+  for (size_t i = 0; i < p_report.nusage; ++i) {
+    out_printf("%s %s (%" PRIu64 ")", i ? "," : "", p_report.usage[i].kind, p_report.usage[i].count);
+  }
+  out_printf("\n");
+}
+
+void write_usage(FILE *f, const RunReport &p_report) {
+  if (p_report.nusage == 0) return;
+  fputs(",\"usage_errors\":[", f);
+  for (size_t i = 0; i < p_report.nusage; ++i) {
+    fputs(i ? ",{\"kind\":" : "{\"kind\":", f);
+    json_write_string(f, p_report.usage[i].kind, strlen(p_report.usage[i].kind));
+    fprintf(f, ",\"count\":%" PRIu64 "}", p_report.usage[i].count);
+  }
+  fputc(']', f);
+}
+
 const char *finish_state_text(FinishState p_state) {
   switch (p_state) {
     case FinishState::kEndedByMonitor: return "ended by the monitor";
@@ -169,6 +190,7 @@ void report_text_print(const RunReport &p_report) {
   if (p_report.finish == FinishState::kNone) out_printf("none\n");
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
   print_expectations(p_report);
+  print_usage(p_report);
   report_text_print_result(*p_report.verdict);
 }
 
@@ -192,6 +214,7 @@ void report_text_write_record(const RunReport &p_report) {
   if (p_report.finish == FinishState::kNone) fputs("null}", f);
   else fprintf(f, "\"%s\"}", p_report.finish_reason);
   write_expectations(f, p_report);
+  write_usage(f, p_report);
   const Verdict &l_verdict = *p_report.verdict;
   fprintf(f, ",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

@@ -63,7 +63,7 @@ TEST(Stats, WithoutTheReportOnlyTotalsAreKept) {
 TEST(Stats, TheMessageAtTheLimitIsShownAndTheNextIsMutedByTheLimit) {
   start({"maxerror=2", "maxwarning=100"});
   output_of([] { cDispmon("u", 49, "e1"); });
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 error"}));
   output_of([] { cDispmon("u", 49, "e2 reaches the limit"); });
   EXPECT_EQ(stats_totals().shown[MON_TYPE_ERROR], 2u);
   EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 0u);
@@ -74,7 +74,7 @@ TEST(Stats, TheMessageAtTheLimitIsShownAndTheNextIsMutedByTheLimit) {
   });
   EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 1u);
   EXPECT_EQ(stats_totals().dropped_warnings[kDroppedByLimit], 1u);
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"2 errors", "1 errors muted", "finish pending"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"2 errors", "1 error muted", "finish pending"}));
 }
 
 TEST(Stats, WarningsAloneDoNotFailButAPendingFinishDoes) {
@@ -209,7 +209,7 @@ TEST(Report, SummaryStartsOnAFreshLineAndListsUnitsInNameOrder) {
             "dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n"
             "limits: errors 1 of 5, warnings 0 of 5\n"
             "finish: external, none\n"
-            "MONITOR RESULT: FAILED (1 errors)\n");
+            "MONITOR RESULT: FAILED (1 error)\n");
   EXPECT_EQ(fake_services::exit_status(), -1);  // no +mon_exit_status
 }
 
@@ -221,7 +221,7 @@ TEST(Report, AMessageAfterTheReportPrintsTheChangedResultAgain) {
   start({"mon_summary", "mon_exit_status", "maxerror=5", "maxwarning=5"});
   output_of([] { dispmon_expect("u", 49, 1, "late"); });
   std::string report = output_of([] { fake_services::end_simulation(); });
-  EXPECT_NE(report.find("MONITOR RESULT: FAILED (1 expected messages missing)\n"),
+  EXPECT_NE(report.find("MONITOR RESULT: FAILED (1 expected message missing)\n"),
             std::string::npos)
       << report;
   EXPECT_EQ(fake_services::exit_status(), 1);
@@ -238,27 +238,28 @@ TEST(Report, AMessageAfterTheReportPrintsTheChangedResultAgain) {
       {[] { cDispmon("u", 48, "a warning: the result stands"); },
        "0: WARNING: u[pli callback]: a warning: the result stands\n"},
       {[] { cWritemon("u", 30, "open "); cWritemon("u", 49, "an error on the open line"); },
-       "0: u[pli callback]: open an error on the open line\nMONITOR RESULT: FAILED (1 errors)\n"},
+       "0: u[pli callback]: open an error on the open line\nMONITOR RESULT: FAILED (1 error)\n"},
       {[] { ch_dispmon("u", 49, 0); cDispmon("u", 49, "muted"); },
        "0: disp[pli callback]: Unit \"u\" tag >= 49 value changed to 0\n"
-       "MONITOR RESULT: FAILED (1 errors, 1 errors muted)\n"},
+       "MONITOR RESULT: FAILED (1 error, 1 error muted)\n"},
       {[] { dispmon_expect("v", 48, 2, nullptr); },
-       "MONITOR RESULT: FAILED (1 errors, 1 errors muted, 2 expected messages missing)\n"},
+       "MONITOR RESULT: FAILED (1 error, 1 error muted, 2 expected messages missing)\n"},
       {[] { dispmon_expect("v", 48, 0, nullptr); },
-       "MONITOR RESULT: FAILED (1 errors, 1 errors muted)\n"},
+       "MONITOR RESULT: FAILED (1 error, 1 error muted)\n"},
   };
   for (const Case &c : cases) EXPECT_EQ(output_of(c.late), c.out);
   // A status of 1 set for a failed result stays, as the last result fails.
   EXPECT_EQ(fake_services::exit_status(), 1);
 }
 
-TEST(Report, AMessageAfterTheEndSetsTheExitStatusWithoutTheReport) {
+// Without the report, a failing status still comes with the result line.
+TEST(Report, AMessageAfterTheEndSetsTheExitStatusAndPrintsTheResultWithoutTheReport) {
   start({"mon_exit_status", "maxerror=5", "maxwarning=5"});
   EXPECT_EQ(output_of([] { fake_services::end_simulation(); }), "");
   EXPECT_EQ(fake_services::exit_status(), -1);
   support::call({}, nullptr);
   EXPECT_EQ(output_of([] { cDispmon("u", 49, "late error"); }),
-            "0: ERROR: u[pli callback]: late error\n");
+            "0: ERROR: u[pli callback]: late error\nMONITOR RESULT: FAILED (1 error)\n");
   EXPECT_EQ(fake_services::exit_status(), 1);
 }
 
