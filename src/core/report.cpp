@@ -13,6 +13,7 @@
 #include "core/expect.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
+#include "core/signals.h"
 #include "core/stats.h"
 #include "core/units.h"
 #include "hosts/host_services.h"
@@ -142,6 +143,7 @@ void exit_status_at_end_of_run() {
 }
 
 void end_of_run_wanted() {
+  signals_watch();
   at_end_of_run(kEndReport, report_at_end_of_run);
   at_end_of_run(kEndExitStatus, exit_status_at_end_of_run);
 }
@@ -176,6 +178,7 @@ Verdict run_verdict() {
   if (l_usage > 0) add_reason(l_verdict, "%" PRIu64 " %s", l_usage, plural(l_usage, "usage error", "usage errors"));
   if (ms.finish_pending) add_reason(l_verdict, "finish pending");
   if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
+  if (const char *l_signal = signal_received()) add_reason(l_verdict, "interrupted by %s", l_signal);
   int64_t l_missing = expect_missing();
   if (l_missing > 0) {
     add_reason(l_verdict, "%" PRId64 " %s missing", l_missing,

@@ -2,6 +2,7 @@
 // status, against the fake host.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -261,6 +262,27 @@ TEST(Report, AMessageAfterTheEndSetsTheExitStatusAndPrintsTheResultWithoutTheRep
   EXPECT_EQ(output_of([] { cDispmon("u", 49, "late error"); }),
             "0: ERROR: u[pli callback]: late error\nMONITOR RESULT: FAILED (1 error)\n");
   EXPECT_EQ(fake_services::exit_status(), 1);
+}
+
+// The simulator's own handler, which the monitor's hands the signal on to.
+volatile std::sig_atomic_t g_simulator_saw = 0;
+void simulator_handler(int p_signal) { g_simulator_saw = p_signal; }
+
+// SIGTERM and SIGINT are recorded and handed on to the handler that was
+// there before; the result fails with the signal's name. A handler put in
+// later by the simulator is looked at again at the end of the time step.
+TEST(Report, ASignalIsHandedOnAndFailsTheResult) {
+  std::signal(SIGTERM, simulator_handler);
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  EXPECT_EQ(reasons(), std::vector<std::string>{});
+  std::raise(SIGTERM);
+  EXPECT_EQ(g_simulator_saw, SIGTERM);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGTERM"});
+  std::signal(SIGINT, simulator_handler);
+  fake_services::end_time_step();
+  std::raise(SIGINT);
+  EXPECT_EQ(g_simulator_saw, SIGINT);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGINT"});
 }
 
 TEST(Report, NothingAtTheEndWithoutTheOptions) {
