@@ -11,7 +11,9 @@
 //
 // The message is formatted with $sformatf only when dispmon_enabled says it
 // will be shown, so a suppressed message costs one DPI call and its arguments
-// are not evaluated. The unit and the tag are evaluated once.
+// are not evaluated. Warnings and errors (tags 48 and 49) and tags out of
+// range always reach the monitor, which counts a dropped one or reports the
+// tag. The unit and the tag are evaluated once.
 
 `ifndef KESTRANE_MONITOR_MACROS
 `define KESTRANE_MONITOR_MACROS
@@ -20,7 +22,8 @@
   if (1) begin \
     automatic string kestrane_monitor_unit_ = unit; \
     automatic int kestrane_monitor_tag_ = tag; \
-    if (dispmon_enabled(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
+    if (kestrane_monitor_tag_ >= 48 || kestrane_monitor_tag_ < 0 || \
+        dispmon_enabled(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
       send(kestrane_monitor_unit_, kestrane_monitor_tag_, $sformatf msg); \
   end else
 `define DISPMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(dispmon, unit, tag, msg)

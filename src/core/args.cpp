@@ -8,6 +8,7 @@
 
 #include "core/callsite.h"
 #include "core/numbers.h"
+#include "core/usage.h"
 #include "sinks/sinks.h"
 
 long g_look_at_units = 0;
@@ -102,6 +103,7 @@ bool arg_conversion_readable(int p_n, char p_letter) {
     out_printf("ERROR: argument %d of $dispmon cannot be read for %%%c; it is left out. "
            "Hierarchy is '%s'\n",
            p_n, p_letter, hierarchy());
+    count_usage_error("argument not readable");
   }
   return !l_refused;
 }
@@ -112,5 +114,6 @@ bool arg_writable(int p_n, const char *p_task) {
   out_printf("ERROR(%s): argument %d is not a variable that can be written; it is left alone. "
          "Hierarchy is '%s'\n",
          p_task, p_n, hierarchy());
+  count_usage_error("argument not writable");
   return false;
 }

@@ -46,7 +46,7 @@ class Report {
   void send() {
     if (!ok_) return;
     ensure_unit_table();
-    notice(kTagError, "%s", text_->str ? text_->str : "");
+    own_report(kTagError, "call refused by the compile-time check", "%s", text_->str ? text_->str : "");
   }
 
  private:

@@ -15,6 +15,7 @@
 #include "core/scopes.h"
 #include "core/startup.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "sinks/sinks.h"
 
 namespace {
@@ -115,15 +116,18 @@ namespace {
 bool change_valid(const char *p_who, const char *l_unit_name, int l_tag, int l_value) {
   if (l_tag < 1 || l_tag > 49) {
     out_printf("ERROR(%s): tag should be between 1 and 49\n", p_who);
+    count_usage_error("tag out of range");
     return false;
   }
   if (l_value != 0 && l_value != 1) {
     out_printf("ERROR(%s): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
            p_who, l_value);
+    count_usage_error("enable value not 0 or 1");
     return false;
   }
   if (!l_unit_name) {
     out_printf("ERROR(%s): unit name is not readable\n", p_who);
+    count_usage_error("unit not readable");
     return false;
   }
   return true;
@@ -193,7 +197,8 @@ void scan_spec_in_scope(char *str, const char *p_pattern, bool p_command_line) {
     int l_level = 0;
     int l_value = 0;
     if (!match_item(l_item, &l_name, &l_level, &l_value)) {
-      notice(kTagWarning, "Format incorrect in monitor spec \"%s\" - ignored", l_item);
+      own_report(kTagWarning, "monitor spec item not read",
+                 "Format incorrect in monitor spec \"%s\" - ignored", l_item);
       if (p_command_line && !l_name_rule_told && bad_unit_name(l_item)) {
         l_name_rule_told = true;
         notice(kTagNotice,

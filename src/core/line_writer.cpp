@@ -42,6 +42,9 @@ const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 const char l_waived_warning_tag[] = "%s: WARNING (waived): %s[%s%s]: ";
 const char l_waived_error_tag[] = "%s: ERROR (waived): %s[%s%s]: ";
 
+// The live CountedApart scopes.
+int g_apart = 0;
+
 // Writes p_format into out with each "%s" replaced by the next of args; out
 // has room for the result.
 void fill_tag(char *out, const char *p_format, const char *const *args) {
@@ -206,8 +209,9 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   }
 
   if (!l_uncounted) stats_shown(p_record, p_mon_type);
-  if (p_mon_type == MON_TYPE_WARNING && !l_uncounted) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR && !l_uncounted) ms.global_errors++;
+  bool l_counted = !l_uncounted && g_apart == 0;
+  if (p_mon_type == MON_TYPE_WARNING && l_counted) ms.global_warnings++;
+  if (p_mon_type == MON_TYPE_ERROR && l_counted) ms.global_errors++;
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;
@@ -238,6 +242,10 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
 }
+
+CountedApart::CountedApart() { ++g_apart; }
+CountedApart::~CountedApart() { --g_apart; }
+bool counted_apart() { return g_apart != 0; }
 
 void line_ended_by_notice() { ms.newLine = 1; }
 

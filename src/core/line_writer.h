@@ -22,6 +22,18 @@ enum MessageMark { kMarkNone = 0, kMarkExpected = 1, kMarkWaived = 2 };
 void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
                        const char *p_output, int p_mon_type, int p_add_newline, int p_mark);
 
+// While one lives, the message printed is one of the monitor's own reports
+// counted apart (+mon_usage_apart): shown as usual but counted in no global
+// count, toward no limit, and not as dropped.
+class CountedApart {
+ public:
+  CountedApart();
+  ~CountedApart();
+  CountedApart(const CountedApart &) = delete;
+  CountedApart &operator=(const CountedApart &) = delete;
+};
+bool counted_apart();
+
 // A limit's notice ended the open line on screen: the line state is closed,
 // so the next message starts a line with its tag string and the report does
 // not end the line again.

@@ -50,7 +50,9 @@ MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
   return l_route;
 }
 
-void drop_message(const MessageRoute &p_route, int p_tag) { count_dropped(p_route.unit, p_tag); }
+void drop_message(const MessageRoute &p_route, int p_tag) {
+  if (!counted_apart()) count_dropped(p_route.unit, p_tag);
+}
 
 void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
                      const char *p_text, int p_add_newline, bool p_from_task) {
@@ -62,7 +64,7 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
     l_mark = kMarkWaived;
   }
   if (p_route.type == MON_TYPE_NONE) {
-    if (l_mark == kMarkNone) count_dropped(p_route.unit, p_tag);
+    if (l_mark == kMarkNone && !counted_apart()) count_dropped(p_route.unit, p_tag);
     return;
   }
   if (p_from_task) {
@@ -73,7 +75,8 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
     print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
                       l_mark);
   }
-  if (l_mark != kMarkNone) return;  // an expected or waived message reaches no limit
+  // An expected, waived or apart-counted message reaches no limit.
+  if (l_mark != kMarkNone || counted_apart()) return;
   warningCheck();
   errorCheck();
 }
@@ -82,6 +85,7 @@ void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char
                     va_list p_args) {
   if (p_tag < 0 || p_tag >= kNumTags) {
     out_printf("ERROR(cDispmon): tag should be between 0 and 49\n");
+    count_usage_error("tag out of range");
     return;
   }
   MessageRoute l_route = route_message(p_unit, p_tag);
@@ -121,5 +125,30 @@ void notice(int p_tag, const char *p_fmt, ...) {
   va_list l_args;
   va_start(l_args, p_fmt);
   send_formatted(1, kDispUnit, p_tag, p_fmt, l_args);
+  va_end(l_args);
+}
+
+void own_report(int p_tag, const char *p_kind, const char *p_fmt, ...) {
+  va_list l_args;
+  va_start(l_args, p_fmt);
+  count_usage_error(p_kind);
+  if (report_usage_apart()) {
+    CountedApart l_apart;
+    send_formatted(1, kDispUnit, p_tag, p_fmt, l_args);
+  } else {
+    int32_t l_before = p_tag == kTagError ? ms.global_errors : ms.global_warnings;
+    send_formatted(1, kDispUnit, p_tag, p_fmt, l_args);
+    int32_t l_after = p_tag == kTagError ? ms.global_errors : ms.global_warnings;
+    int32_t l_limit = p_tag == kTagError ? ms.max_errors : ms.max_warnings;
+    // Once in a run, the report that reached a limit says how to keep the
+    // monitor's own reports apart from the testbench's.
+    static bool s_hinted = false;
+    if (!s_hinted && l_before < l_limit && l_after >= l_limit) {
+      s_hinted = true;
+      notice(kTagNotice,
+             "The monitor's own warnings and errors count toward +maxerror and +maxwarning; "
+             "+mon_usage_apart counts them as usage errors only");
+    }
+  }
   va_end(l_args);
 }

@@ -46,4 +46,13 @@ void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char
 // A notice of the monitor: a message of the unit "disp" at p_tag.
 void notice(int p_tag, const char *p_fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// A warning or an error (p_tag kTagWarning or kTagError) of the monitor
+// itself about how it is used: a compile-time check's report, a start-up
+// warning about the monitor spec or the plusargs. It counts as a usage error
+// of kind p_kind, and is sent as a notice, which counts it as a warning or an
+// error too, toward the limits; under +mon_usage_apart it is shown without
+// being counted so.
+void own_report(int p_tag, const char *p_kind, const char *p_fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
 #endif

@@ -13,6 +13,7 @@
 #include "core/expect.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
+#include "core/signals.h"
 #include "core/stats.h"
 #include "core/units.h"
 #include "core/waivers.h"
@@ -24,6 +25,7 @@ namespace {
 bool g_summary = false;
 bool g_exit_status = false;
 bool g_fail_on_warning = false;
+bool g_usage_apart = false;
 
 // The result that the end-of-run step decided, once it has run. C code can
 // still send a message after it, from an end-of-simulation callback of its
@@ -31,7 +33,6 @@ bool g_fail_on_warning = false;
 bool g_decided = false;
 Verdict g_decided_verdict{};
 
-int g_usage_errors = 0;
 
 void add_reason(Verdict &p_verdict, const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 void add_reason(Verdict &p_verdict, const char *p_format, ...) {
@@ -41,6 +42,11 @@ void add_reason(Verdict &p_verdict, const char *p_format, ...) {
   va_start(l_args, p_format);
   vsnprintf(p_verdict.reasons[p_verdict.nreasons++], kVerdictReasonSize, p_format, l_args);
   va_end(l_args);
+}
+
+// "1 error", "2 errors".
+const char *plural(uint64_t p_count, const char *p_one, const char *p_many) {
+  return p_count == 1 ? p_one : p_many;
 }
 
 const char *finish_reason(int p_type) {
@@ -145,6 +151,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   l_report.nsilent = l_silent ? silent_units(l_all, l_silent) : 0;
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
+  l_report.usage = usage_kinds(&l_report.nusage);
   if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);
@@ -171,9 +178,18 @@ void report_at_end_of_run() {
   g_decided_verdict = l_verdict;
 }
 
-void exit_status_at_end_of_run() { set_exit_status(g_decided_verdict); }
+// A failing status always comes with the result line, also without the
+// report.
+void exit_status_at_end_of_run() {
+  if (g_exit_status && !g_summary && g_decided_verdict.failed && monitor_finish_status() == 0) {
+    fresh_line();
+    report_text_print_result(g_decided_verdict);
+  }
+  set_exit_status(g_decided_verdict);
+}
 
 void end_of_run_wanted() {
+  signals_watch();
   at_end_of_run(kEndReport, report_at_end_of_run);
   at_end_of_run(kEndExitStatus, exit_status_at_end_of_run);
 }
@@ -194,20 +210,30 @@ void report_set_fail_on_warning() { g_fail_on_warning = true; }
 
 bool report_wanted() { return g_summary; }
 
-void count_usage_error(const char *) { ++g_usage_errors; }
+void report_set_usage_apart() { g_usage_apart = true; }
+
+bool report_usage_apart() { return g_usage_apart; }
 
 Verdict run_verdict() {
   Verdict l_verdict{};
   const MessageCounts &l_totals = stats_totals();
-  if (ms.global_errors > 0) add_reason(l_verdict, "%d errors", ms.global_errors);
+  if (ms.global_errors > 0) {
+    add_reason(l_verdict, "%d %s", ms.global_errors, plural(ms.global_errors, "error", "errors"));
+  }
   uint64_t l_muted = l_totals.dropped_errors[kDroppedByLimit] + l_totals.dropped_errors[kDroppedOtherwise];
-  if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " errors muted", l_muted);
+  if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " %s muted", l_muted, plural(l_muted, "error", "errors"));
+  uint64_t l_usage = usage_errors();
+  if (l_usage > 0) add_reason(l_verdict, "%" PRIu64 " %s", l_usage, plural(l_usage, "usage error", "usage errors"));
   if (ms.finish_pending) add_reason(l_verdict, "finish pending");
   if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
+  if (const char *l_signal = signal_received()) add_reason(l_verdict, "interrupted by %s", l_signal);
   int64_t l_missing = expect_missing();
-  if (l_missing > 0) add_reason(l_verdict, "%" PRId64 " expected messages missing", l_missing);
+  if (l_missing > 0) {
+    add_reason(l_verdict, "%" PRId64 " %s missing", l_missing,
+               plural(static_cast<uint64_t>(l_missing), "expected message", "expected messages"));
+  }
   if (g_fail_on_warning && ms.global_warnings > 0) {
-    add_reason(l_verdict, "%d warnings", ms.global_warnings);
+    add_reason(l_verdict, "%d %s", ms.global_warnings, plural(ms.global_warnings, "warning", "warnings"));
   }
   for (size_t i = 0; i < require_count(); ++i) {
     const Requirement *r = require_at(i);
@@ -223,17 +249,18 @@ Verdict run_verdict() {
     if (l_len <= l_room) add_reason(l_verdict, "unit %s%s", r->unit->unit, l_tail);
     else add_reason(l_verdict, "unit %.*s...%s", l_room > 3 ? l_room - 3 : 0, r->unit->unit, l_tail);
   }
-  if (g_usage_errors > 0) add_reason(l_verdict, "%d usage errors", g_usage_errors);
   return l_verdict;
 }
 
 void after_late_message() {
   if (!g_decided || same_verdict(run_verdict(), g_decided_verdict)) return;
-  if (g_summary) fresh_line();
+  if (g_summary || g_exit_status) fresh_line();
   g_decided_verdict = run_verdict();
-  if (g_summary) {
+  if (g_summary || (g_exit_status && g_decided_verdict.failed)) {
     report_text_print_result(g_decided_verdict);
-    if (sink_jsonl_on()) emit_report(g_decided_verdict, false);
+  }
+  if (g_summary && sink_jsonl_on()) {
+    emit_report(g_decided_verdict, false);
   }
   set_exit_status(g_decided_verdict);
   fflush(stdout);

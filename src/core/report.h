@@ -3,6 +3,7 @@
 #ifndef KESTRANE_CORE_REPORT_H
 #define KESTRANE_CORE_REPORT_H
 
+#include "core/usage.h"
 #include "sinks/report_text.h"
 
 // +mon_summary: the report is printed at the end of the run.
@@ -14,14 +15,16 @@ void report_set_fail_on_warning();
 // Whether +mon_summary asked for the report.
 bool report_wanted();
 
-// Counts one usage error of kind p_kind (a short phrase, e.g. "tag out of range") for the
-// verdict, which then fails with the reason "N usage errors".
-void count_usage_error(const char *p_kind);
-
 // A sink gave up its file after a failed write: prints p_line (which says
 // so) on a line of its own and counts it as a usage error, also after the
 // end-of-run step, where the result line follows again.
 void report_sink_failed(const char *p_line);
+
+// +mon_usage_apart: the monitor's own warnings and errors (the compile-time
+// checks' reports, the start-up warnings about the monitor spec and the
+// plusargs) count as usage errors only, toward no limit.
+void report_set_usage_apart();
+bool report_usage_apart();
 
 // Decides the result from the counts, the dropped errors and the finish
 // state. A run fails when an error was shown, when an error was dropped

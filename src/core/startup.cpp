@@ -80,6 +80,7 @@ void read_sink_and_text_options() {
              "+mon_time=UNIT,DIGITS with UNIT s, ms, us, ns, ps or fs and DIGITS 0 to 6; "
              "times stay in ticks",
              l_text);
+      count_usage_error("+mon_time value not read");
     } else {
       time_text_show(l_choice);
       if (l_choice.digits > 0) {
@@ -112,6 +113,11 @@ void read_report_options() {
     report_set_exit_status();
     notice(kTagNotice, "Exit status 1 for a failed run (+mon_exit_status)");
   }
+  if (plusarg("mon_usage_apart")) {
+    report_set_usage_apart();
+    notice(kTagNotice, "The monitor's own warnings and errors counted as usage errors only "
+                       "(+mon_usage_apart)");
+  }
   if (plusarg("mon_fail_on_warning")) {
     report_set_fail_on_warning();
     notice(kTagNotice, "A counted warning fails the run (+mon_fail_on_warning)");
@@ -128,6 +134,7 @@ void read_flush_option() {
     notice(kTagNotice,
            "Unknown flush mode \"+mon_flush=%s\" - standard output flushed after every message",
            l_text);
+    count_usage_error("+mon_flush value not read");
   } else if (!flush_per_time_step()) {
     notice(kTagNotice,
            "+mon_flush=step needs callbacks at the end of each time step and of the "
@@ -194,7 +201,7 @@ void read_expect_option() {
     int l_tag = 0;
     int l_count = 0;
     if (!expect_parse_item(l_item, &l_unit, &l_tag, &l_count, &l_expected_text)) {
-      notice(kTagWarning, "Format incorrect in +mon_expect item \"%s\" - ignored", l_item);
+      own_report(kTagWarning, "+mon_expect item not read", "Format incorrect in +mon_expect item \"%s\" - ignored", l_item);
     } else if (expect_args_valid(l_unit, l_tag, l_count)) {
       expect_add(l_unit, l_tag, l_count, l_expected_text);
     }

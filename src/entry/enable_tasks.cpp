@@ -10,6 +10,7 @@
 #include "core/args.h"
 #include "core/enables.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
@@ -20,11 +21,13 @@ int entry::ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept {
 int entry::ch_dispmon_calltf() noexcept {
   if (tf_nump() <= 2) {
     out_printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
+    count_usage_error("$ch_dispmon usage");
     return 0;
   }
   const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
     out_printf("ERROR(ch_dispmon): unit name is not readable\n");
+    count_usage_error("unit not readable");
     return 0;
   }
   // The simulator's text may not outlive the next TF call; the change may
@@ -70,11 +73,13 @@ int entry::ch_dispmon_scope_calltf() noexcept {
 int entry::parse_ch_dispmon_calltf() noexcept {
   if (tf_nump() != 1) {
     out_printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
+    count_usage_error("$parse_ch_dispmon usage");
     return 0;
   }
   const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
     out_printf("ERROR(parse_ch_dispmon): monitor spec is not readable\n");
+    count_usage_error("monitor spec not readable");
     return 0;
   }
   char *l_spec = copy_spec(l_text);

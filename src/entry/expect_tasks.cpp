@@ -14,6 +14,7 @@
 #include "core/report.h"
 #include "core/startup.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
@@ -30,6 +31,7 @@ char *copy_text_arg(int p_n, const char *p_what, const char *p_who = "dispmon_ex
   const char *l_text = arg_text_readable(p_n) ? tf_getcstringp(p_n) : nullptr;
   if (!l_text) {
     out_printf("ERROR(%s): %s is not readable\n", p_who, p_what);
+    count_usage_error("$dispmon_expect argument not readable");
     return nullptr;
   }
   char *l_copy = mon_strdup(l_text);
@@ -94,6 +96,7 @@ int entry::dispmon_expect_calltf() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
     out_printf("ERROR(dispmon_expect): %s\n", kUsage);
+    count_usage_error("$dispmon_expect usage");
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name");
@@ -106,6 +109,7 @@ int entry::dispmon_expect_calltf() noexcept {
   }
   if (l_fault) {
     out_printf("ERROR(dispmon_expect): %s %s\n", l_what, l_fault);
+    count_usage_error("$dispmon_expect argument not an integer");
     free(l_unit);
     return 0;
   }

@@ -6,12 +6,14 @@
 
 #include "core/args.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
 int entry::check_num_dispmon_errors_calltf() noexcept {
   if (tf_nump() < 1) {
     out_printf("ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n");
+    count_usage_error("$check_num_dispmon_errors usage");
     return 0;
   }
   if (arg_writable(1, "check_num_dispmon_errors")) tf_putp(1, ms.global_errors);
@@ -21,6 +23,7 @@ int entry::check_num_dispmon_errors_calltf() noexcept {
 int entry::check_mon_calltf() noexcept {
   if (tf_nump() < 2) {
     out_printf("ERROR(check_mon): Usage: $check_mon(type, pending)\n");
+    count_usage_error("$check_mon usage");
     return 0;
   }
   if (arg_writable(2, "check_mon")) tf_putp(2, ms.finish_pending);
@@ -31,6 +34,7 @@ int entry::check_mon_calltf() noexcept {
 int entry::enable_dispmon_finish_calltf() noexcept {
   if (tf_nump() < 1) {
     out_printf("ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n");
+    count_usage_error("$enable_dispmon_finish usage");
     return 0;
   }
   ms.external_finish = tf_getp(1) == 0 ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "core/text.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "entry/entry.h"
 #include "hosts/host_services.h"
 #include "sinks/sinks.h"
@@ -89,6 +90,7 @@ int do_mon(int p_add_newline) {
     out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
                "Hierarchy is '%s'\n",
                l_name ? l_name : "NULL");
+    count_usage_error("unit not readable");
     return 0;
   }
   if (!l_unit.text()) {
@@ -101,6 +103,7 @@ int do_mon(int p_add_newline) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
                l_tag, l_name ? l_name : "NULL");
+    count_usage_error("tag out of range");
     return 0;
   }
   // A literal unit keeps its record in the call site's record.

@@ -182,6 +182,27 @@ void write_expectations(TextOut &f, const RunReport &p_report) {
   f.put(']');
 }
 
+// The usage errors by kind: one line, nothing when there were none.
+void print_usage(const RunReport &p_report) {
+  if (p_report.nusage == 0) return;
+  out_printf("usage errors:");
+  for (size_t i = 0; i < p_report.nusage; ++i) {
+    out_printf("%s %s (%" PRIu64 ")", i ? "," : "", p_report.usage[i].kind, p_report.usage[i].count);
+  }
+  out_printf("\n");
+}
+
+void write_usage(TextOut &f, const RunReport &p_report) {
+  if (p_report.nusage == 0) return;
+  f.put(",\"usage_errors\":[");
+  for (size_t i = 0; i < p_report.nusage; ++i) {
+    f.put(i ? ",{\"kind\":" : "{\"kind\":");
+    json_write_string(f, p_report.usage[i].kind, strlen(p_report.usage[i].kind));
+    f.printf(",\"count\":%" PRIu64 "}", p_report.usage[i].count);
+  }
+  f.put(']');
+}
+
 const char *finish_state_text(FinishState p_state) {
   switch (p_state) {
     case FinishState::kEndedByMonitor: return "ended by the monitor";
@@ -236,6 +257,7 @@ void report_text_print(const RunReport &p_report) {
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
   print_expectations(p_report);
   print_waivers(p_report);
+  print_usage(p_report);
   report_text_print_result(*p_report.verdict);
 }
 
@@ -261,6 +283,7 @@ void report_text_write_record(const RunReport &p_report) {
   else f.printf("\"%s\"}", p_report.finish_reason);
   write_expectations(f, p_report);
   write_waivers(f, p_report);
+  write_usage(f, p_report);
   const Verdict &l_verdict = *p_report.verdict;
   f.printf(",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

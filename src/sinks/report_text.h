@@ -55,6 +55,13 @@ struct ReportWaiver {
 
 enum class FinishState { kNone, kPending, kEndedByMonitor };
 
+// The usage errors of one kind: bad calls and bad option values that the
+// monitor reported.
+struct UsageKind {
+  const char *kind;
+  uint64_t count;
+};
+
 // Everything the report shows.
 struct RunReport {
   const ReportRow *rows;  // the units with a message, in name order
@@ -72,6 +79,8 @@ struct RunReport {
   size_t nsilent;
   const Verdict *verdict;
   uint64_t time_ticks;  // the simulation time at the end
+  const UsageKind *usage;  // in the order first seen
+  size_t nusage;
 };
 
 // Whether a row has any message to show.

@@ -394,15 +394,15 @@ TEST(ExpectVerdict, MissingExpectedMessagesFailTheRunAndExpectedOnesDoNot) {
   EXPECT_EQ(reasons(), std::vector<std::string>{});
   // A surplus error is real, reaches the limit, and fails the run as any error.
   output_of([] { cDispmon("rx", 49, "e3"); });
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors", "finish pending"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 error", "finish pending"}));
   // An expected error while the limit has switched errors off is not muted.
   dispmon_expect("rx", 49, 2, nullptr);
   output_of([] { cDispmon("rx", 49, "e4, expected"); });
   EXPECT_EQ(reasons(),
-            (std::vector<std::string>{"1 errors", "finish pending", "1 expected messages missing"}));
+            (std::vector<std::string>{"1 error", "finish pending", "1 expected message missing"}));
   // A withdrawal leaves nothing missing.
   dispmon_expect("rx", 49, 0, nullptr);
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors", "finish pending"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 error", "finish pending"}));
 }
 
 TEST(ExpectVerdict, TheReportListsEachExpectationBeforeTheResult) {

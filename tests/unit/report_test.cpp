@@ -2,6 +2,7 @@
 // status, against the fake host.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ TEST(Stats, WithoutTheReportOnlyTotalsAreKept) {
 TEST(Stats, TheMessageAtTheLimitIsShownAndTheNextIsMutedByTheLimit) {
   start({"maxerror=2", "maxwarning=100"});
   output_of([] { cDispmon("u", 49, "e1"); });
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 error"}));
   output_of([] { cDispmon("u", 49, "e2 reaches the limit"); });
   EXPECT_EQ(stats_totals().shown[MON_TYPE_ERROR], 2u);
   EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 0u);
@@ -74,7 +75,7 @@ TEST(Stats, TheMessageAtTheLimitIsShownAndTheNextIsMutedByTheLimit) {
   });
   EXPECT_EQ(stats_totals().dropped_errors[kDroppedByLimit], 1u);
   EXPECT_EQ(stats_totals().dropped_warnings[kDroppedByLimit], 1u);
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"2 errors", "1 errors muted", "finish pending"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"2 errors", "1 error muted", "finish pending"}));
 }
 
 TEST(Stats, WarningsAloneDoNotFailButAPendingFinishDoes) {
@@ -209,7 +210,7 @@ TEST(Report, SummaryStartsOnAFreshLineAndListsUnitsInNameOrder) {
             "dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n"
             "limits: errors 1 of 5, warnings 0 of 5\n"
             "finish: external, none\n"
-            "MONITOR RESULT: FAILED (1 errors)\n");
+            "MONITOR RESULT: FAILED (1 error)\n");
   EXPECT_EQ(fake_services::exit_status(), -1);  // no +mon_exit_status
 }
 
@@ -221,7 +222,7 @@ TEST(Report, AMessageAfterTheReportPrintsTheChangedResultAgain) {
   start({"mon_summary", "mon_exit_status", "maxerror=5", "maxwarning=5"});
   output_of([] { dispmon_expect("u", 49, 1, "late"); });
   std::string report = output_of([] { fake_services::end_simulation(); });
-  EXPECT_NE(report.find("MONITOR RESULT: FAILED (1 expected messages missing)\n"),
+  EXPECT_NE(report.find("MONITOR RESULT: FAILED (1 expected message missing)\n"),
             std::string::npos)
       << report;
   EXPECT_EQ(fake_services::exit_status(), 1);
@@ -238,28 +239,50 @@ TEST(Report, AMessageAfterTheReportPrintsTheChangedResultAgain) {
       {[] { cDispmon("u", 48, "a warning: the result stands"); },
        "0: WARNING: u[pli callback]: a warning: the result stands\n"},
       {[] { cWritemon("u", 30, "open "); cWritemon("u", 49, "an error on the open line"); },
-       "0: u[pli callback]: open an error on the open line\nMONITOR RESULT: FAILED (1 errors)\n"},
+       "0: u[pli callback]: open an error on the open line\nMONITOR RESULT: FAILED (1 error)\n"},
       {[] { ch_dispmon("u", 49, 0); cDispmon("u", 49, "muted"); },
        "0: disp[pli callback]: Unit \"u\" tag >= 49 value changed to 0\n"
-       "MONITOR RESULT: FAILED (1 errors, 1 errors muted)\n"},
+       "MONITOR RESULT: FAILED (1 error, 1 error muted)\n"},
       {[] { dispmon_expect("v", 48, 2, nullptr); },
-       "MONITOR RESULT: FAILED (1 errors, 1 errors muted, 2 expected messages missing)\n"},
+       "MONITOR RESULT: FAILED (1 error, 1 error muted, 2 expected messages missing)\n"},
       {[] { dispmon_expect("v", 48, 0, nullptr); },
-       "MONITOR RESULT: FAILED (1 errors, 1 errors muted)\n"},
+       "MONITOR RESULT: FAILED (1 error, 1 error muted)\n"},
   };
   for (const Case &c : cases) EXPECT_EQ(output_of(c.late), c.out);
   // A status of 1 set for a failed result stays, as the last result fails.
   EXPECT_EQ(fake_services::exit_status(), 1);
 }
 
-TEST(Report, AMessageAfterTheEndSetsTheExitStatusWithoutTheReport) {
+// Without the report, a failing status still comes with the result line.
+TEST(Report, AMessageAfterTheEndSetsTheExitStatusAndPrintsTheResultWithoutTheReport) {
   start({"mon_exit_status", "maxerror=5", "maxwarning=5"});
   EXPECT_EQ(output_of([] { fake_services::end_simulation(); }), "");
   EXPECT_EQ(fake_services::exit_status(), -1);
   support::call({}, nullptr);
   EXPECT_EQ(output_of([] { cDispmon("u", 49, "late error"); }),
-            "0: ERROR: u[pli callback]: late error\n");
+            "0: ERROR: u[pli callback]: late error\nMONITOR RESULT: FAILED (1 error)\n");
   EXPECT_EQ(fake_services::exit_status(), 1);
+}
+
+// The simulator's own handler, which the monitor's hands the signal on to.
+volatile std::sig_atomic_t g_simulator_saw = 0;
+void simulator_handler(int p_signal) { g_simulator_saw = p_signal; }
+
+// SIGTERM and SIGINT are recorded and handed on to the handler that was
+// there before; the result fails with the signal's name. A handler put in
+// later by the simulator is looked at again at the end of the time step.
+TEST(Report, ASignalIsHandedOnAndFailsTheResult) {
+  std::signal(SIGTERM, simulator_handler);
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  EXPECT_EQ(reasons(), std::vector<std::string>{});
+  std::raise(SIGTERM);
+  EXPECT_EQ(g_simulator_saw, SIGTERM);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGTERM"});
+  std::signal(SIGINT, simulator_handler);
+  fake_services::end_time_step();
+  std::raise(SIGINT);
+  EXPECT_EQ(g_simulator_saw, SIGINT);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGINT"});
 }
 
 TEST(Report, NothingAtTheEndWithoutTheOptions) {

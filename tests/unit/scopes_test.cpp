@@ -212,7 +212,7 @@ TEST(Waivers, AnOpenExpectationIsServedFirstThenTheFirstMatchingWaiver) {
   EXPECT_EQ(dispmon_from("top.ch0", "dma", 49, "parity"), "");
   EXPECT_EQ(ms.global_errors, 1);
   EXPECT_EQ(ms.global_warnings, 0);
-  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 errors", "1 errors muted"}));
+  EXPECT_EQ(reasons(), (std::vector<std::string>{"1 error", "1 error muted"}));
   ASSERT_EQ(waiver_count(), 3u);
   EXPECT_EQ(waiver_at(0)->taken, 2u);
   EXPECT_EQ(waiver_at(1)->taken, 1u);

@@ -230,7 +230,7 @@ TEST(FileSinks, RecordWithoutMemoryIsNotWrittenAndTheFileIsGivenUp) {
     host::alloc::disarm();
     EXPECT_FALSE(sink_jsonl_on());
     cDispmon("tb", 30, "after");
-    EXPECT_EQ(support::reasons(), std::vector<std::string>{"1 usage errors"});
+    EXPECT_EQ(support::reasons(), std::vector<std::string>{"1 usage error"});
   });
   std::string records = read_file(jsonl);
   EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 2) << records;

@@ -184,7 +184,8 @@ TEST(Startup, MalformedMonItemReachesAWarningLimitOfOneAtOnce) {
   std::string out = output_of([] { init_unit_tbl(); });
   EXPECT_EQ(out, "0: disp[tb]: " + scanned("Bad=1=1,c=20=1") +
                      "\n0: WARNING: disp[tb]: Format incorrect in monitor spec \"Bad=1=1\" - "
-                     "ignored\n0: disp[tb]: Unit names in a +mon+ spec are lower-case "
+                     "ignored\n0: disp[tb]: " + support::kApartHint +
+                     "\n0: disp[tb]: Unit names in a +mon+ spec are lower-case "
                      "letters, digits and _ (at most 35): use $ch_dispmon for other names\n"
                      "0: disp[tb]: " +
                      unit_changed("c", 20, 1) + "\n");

@@ -24,6 +24,12 @@
 
 namespace support {
 
+// The notice after the first of the monitor's own reports that reached a
+// limit.
+inline const std::string kApartHint =
+    "The monitor's own warnings and errors count toward +maxerror and +maxwarning; "
+    "+mon_usage_apart counts them as usage errors only";
+
 // Runs f and gives everything it wrote to standard output.
 inline std::string output_of(const std::function<void()> &f) {
   host::StdoutCapture capture;

@@ -88,7 +88,8 @@ TEST(CompileCheck, ReportsCountTowardTheErrorLimit) {
   EXPECT_EQ(out,
             "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n"
             "0: disp[tb]: Can't find valid +maxwarning arg, setting to 5\n" +
-                report("wrong number of parameters for format string \"%d\"\nin instance top.tb"));
+                report("wrong number of parameters for format string \"%d\"\nin instance top.tb") +
+                "0: disp[tb]: " + support::kApartHint + "\n");
   EXPECT_EQ(ms.global_errors, 1);
   EXPECT_EQ(ms.finish_pending, 1);
 }
