@@ -79,7 +79,10 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
   const UnitInfo *l_unit = nullptr;
   if (strcmp(p_unit, "all") != 0) {
     UnitInfo *l_record = unit_record(p_unit);
-    if (!l_record) return false;  // reported by the table
+    if (!l_record) {
+      out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+      return false;
+    }
     l_record->named = true;
     l_unit = l_record;
   }
