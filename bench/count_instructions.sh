@@ -30,4 +30,10 @@ per_call() {
   done
   count=$(per_call dispmon_off 'do_dispmon_mon*')
   printf 'callgrind\tdo_dispmon_mon, tag off, whole call (bench host)\t%s instr\t-\t-\t-\t-\n' "$count"
+  # A checked call site under 100 scope rules for its unit, against none.
+  base=$(per_call site_rules0 'do_dispmon_mon*')
+  ruled=$(per_call site_rules100 'do_dispmon_mon*')
+  printf 'callgrind\tdo_dispmon_mon, tag off, checked site: 100 scope rules / none\t%s instr\t%s instr\t%s\t<= 1.20\t%s\n' \
+    "$ruled" "$base" "$(awk -v a="$ruled" -v b="$base" 'BEGIN { printf "%.2f", a / b }')" \
+    "$(awk -v a="$ruled" -v b="$base" 'BEGIN { print (a <= 1.2 * b) ? "met" : "MISSED" }')"
 } > "$rows"

@@ -7,6 +7,8 @@
 //   unconfigured  mon_type_for of a unit that nobody configured (tag off)
 //   configured    mon_type_for of a configured unit (tag off)
 //   dispmon_off   do_dispmon_mon of a typical call whose tag is off
+//   site_rules0   the same call from a checked call site, its unit with a record
+//   site_rules100 the same under 100 scope rules for its unit
 // The count per call is the collected total divided by CALLS.
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "bench_host.h"
 #include "kestrane/monitor.h"
 #include "core/format.h"
+#include "core/scopes.h"
 #include "hosts/host_services.h"
 #include "core/startup.h"
 #include "core/line_writer.h"
@@ -44,7 +47,8 @@ volatile int g_sink;
 
 int main(int argc, char **argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: filter_count unconfigured|configured|dispmon_off CALLS\n");
+    fprintf(stderr, "usage: filter_count unconfigured|configured|dispmon_off|site_rules0|"
+                    "site_rules100 CALLS\n");
     return 2;
   }
   const char *path = argv[1];
@@ -61,6 +65,19 @@ int main(int argc, char **argv) {
     for (long i = 0; i < calls; ++i) g_sink = mon_type_for("l2c", 5);
   } else if (strcmp(path, "dispmon_off") == 0) {
     bench_host::begin_call(kArgs, 6, "bench.u1");
+    for (long i = 0; i < calls; ++i) g_sink = do_dispmon_mon();
+  } else if (strcmp(path, "site_rules0") == 0 || strcmp(path, "site_rules100") == 0) {
+    bench_host::begin_call(kArgs, 6, "bench.u1");
+    monitor_checktf();
+    // A rule made and forgotten gives the unit its record, as the rules do.
+    ch_dispmon_scope("other", "cpu", 40, 0);
+    scope_rules_reset();
+    int rules = strcmp(path, "site_rules100") == 0 ? 100 : 0;
+    for (int i = 0; i < rules; ++i) {
+      char pattern[32] = "bench.*";
+      if (i % 2 == 0) snprintf(pattern, sizeof pattern, "other.u%d", i);
+      ch_dispmon_scope(pattern, "cpu", 40 + i % 8, 0);
+    }
     for (long i = 0; i < calls; ++i) g_sink = do_dispmon_mon();
   } else {
     fprintf(stderr, "filter_count: unknown path %s\n", path);

@@ -21,7 +21,17 @@ namespace {
 // record, its message is noted, and the rules have their say.
 void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag) {
   if (!p_route.unit) p_route.unit = unit_record(p_unit);
-  if (!p_route.unit) return;  // reported by the table; the unit's enables decide
+  if (!p_route.unit) {
+    // The unit's enables decide alone; said once.
+    static bool s_said = false;
+    if (!s_said) {
+      s_said = true;
+      out_printf("ERROR(%s):Not enough memory for a unit record: scope rules, waivers and "
+                 "required counts miss messages of unit %s\n",
+                 modulename, p_unit);
+    }
+    return;
+  }
   p_route.unit->spoke = true;
   require_note(p_route.unit, p_tag);
   p_route.type = scope_mon_type(p_route.unit, p_tag, p_route.type);

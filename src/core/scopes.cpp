@@ -79,7 +79,10 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
   const UnitInfo *l_unit = nullptr;
   if (strcmp(p_unit, "all") != 0) {
     UnitInfo *l_record = unit_record(p_unit);
-    if (!l_record) return false;  // reported by the table
+    if (!l_record) {
+      out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+      return false;
+    }
     l_record->named = true;
     l_unit = l_record;
   }
@@ -115,21 +118,25 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
 }
 
 int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type) {
-  if (g_used == 0 || p_tag <= 0 || p_tag >= kNumTags) return p_type;
+  // One compare for the range: a negative tag is a large unsigned one.
+  if (g_used == 0 || static_cast<unsigned>(p_tag) >= static_cast<unsigned>(kNumTags)) {
+    return p_type;
+  }
   if (p_tag >= kTagWarning && tag_off_by_limit(p_unit, p_tag)) return p_type;
-  ScopeMemo l_memo{};
+  ScopeMemo l_asked{};
+  const ScopeMemo *l_memo = &l_asked;
   const CallSite *l_site = callsite_current();
   if (l_site && l_site->instance) {
     if (l_site->scope.generation != g_generation || l_site->scope.unit != p_unit) {
       l_site->scope = answer(l_site->instance, p_unit);
     }
-    l_memo = l_site->scope;
+    l_memo = &l_site->scope;
   } else {
-    l_memo = answer(current_instance_name(), p_unit);
+    l_asked = answer(current_instance_name(), p_unit);
   }
   uint64_t l_bit = tag_bit(p_tag);
-  if (!(l_memo.covers & l_bit)) return p_type;
-  return (l_memo.values & l_bit) ? tag2mon_type(p_tag) : MON_TYPE_NONE;
+  if (!(l_memo->covers & l_bit)) return p_type;
+  return (l_memo->values & l_bit) ? tag2mon_type(p_tag) : MON_TYPE_NONE;
 }
 
 size_t scope_rule_count() { return g_used; }

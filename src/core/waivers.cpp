@@ -20,6 +20,10 @@ size_t g_waivers_size = 0;
 Requirement *g_required = nullptr;
 size_t g_required_size = 0;
 
+void out_of_memory(const char *p_what) {
+  out_printf("ERROR(%s):Not enough memory to record %s\n", modulename, p_what);
+}
+
 // Room for one more entry of a list; false after a reported failure.
 template <typename T>
 bool make_room(T *&p_list, size_t p_used, size_t &p_size, const char *p_what) {
@@ -27,7 +31,7 @@ bool make_room(T *&p_list, size_t p_used, size_t &p_size, const char *p_what) {
   size_t l_size = p_size ? 2 * p_size : 8;
   auto *l_list = static_cast<T *>(mon_realloc(p_list, l_size * sizeof(T)));
   if (!l_list) {
-    out_printf("ERROR(%s):Not enough memory to record %s\n", modulename, p_what);
+    out_of_memory(p_what);
     return false;
   }
   p_list = l_list;
@@ -71,14 +75,18 @@ bool waiver_args_valid(const char *p_who, const char *p_unit, int p_tag) {
 
 bool waiver_add(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
   UnitInfo *l_unit = unit_record(p_unit);
-  if (!l_unit || !make_room(g_waivers, g_nwaivers, g_waivers_size, "a waiver")) return false;
+  if (!l_unit) {
+    out_of_memory("a waiver");
+    return false;
+  }
+  if (!make_room(g_waivers, g_nwaivers, g_waivers_size, "a waiver")) return false;
   bool l_failed = false;
   char *l_text = optional_copy(p_text, &l_failed);
   char *l_pattern = optional_copy(p_pattern, &l_failed);
   if (l_failed) {
     free(l_text);
     free(l_pattern);
-    out_printf("ERROR(%s):Not enough memory to record a waiver\n", modulename);
+    out_of_memory("a waiver");
     return false;
   }
   l_unit->named = true;
@@ -153,9 +161,11 @@ bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_
 
 bool require_add(const char *p_unit, int p_tag, int p_count) {
   UnitInfo *l_unit = unit_record(p_unit);
-  if (!l_unit || !make_room(g_required, g_nrequired, g_required_size, "a required count")) {
+  if (!l_unit) {
+    out_of_memory("a required count");
     return false;
   }
+  if (!make_room(g_required, g_nrequired, g_required_size, "a required count")) return false;
   g_required[g_nrequired++] = Requirement{l_unit, p_tag, p_count, 0};
   g_message_rules = true;
   return true;

@@ -398,3 +398,38 @@ TEST(AllocationWalk, MonExpectPlusarg) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kWaiver = "ERROR(monitor):Not enough memory to record a waiver\n";
+
+TEST(AllocationWalk, DispmonWaiveWithTextAndScope) {
+  // Without its waiver the message is a real error.
+  const std::string notice =
+      "0: disp[tb]: Waiving unit \"rx\" tag 49 messages containing \"crc\" in scope \"top.*\"\n";
+  const std::string real = "0: ERROR: rx[tb]: crc bad\n";
+  const std::string waived = "0: ERROR (waived): rx[tb]: crc bad\n";
+  const std::string kNoRecord =
+      "ERROR(monitor):Not enough memory for a unit record: scope rules, waivers and required "
+      "counts miss messages of unit disp\n";
+  std::vector<Step> steps = {
+      reported(kWaiver + real),  // the unit's record
+      reported(kWaiver + real),  // its name
+      table_report(kTableAdd, kWaiver + real),  // its table entry
+      reported(kWaiver + real),  // the list
+      reported(kWaiver + real),  // the text
+      reported(kWaiver + real),  // the pattern
+      // Under a waiver every unit gets a record: the notice's unit "disp".
+      reported(kNoRecord + notice + waived),  // its record
+      reported(kNoRecord + notice + waived),  // its name
+      table_report(kTableAdd, kNoRecord + notice + waived),  // its table entry
+  };
+  walk::run([] { built_table(); begin({}); },
+            [] {
+              dispmon_waive("rx", 49, "crc", "top.*");
+              cDispmon("rx", 49, "crc bad");
+            },
+            steps, notice + waived);
+}
+
+}  // namespace
