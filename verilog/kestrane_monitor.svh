@@ -9,8 +9,8 @@
 //
 //   `DISPMON("cpu", 20, ("fetch %h at %0t", addr, $time));
 //
-// The message is formatted with $sformatf only when dispmon_enabled says it
-// will be shown, so a suppressed message costs one DPI call and its arguments
+// The message is formatted with $sformatf only when dispmon_wanted says it
+// will be shown (or kept by the recorder, +mon_recorder), so a suppressed message costs one DPI call and its arguments
 // are not evaluated. The unit and the tag are evaluated once.
 
 `ifndef KESTRANE_MONITOR_MACROS
@@ -20,7 +20,7 @@
   if (1) begin \
     automatic string kestrane_monitor_unit_ = unit; \
     automatic int kestrane_monitor_tag_ = tag; \
-    if (dispmon_enabled(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
+    if (dispmon_wanted(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
       send(kestrane_monitor_unit_, kestrane_monitor_tag_, $sformatf msg); \
   end else
 `define DISPMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(dispmon, unit, tag, msg)
@@ -46,4 +46,8 @@ import "DPI-C" context kestrane_enable_dispmon_finish =
   function void enable_dispmon_finish(int value);
 import "DPI-C" context kestrane_dispmon_expect =
   function void dispmon_expect(string unit, int tag, int count, string text);
+import "DPI-C" context kestrane_dispmon_wanted =
+  function bit dispmon_wanted(string unit, int tag);
+import "DPI-C" context kestrane_dispmon_recorder =
+  function void dispmon_recorder(string unit);
 `endif

@@ -39,6 +39,17 @@ const char *const l_tag_gen[] = {
 const char l_expected_warning_tag[] = "%s: WARNING (expected): %s[%s%s]: ";
 const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 
+// Prefix formats of recorded messages, indexed by message type: tags 1 to 47
+// only, so never a warning or an error.
+const char *const l_recorded_tag[] = {
+    "%s%s%s%s",                          // MON_TYPE_NONE, never printed
+    "%s: WARNING (recorded): %s[%s%s]: ",
+    "%s: ERROR (recorded): %s[%s%s]: ",
+    "%s: (recorded): %s[%s%s]: ",        // MON_TYPE_PLAIN
+    "%s: INFO (recorded): %s[%s%s]: ",   // MON_TYPE_INFO
+    "%s: DBG (recorded): %s[%s%s]: ",    // MON_TYPE_DBG
+};
+
 // A limit's notice ends any open line without changing the line state; true
 // from such a notice until the next message is written.
 bool g_notice_ended_line = false;
@@ -115,10 +126,10 @@ size_t staged_size(const PrintedMessage &p_msg) {
 
 // Lays out one message under the line state: every line that starts an
 // output line gets the tag string, and the $dispmon form ends the message
-// with a newline. An ERROR message of the $dispmon form first ends a line
-// that is open.
+// with a newline. An ERROR message of the $dispmon form and a recorded
+// message first end a line that is open.
 void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
-  if (p_msg.type == MON_TYPE_ERROR && p_msg.add_newline && ms.newLine == 0) {
+  if (((p_msg.type == MON_TYPE_ERROR && p_msg.add_newline) || p_msg.recorded) && ms.newLine == 0) {
     p_out.put('\n');
     ms.newLine = 1;
   }
@@ -150,50 +161,61 @@ void write_stdout(const Staging &p_bytes) {
 
 }  // namespace
 
-void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
-                       const char *p_output, int p_mon_type, int p_add_newline, bool p_expected) {
-  const char *l_name = current_instance_name();
-  if (!l_name) l_name = kNoInstance;
-  const char *l_dot = strchr(l_name, '.');
-  const char *l_inst = l_dot ? l_dot + 1 : l_name;
-  // The instance name belongs to the simulator: copied before the time is
-  // asked for. Short texts stay on the stack.
-  char l_mod_buf[128];
-  size_t l_modlen = strlen(l_inst);
-  char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, l_modlen);
-  uint64_t l_ticks = l_modname ? host_time_ticks() : 0;
+namespace {
+
+// Everything one line-writer message is made of, once its instance, time and
+// location are known.
+struct LineFacts {
+  const char *prefix;
+  UnitInfo *record;
+  const char *unit;
+  int tag;
+  const char *text;
+  int type;
+  int add_newline;
+  bool expected;
+  bool recorded;
+  const char *instance;  // the instance text shown in the brackets
+  uint64_t ticks;
+  const char *file;
+  int line;
+};
+
+// Builds the tag string of p_facts, counts the message (unless it is a
+// recorded one) and writes it to every sink.
+void write_line(const LineFacts &p_facts) {
   char l_time_buf[kTimeTextSize];
-  const char *l_time = l_modname ? tag_time_text_at(l_time_buf, l_ticks) : "";
-  const char *l_format = l_tag_gen[p_mon_type];
-  if (p_expected) l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  const char *l_time = tag_time_text_at(l_time_buf, p_facts.ticks);
+  const char *l_format = l_tag_gen[p_facts.type];
+  if (p_facts.expected) {
+    l_format = p_facts.type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  }
+  if (p_facts.recorded) l_format = l_recorded_tag[p_facts.type];
   // The call's location, for +mon_where (a task's message ends its tag
   // string with "FILE:LINE: ") and for the JSON record.
-  int l_line = 0;
+  const char *l_file = p_facts.file;
   bool l_where = where_in_tag_string();
-  const char *l_file = l_where || sink_jsonl_on() ? message_location(&l_line) : nullptr;
   char l_line_text[kU64TextSize + 4] = "";
   size_t l_where_len = 0;
   if (l_file && l_where) {
     l_line_text[0] = ':';
-    size_t l_digits = write_u64(l_line_text + 1, static_cast<uint64_t>(l_line));
+    size_t l_digits = write_u64(l_line_text + 1, static_cast<uint64_t>(p_facts.line));
     memcpy(l_line_text + 1 + l_digits, ": ", 3);
     l_where_len = strlen(l_file) + 1 + l_digits + 2;
   }
   // Four "%s" placeholders are replaced by the texts; the rest is copied.
-  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) +
-                    l_modlen + l_where_len;
+  size_t l_modlen = strlen(p_facts.instance);
+  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_facts.unit) +
+                    strlen(p_facts.prefix) + l_modlen + l_where_len;
   char l_tag_buf[256];
-  char *l_tag_string = nullptr;
-  if (l_modname) {
-    l_tag_string = l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
-  }
+  char *l_tag_string =
+      l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
   if (!l_tag_string) {
     out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
     end_run_on_fault();
-    if (l_modname) release_copy(l_modname, l_mod_buf);
     return;
   }
-  const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
+  const char *l_args[] = {l_time, p_facts.unit, p_facts.prefix, p_facts.instance};
   fill_tag(l_tag_string, l_format, l_args);
   if (l_where_len) {
     char *l_end = l_tag_string + l_taglen - l_where_len;
@@ -201,26 +223,29 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
     strcpy(l_end + strlen(l_file), l_line_text);
   }
 
-  if (!p_expected) stats_shown(p_record, p_mon_type);
+  if (!p_facts.recorded) {
+    if (!p_facts.expected) stats_shown(p_facts.record, p_facts.type);
+    if (p_facts.type == MON_TYPE_WARNING && !p_facts.expected) ms.global_warnings++;
+    if (p_facts.type == MON_TYPE_ERROR && !p_facts.expected) ms.global_errors++;
+  }
   g_notice_ended_line = false;
-  if (p_mon_type == MON_TYPE_WARNING && !p_expected) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR && !p_expected) ms.global_errors++;
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;
   l_msg.tag_len = l_taglen;
-  l_msg.text = p_output;
-  l_msg.text_len = strlen(p_output);
-  l_msg.unit = p_unit;
-  l_msg.tag = p_tag;
-  l_msg.type = p_mon_type;
-  l_msg.instance = l_modname;
-  l_msg.add_newline = p_add_newline;
-  l_msg.expected = p_expected;
-  l_msg.time_ticks = l_ticks;
+  l_msg.text = p_facts.text;
+  l_msg.text_len = strlen(p_facts.text);
+  l_msg.unit = p_facts.unit;
+  l_msg.tag = p_facts.tag;
+  l_msg.type = p_facts.type;
+  l_msg.instance = p_facts.instance;
+  l_msg.add_newline = p_facts.add_newline;
+  l_msg.expected = p_facts.expected;
+  l_msg.time_ticks = p_facts.ticks;
   l_msg.time_text = l_time;
   l_msg.file = l_file;
-  l_msg.line = l_line;
+  l_msg.line = p_facts.line;
+  l_msg.recorded = p_facts.recorded;
 
   char l_stack[512];
   Staging l_bytes(l_stack, sizeof l_stack, staged_size(l_msg));
@@ -231,8 +256,48 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   write_stdout(l_bytes);
   if (sinks_on()) sinks_write_message(l_msg, l_bytes.bytes(), l_bytes.size());
 
-  release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
+}
+
+// The instance text shown in the brackets: the full name without its top
+// module.
+const char *shown_instance(const char *p_name) {
+  if (!p_name) p_name = kNoInstance;
+  const char *l_dot = strchr(p_name, '.');
+  return l_dot ? l_dot + 1 : p_name;
+}
+
+}  // namespace
+
+void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
+                       const char *p_output, int p_mon_type, int p_add_newline, bool p_expected) {
+  const char *l_inst = shown_instance(current_instance_name());
+  // The instance name belongs to the simulator: copied before the time is
+  // asked for. Short texts stay on the stack.
+  char l_mod_buf[128];
+  char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, strlen(l_inst));
+  if (!l_modname) {
+    out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
+    end_run_on_fault();
+    return;
+  }
+  LineFacts l_facts{p_prefix, p_record, p_unit, p_tag, p_output, p_mon_type, p_add_newline,
+                    p_expected, false, l_modname, host_time_ticks(), nullptr, 0};
+  if (where_in_tag_string() || sink_jsonl_on()) l_facts.file = message_location(&l_facts.line);
+  write_line(l_facts);
+  release_copy(l_modname, l_mod_buf);
+}
+
+void print_recorded_line(const RecordedLine &p_line) {
+  int l_type = tag2mon_type(p_line.tag);
+  // A recorded message is a whole line of its own: a $writemon text gets the
+  // newline it lacks.
+  size_t l_len = strlen(p_line.text);
+  int l_newline = p_line.add_newline || l_len == 0 || p_line.text[l_len - 1] != '\n';
+  LineFacts l_facts{"", nullptr, p_line.unit, p_line.tag, p_line.text, l_type, l_newline,
+                    false, true, shown_instance(p_line.instance), p_line.ticks, p_line.file,
+                    p_line.file ? p_line.line : 0};
+  write_line(l_facts);
 }
 
 void line_ended_by_notice() { g_notice_ended_line = true; }

@@ -9,6 +9,8 @@
 #ifndef KESTRANE_CORE_LINE_WRITER_H
 #define KESTRANE_CORE_LINE_WRITER_H
 
+#include <cstdint>
+
 #include "core/units.h"
 
 // Writes one message of p_unit (its record p_record, or NULL) at p_tag with
@@ -18,6 +20,23 @@
 // counted. The limits are the caller's to check.
 void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
                        const char *p_output, int p_mon_type, int p_add_newline, bool p_expected);
+
+// One recorded message (recorder.h), rendered, with its own time, instance
+// (the full name) and location.
+struct RecordedLine {
+  const char *unit;
+  int tag;
+  const char *text;
+  int add_newline;       // the form of its call
+  const char *instance;  // NULL: a message sent outside any task call
+  uint64_t ticks;
+  const char *file;      // NULL: no location
+  int line;
+};
+
+// Writes p_line with the recorded label as a whole line of its own, after
+// ending a line that is open. It is not counted, and no limit applies.
+void print_recorded_line(const RecordedLine &p_line);
 
 // A limit's notice ended the open line on screen without changing the line
 // state: the report does not end it again.

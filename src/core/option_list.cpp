@@ -51,6 +51,7 @@ const Option kOptions[] = {
     {"mon_log", Form::kValue, "+mon_log=PATH"},
     {"mon_jsonl", Form::kValue, "+mon_jsonl=PATH"},
     {"mon_expect", Form::kValue, "+mon_expect=unit:tag:count[:text],..."},
+    {"mon_recorder", Form::kValue, "+mon_recorder=N[,BYTES[,all]]"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.

@@ -41,7 +41,8 @@ monitor_state_t ms = {
      {0, 0},                                                       // off_by_limit
      true,                                                         // configured
      {},                                                           // counts
-     {0, 0}},                                                      // expect_open
+     {0, 0},                                                       // expect_open
+     {nullptr, nullptr, 0}},                                       // recorded
 };
 
 void units_create_table() {

@@ -54,6 +54,9 @@ const monitor_copy &own_record() {
     l_copy.expect_checktf = entry::dispmon_expect_checktf;
     l_copy.expect_calltf = entry::dispmon_expect_calltf;
     l_copy.dispmon_enabled = entry::dispmon_enabled;
+    l_copy.dispmon_wanted = entry::dispmon_wanted;
+    l_copy.dispmon_recorder = entry::dispmon_recorder;
+    l_copy.recorder_calltf = entry::dispmon_recorder_calltf;
     return l_copy;
   }();
   return l_record;

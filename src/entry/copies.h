@@ -40,6 +40,9 @@ struct monitor_copy {
   int (*expect_checktf)() noexcept;
   int (*expect_calltf)() noexcept;
   int (*dispmon_enabled)(const char *, int) noexcept;
+  int (*dispmon_wanted)(const char *, int) noexcept;
+  int (*dispmon_recorder)(const char *) noexcept;
+  int (*recorder_calltf)() noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

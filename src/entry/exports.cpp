@@ -82,3 +82,13 @@ int enable_dispmon_finish() noexcept { return serve(&monitor_copy::enable_dispmo
 int dispmon_expect_checktf() noexcept { return serve(&monitor_copy::expect_checktf); }
 
 int do_dispmon_expect() noexcept { return serve(&monitor_copy::expect_calltf); }
+
+int cDispmonWanted(const char *p_unitName, int p_tag) noexcept {
+  return serve(&monitor_copy::dispmon_wanted, p_unitName, p_tag);
+}
+
+int dispmon_recorder(const char *p_unit) noexcept {
+  return serve(&monitor_copy::dispmon_recorder, p_unit);
+}
+
+int do_dispmon_recorder() noexcept { return serve(&monitor_copy::recorder_calltf); }

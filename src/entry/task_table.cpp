@@ -22,6 +22,7 @@ int check_mon_calltf(int, int) { return entry::check_mon_calltf(); }
 int enable_dispmon_finish_calltf(int, int) { return entry::enable_dispmon_finish_calltf(); }
 int expect_checktf(int, int) { return entry::dispmon_expect_checktf(); }
 int expect_calltf(int, int) { return entry::dispmon_expect_calltf(); }
+int recorder_calltf(int, int) { return entry::dispmon_recorder_calltf(); }
 
 char l_dispmon[] = "$dispmon";
 char l_writemon[] = "$writemon";
@@ -31,6 +32,7 @@ char l_parse_ch_dispmon[] = "$parse_ch_dispmon";
 char l_check_mon[] = "$check_mon";
 char l_enable_dispmon_finish[] = "$enable_dispmon_finish";
 char l_dispmon_expect[] = "$dispmon_expect";
+char l_dispmon_recorder[] = "$dispmon_recorder";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -52,6 +54,7 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_check_mon, nullptr, check_mon_calltf),
     task(l_enable_dispmon_finish, nullptr, enable_dispmon_finish_calltf),
     task(l_dispmon_expect, expect_checktf, expect_calltf),
+    task(l_dispmon_recorder, nullptr, recorder_calltf),
     s_tfcell{},  // end of the table
 };
 

@@ -60,8 +60,9 @@ void write_json_record(const PrintedMessage &p_msg) {
   }
   fputs(",\"text\":", f);
   json_write_string(f, p_msg.text, p_msg.text_len);
-  fprintf(f, ",\"form\":\"%s\",\"expected\":%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
+  fprintf(f, ",\"form\":\"%s\",\"expected\":%s", p_msg.add_newline ? "dispmon" : "writemon",
           p_msg.expected ? "true" : "false");
+  fputs(p_msg.recorded ? ",\"recorded\":true}\n" : "}\n", f);
   fflush(f);
 }
 

@@ -35,6 +35,7 @@ struct PrintedMessage {
   const char *time_text;   // the time as the tag string shows it
   const char *file;        // the call's source file, or NULL
   int line;                // its line, 0 without a file
+  bool recorded;           // a recorded message (+mon_recorder), printed later than its call
 };
 
 // Opens the log (p_log_path, or NULL for none) and the JSON-lines record

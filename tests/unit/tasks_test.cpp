@@ -224,8 +224,8 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
   s_tfcell *table = monitor_pli_boot();
   const char *names[] = {"$dispmon",          "$writemon", "$check_num_dispmon_errors",
                          "$ch_dispmon",       "$parse_ch_dispmon", "$check_mon",
-                         "$enable_dispmon_finish", "$dispmon_expect"};
-  for (int i = 0; i < 8; ++i) {
+                         "$enable_dispmon_finish", "$dispmon_expect", "$dispmon_recorder"};
+  for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(table[i].type, usertask);
     EXPECT_EQ(table[i].data, 0);
@@ -237,7 +237,7 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
     EXPECT_EQ(table[i].misctf, nullptr);
   }
   s_tfcell zero{};
-  EXPECT_EQ(memcmp(&table[8], &zero, sizeof zero), 0);
+  EXPECT_EQ(memcmp(&table[9], &zero, sizeof zero), 0);
   EXPECT_STREQ(veriuser_version_str, "=== Kestrane monitor loadpli ===\n");
   EXPECT_EQ(endofcompile_routines[0], nullptr);
   EXPECT_EQ(err_intercept(3, nullptr, nullptr), 1);

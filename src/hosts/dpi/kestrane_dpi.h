@@ -32,6 +32,12 @@ MON_API void kestrane_enable_dispmon_finish(int value) MON_NOEXCEPT;
 /* $dispmon_expect; an empty text matches any text. */
 MON_API void kestrane_dispmon_expect(const char *unit, int tag, int count,
                                      const char *text) MON_NOEXCEPT;
+/* 1 when a message of unit at tag would be shown now, or kept by the
+ * recorder (+mon_recorder): `DISPMON formats the message then. */
+MON_API svBit kestrane_dispmon_wanted(const char *unit, int tag) MON_NOEXCEPT;
+/* $dispmon_recorder: prints and empties the ring of unit ("all": of every
+ * unit). */
+MON_API void kestrane_dispmon_recorder(const char *unit) MON_NOEXCEPT;
 
 #ifdef __cplusplus
 }
