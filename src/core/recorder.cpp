@@ -10,6 +10,7 @@
 #include "core/recorder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,12 +159,13 @@ void keep(UnitInfo *p_unit, const char *p_unit_name, int p_tag, int p_add_newlin
   size_t l_size = offsetof(RecordedCall, data) + p_bytes.size();
   // A record larger than the whole cap is not kept.
   if (g_choice.bytes && l_size > g_choice.bytes) return;
+  // The block is had first: without it, the ring stays as it is.
+  auto *l_rec = static_cast<RecordedCall *>(mon_malloc(l_size));
+  if (!l_rec) return;
   if (l_ring->count >= g_choice.depth) drop_oldest_of_ring(l_ring->head);
   while (g_choice.bytes && g_oldest && g_bytes + l_size > g_choice.bytes) {
     drop_oldest_of_ring(g_oldest);  // the oldest of all is the oldest of its ring
   }
-  auto *l_rec = static_cast<RecordedCall *>(mon_malloc(l_size));
-  if (!l_rec) return;
   l_rec->unit_next = nullptr;
   l_rec->all_prev = g_newest;
   l_rec->all_next = nullptr;
@@ -245,12 +247,23 @@ struct RecordRenderer {
     if (!l_present) return true;
     const char *l_val = value;
     value += strlen(value) + 1;
-    FmtInfo l_piece{p_spec.letter, p_spec.strip, p_spec.lalign, 0, p_spec.width, nullptr};
-    char *l_field = format_val(&l_piece, l_val);
-    if (!l_field) return ok = false;
-    bool l_ok = put(l_field, strlen(l_field));
-    free(l_field);
-    return l_ok;
+    return field(p_spec, l_val);
+  }
+  // The value in its field as the task lays it out: the '0' flag strips
+  // leading '0' and ' ', blanks pad it to the width.
+  bool field(const ConvSpec &p_spec, const char *p_val) {
+    if (p_spec.strip && *p_val) {
+      while ((*p_val == '0' || *p_val == ' ') && p_val[1] != '\0') ++p_val;
+    }
+    size_t l_len = strlen(p_val);
+    uint64_t l_pad = p_spec.width > l_len ? p_spec.width - l_len : 0;
+    if (l_pad >= SIZE_MAX - l_len || !out->reserve(l_len + static_cast<size_t>(l_pad))) {
+      return ok = false;
+    }
+    if (!p_spec.lalign) out->append_blanks(static_cast<size_t>(l_pad));
+    out->append(p_val, l_len);
+    if (p_spec.lalign) out->append_blanks(static_cast<size_t>(l_pad));
+    return true;
   }
 };
 
@@ -350,16 +363,22 @@ void recorder_keep_formatted(UnitInfo *p_unit, const char *p_unit_name, int p_ta
   if (!recorder_takes(p_tag) || !p_fmt) return;
   Gathered l_bytes;
   gather_site(l_bytes, false);
+  // A short text is rendered on the stack; a longer one, measured there,
+  // gets a buffer of its size.
+  char l_stack[256];
   va_list l_measure;
   va_copy(l_measure, p_args);
-  int l_len = vsnprintf(nullptr, 0, p_fmt, l_measure);
+  int l_len = vsnprintf(l_stack, sizeof l_stack, p_fmt, l_measure);
   va_end(l_measure);
   if (l_len < 0) return;
-  auto *l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(l_len) + 1));
-  if (!l_text) return;
-  vsnprintf(l_text, static_cast<size_t>(l_len) + 1, p_fmt, p_args);
+  char *l_text = l_stack;
+  if (static_cast<size_t>(l_len) >= sizeof l_stack) {
+    l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(l_len) + 1));
+    if (!l_text) return;
+    vsnprintf(l_text, static_cast<size_t>(l_len) + 1, p_fmt, p_args);
+  }
   l_bytes.add_text(l_text);
-  free(l_text);
+  if (l_text != l_stack) free(l_text);
   keep(p_unit, p_unit_name, p_tag, p_add_newline, true, l_bytes);
 }
 

@@ -12,6 +12,7 @@
 #include "core/alloc.h"
 #include "core/expect.h"
 #include "core/lifecycle.h"
+#include "core/recorder.h"
 #include "core/line_writer.h"
 #include "core/stats.h"
 #include "core/units.h"
@@ -105,6 +106,9 @@ void print_report(const Verdict &p_verdict) {
   l_report.nexpectations = l_nexpect;
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
+  l_report.recorder_on = g_recorder_on;
+  l_report.recorder_peak_records = recorder_peak_records();
+  l_report.recorder_peak_bytes = recorder_peak_bytes();
   report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);

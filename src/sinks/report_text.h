@@ -60,6 +60,9 @@ struct RunReport {
   size_t nexpectations;
   const Verdict *verdict;
   uint64_t time_ticks;  // the simulation time at the end
+  bool recorder_on;     // +mon_recorder: the peaks below are shown
+  uint64_t recorder_peak_records;  // the most records the rings held together
+  uint64_t recorder_peak_bytes;    // and the most bytes
 };
 
 // Whether a row has any message to show.

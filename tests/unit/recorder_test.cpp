@@ -154,14 +154,11 @@ TEST(Recorder, FaultEndPrintsEveryRing) {
 TEST(Recorder, ExhaustedMemoryLosesOnlyTheRecord) {
   support::start_quietly({"mon_recorder=4"});
   cDispmon("a", 5, "first");
-  // The text of a direct call, then its record.
-  for (int nth = 1; nth <= 2; ++nth) {
-    SCOPED_TRACE(nth);
-    host::alloc::arm(nth, true);
-    cDispmon("a", 5, "lost");
-    EXPECT_TRUE(host::alloc::failed());
-    host::alloc::disarm();
-  }
+  // A short text is rendered on the stack: the record is the one allocation.
+  host::alloc::arm(1, true);
+  cDispmon("a", 5, "lost");
+  EXPECT_TRUE(host::alloc::failed());
+  host::alloc::disarm();
   cDispmon("a", 5, "last");
   EXPECT_EQ(output_of([] { cDispmon("a", 49, "err"); }),
             "0: DBG (recorded): a[pli callback]: first\n"
