@@ -146,7 +146,9 @@ void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
     p_out.put(l_pos, static_cast<size_t>(l_end - l_pos));
     ms.newLine = 0;
   }
-  if (p_msg.add_newline) {
+  // A recorded message is a whole line of its own: a $writemon text gets the
+  // newline it lacks.
+  if (p_msg.add_newline || (p_msg.recorded && ms.newLine == 0)) {
     p_out.put('\n');
     ms.newLine = 1;
   }
@@ -290,11 +292,7 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
 
 void print_recorded_line(const RecordedLine &p_line) {
   int l_type = tag2mon_type(p_line.tag);
-  // A recorded message is a whole line of its own: a $writemon text gets the
-  // newline it lacks.
-  size_t l_len = strlen(p_line.text);
-  int l_newline = p_line.add_newline || l_len == 0 || p_line.text[l_len - 1] != '\n';
-  LineFacts l_facts{"", nullptr, p_line.unit, p_line.tag, p_line.text, l_type, l_newline,
+  LineFacts l_facts{"", nullptr, p_line.unit, p_line.tag, p_line.text, l_type, p_line.add_newline,
                     false, true, shown_instance(p_line.instance), p_line.ticks, p_line.file,
                     p_line.file ? p_line.line : 0};
   write_line(l_facts);

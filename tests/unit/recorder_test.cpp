@@ -167,3 +167,24 @@ TEST(Recorder, ExhaustedMemoryLosesOnlyTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recorded $writemon text is printed as a whole line, after an open line
+// is ended; the line state is then at the start of a line.
+TEST(Recorder, RecordedLinesStandOnLinesOfTheirOwn) {
+  support::start_quietly({"mon_recorder=4"});
+  cWritemon("u", 5, "part");
+  cWritemon("u", 5, "ends\n");
+  std::string out = output_of([] {
+    cWritemon("u", 30, "open");
+    dispmon_recorder("u");
+  });
+  EXPECT_EQ(out,
+            "0: u[pli callback]: open\n"
+            "0: DBG (recorded): u[pli callback]: part\n"
+            "0: DBG (recorded): u[pli callback]: ends\n");
+  EXPECT_EQ(ms.newLine, 1);
+}
+
+}  // namespace
