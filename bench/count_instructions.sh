@@ -2,7 +2,8 @@
 # Counts, with callgrind, the instructions of the suppressed-message path: the
 # filter (mon_type_for) on an unconfigured and on a configured unit, and the
 # whole $dispmon call whose tag is off (do_dispmon_mon against the bench host,
-# whose TF routines are a few instructions each). Writes table rows.
+# whose TF routines are a few instructions each), also with the recorder on.
+# Writes table rows.
 #
 #   count_instructions.sh FILTER_COUNT ROWS_FILE
 set -euo pipefail
@@ -30,4 +31,6 @@ per_call() {
   done
   count=$(per_call dispmon_off 'do_dispmon_mon*')
   printf 'callgrind\tdo_dispmon_mon, tag off, whole call (bench host)\t%s instr\t-\t-\t-\t-\n' "$count"
+  count=$(per_call recorded 'do_dispmon_mon*')
+  printf 'callgrind\tdo_dispmon_mon, tag off, three values recorded (bench host)\t%s instr\t-\t-\t-\t-\n' "$count"
 } > "$rows"
