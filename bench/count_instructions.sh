@@ -2,7 +2,8 @@
 # Counts, with callgrind, the instructions of the suppressed-message path: the
 # filter (mon_type_for) on an unconfigured and on a configured unit, and the
 # whole $dispmon call whose tag is off (do_dispmon_mon against the bench host,
-# whose TF routines are a few instructions each). Writes table rows.
+# whose TF routines are a few instructions each), also with the recorder on.
+# Writes table rows.
 #
 #   count_instructions.sh FILTER_COUNT ROWS_FILE
 set -euo pipefail
@@ -36,4 +37,6 @@ per_call() {
   printf 'callgrind\tdo_dispmon_mon, tag off, checked site: 100 scope rules / none\t%s instr\t%s instr\t%s\t<= 1.20\t%s\n' \
     "$ruled" "$base" "$(awk -v a="$ruled" -v b="$base" 'BEGIN { printf "%.2f", a / b }')" \
     "$(awk -v a="$ruled" -v b="$base" 'BEGIN { print (a <= 1.2 * b) ? "met" : "MISSED" }')"
+  count=$(per_call recorded 'do_dispmon_mon*')
+  printf 'callgrind\tdo_dispmon_mon, tag off, three values recorded (bench host)\t%s instr\t-\t-\t-\t-\n' "$count"
 } > "$rows"

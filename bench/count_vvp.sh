@@ -20,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 low=1000 high=5000
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-vvp-callgrind-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-variants=(EMPTY FLOOR OFF ON DISPLAY)
+variants=(EMPTY FLOOR OFF ON DISPLAY REC)
 for v in "${variants[@]}"; do
   iverilog -g2012 -DBENCH_$v -o "$work/$v.vvp" "$here/sim/loop.v"
 done
@@ -34,10 +34,13 @@ load() {
 }
 
 # Instructions of a whole vvp run of variant $2 through loader $1 at count $3.
+# The variant REC runs with the recorder on.
 instructions() {
   local out=$work/$1-$2-$3
+  local extra=()
+  [ "$2" = REC ] && extra=(+mon_recorder=1000)
   # shellcheck disable=SC2046
-  valgrind --tool=callgrind --callgrind-out-file="$out.cg" vvp -n $(load "$1" "$2") "+n=$3" \
+  valgrind --tool=callgrind --callgrind-out-file="$out.cg" vvp -n $(load "$1" "$2") "+n=$3" "${extra[@]}" \
     > /dev/null 2> "$out.log" || { cat "$out.log" >&2; exit 1; }
   awk '/^(summary|totals):/ { print $2; exit }' "$out.cg"
 }
@@ -50,8 +53,9 @@ for loader in cadpli vpi; do
   done
   # shellcheck disable=SC2154
   awk -v loader=$loader -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" \
-      -v on="$d_ON" -v disp="$d_DISPLAY" 'BEGIN {
+      -v on="$d_ON" -v disp="$d_DISPLAY" -v rec="$d_REC" 'BEGIN {
     row(loader ": $dispmon, tag off / floor task", (off - e) / calls, (f - e) / calls, 0.80)
+    row(loader ": $dispmon, tag off, two values recorded / floor task", (rec - e) / calls, (f - e) / calls, 2.00)
     row(loader ": $dispmon, tag on / $display", (on - e) / calls, (disp - e) / calls, 0.80)
   }
   function row(what, v, base, limit,   r) {

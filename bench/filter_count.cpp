@@ -9,6 +9,7 @@
 //   dispmon_off   do_dispmon_mon of a typical call whose tag is off
 //   site_rules0   the same call from a checked call site, its unit with a record
 //   site_rules100 the same under 100 scope rules for its unit
+//   recorded      the same call with the recorder on (+mon_recorder=1000)
 // The count per call is the collected total divided by CALLS.
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "hosts/host_services.h"
 #include "core/startup.h"
 #include "core/line_writer.h"
+#include "core/recorder.h"
 #include "core/text.h"
 #include "core/units.h"
 
@@ -48,7 +50,7 @@ volatile int g_sink;
 int main(int argc, char **argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: filter_count unconfigured|configured|dispmon_off|site_rules0|"
-                    "site_rules100 CALLS\n");
+                    "site_rules100|recorded CALLS\n");
     return 2;
   }
   const char *path = argv[1];
@@ -57,13 +59,14 @@ int main(int argc, char **argv) {
   int null_fd = open("/dev/null", O_WRONLY);
   if (null_fd >= 0) dup2(null_fd, 1);
 
+  if (strcmp(path, "recorded") == 0) recorder_start(RecorderChoice{1000, 0, false});
   init_unit_tbl();
   ch_dispmon("l2c", 20, 1);
   if (strcmp(path, "unconfigured") == 0) {
     for (long i = 0; i < calls; ++i) g_sink = mon_type_for("cpu", 5);
   } else if (strcmp(path, "configured") == 0) {
     for (long i = 0; i < calls; ++i) g_sink = mon_type_for("l2c", 5);
-  } else if (strcmp(path, "dispmon_off") == 0) {
+  } else if (strcmp(path, "dispmon_off") == 0 || strcmp(path, "recorded") == 0) {
     bench_host::begin_call(kArgs, 6, "bench.u1");
     for (long i = 0; i < calls; ++i) g_sink = do_dispmon_mon();
   } else if (strcmp(path, "site_rules0") == 0 || strcmp(path, "site_rules100") == 0) {

@@ -9,11 +9,12 @@
 //
 //   `DISPMON("cpu", 20, ("fetch %h at %0t", addr, $time));
 //
-// The message is formatted with $sformatf only when dispmon_enabled says it
-// will be shown, so a suppressed message costs one DPI call and its arguments
-// are not evaluated. Warnings and errors (tags 48 and 49) and tags out of
-// range always reach the monitor, which counts a dropped one or reports the
-// tag. The unit and the tag are evaluated once.
+// The message is formatted with $sformatf only when dispmon_wanted says it
+// will be shown (or kept by the recorder, +mon_recorder), so a suppressed
+// message costs one DPI call and its arguments are not evaluated. Warnings
+// and errors (tags 48 and 49) and tags out of range always reach the
+// monitor, which counts a dropped one or reports the tag. The unit and the
+// tag are evaluated once.
 
 `ifndef KESTRANE_MONITOR_MACROS
 `define KESTRANE_MONITOR_MACROS
@@ -23,7 +24,7 @@
     automatic string kestrane_monitor_unit_ = unit; \
     automatic int kestrane_monitor_tag_ = tag; \
     if (kestrane_monitor_tag_ >= 48 || kestrane_monitor_tag_ < 0 || \
-        dispmon_enabled(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
+        dispmon_wanted(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
       send(kestrane_monitor_unit_, kestrane_monitor_tag_, $sformatf msg); \
   end else
 `define DISPMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(dispmon, unit, tag, msg)
@@ -55,4 +56,8 @@ import "DPI-C" context kestrane_dispmon_waive =
   function void dispmon_waive(string unit, int tag, string text, string pattern);
 import "DPI-C" context kestrane_dispmon_require =
   function void dispmon_require(string unit, int tag, int count);
+import "DPI-C" context kestrane_dispmon_wanted =
+  function bit dispmon_wanted(string unit, int tag);
+import "DPI-C" context kestrane_dispmon_recorder =
+  function void dispmon_recorder(string unit);
 `endif

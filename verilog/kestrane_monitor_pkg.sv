@@ -84,6 +84,17 @@ package kestrane_monitor_pkg;  /* verilator lint_on TIMESCALEMOD */
   function automatic void dispmon_expect(string unit, int tag, int count, string text);
     kestrane_dispmon_expect(unit, tag, count, text);
   endfunction
+  // dispmon_wanted(unit, tag): 1 when such a message would be shown now, or
+  // kept by the recorder (+mon_recorder); `DISPMON formats the message then.
+  // dispmon_recorder(unit): $dispmon_recorder ("all" for every unit).
+  import "DPI-C" context function bit kestrane_dispmon_wanted(string unit, int tag);
+  import "DPI-C" context function void kestrane_dispmon_recorder(string unit);
+  function automatic bit dispmon_wanted(string unit, int tag);
+    return kestrane_dispmon_wanted(unit, tag);
+  endfunction
+  function automatic void dispmon_recorder(string unit);
+    kestrane_dispmon_recorder(unit);
+  endfunction
 
   // Enables by scope, waivers and required activity:
   //   ch_dispmon_scope(pattern, unit, tag, value)  $ch_dispmon_scope

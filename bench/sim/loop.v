@@ -5,6 +5,8 @@
 //
 //   BENCH_FLOOR    $bench_floor: reads the unit text and the tag, and returns
 //   BENCH_OFF      $dispmon with tag 5, which the default unit suppresses
+//   BENCH_REC      $dispmon with tag 5 and two values, for a run with
+//                  +mon_recorder: suppressed and recorded
 //   BENCH_ON       $dispmon with tag 30, shown as a plain message
 //   BENCH_DISPLAY  $display of the text that BENCH_ON prints
 //   BENCH_EMPTY    the loop alone
@@ -29,6 +31,8 @@ module bench_loop;
       $bench_floor("cpu", 5, "value %h count %d name %s", value, i, name);
 `elsif BENCH_OFF
       $dispmon("cpu", 5, "value %h count %d name %s", value, i, name);
+`elsif BENCH_REC
+      $dispmon("cpu", 5, "value %h count %d", value, i);
 `elsif BENCH_ON
       $dispmon("cpu", 30, "value %h count %d name %s", value, i, name);
 `elsif BENCH_DISPLAY

@@ -34,6 +34,17 @@ MON_API void cDomon(int p_add_newline, const char *p_unitName, int p_tag, const 
  * ask first. Builds the unit table if nobody has yet. */
 MON_API int cDispmonEnabled(const char *p_unitName, int p_tag) MON_NOEXCEPT;
 
+/* 1 when a message of p_unitName at p_tag would be shown now, taken by an
+ * open expectation, or kept by the recorder (+mon_recorder): code that builds
+ * its text only when it is wanted asks this, so that the recorder gets the
+ * messages it keeps. */
+MON_API int cDispmonWanted(const char *p_unitName, int p_tag) MON_NOEXCEPT;
+
+/* Prints the recorded messages of p_unit (+mon_recorder), oldest first, and
+ * empties its ring; "all" prints every unit's, in the order of their calls.
+ * Does nothing while the recorder is off. */
+MON_API int dispmon_recorder(const char *p_unit) MON_NOEXCEPT;
+
 /* Switches tags of one unit, or of all units with the name "all": value 1 turns
  * on l_tag and every tag above it, value 0 turns off l_tag alone. Returns 0. */
 MON_API int ch_dispmon(const char *l_unit_name, int l_tag, int l_value) MON_NOEXCEPT;
@@ -93,6 +104,8 @@ MON_API int do_dispmon_expect(void) MON_NOEXCEPT;
 MON_API int do_ch_dispmon_scope(void) MON_NOEXCEPT;
 MON_API int do_dispmon_waive(void) MON_NOEXCEPT;
 MON_API int do_dispmon_require(void) MON_NOEXCEPT;
+/* $dispmon_recorder(unit): its calltf. */
+MON_API int do_dispmon_recorder(void) MON_NOEXCEPT;
 
 /* For the library itself: the entry points of this copy of the library while
  * it serves the process (its tasks are registered), else NULL. A second copy

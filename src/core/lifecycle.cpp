@@ -23,6 +23,7 @@ struct Phase {
 Phase g_phases[kNumEndPhases] = {};
 bool g_registered = false;
 int g_monitor_finish_status = 0;
+void (*g_on_fault_end)() = nullptr;
 
 }  // namespace
 
@@ -50,9 +51,17 @@ void monitor_finished(int p_status) { g_monitor_finish_status = p_status; }
 
 int monitor_finish_status() { return g_monitor_finish_status; }
 
+void on_fault_end(void (*p_fn)()) { g_on_fault_end = p_fn; }
+
 void end_run_on_fault() {
   // The reason is out even if the process dies right after.
   fflush(stdout);
+  if (g_on_fault_end) {
+    void (*l_fn)() = g_on_fault_end;
+    g_on_fault_end = nullptr;  // a fault inside it ends the run without it
+    l_fn();
+    fflush(stdout);
+  }
   if (g_monitor_finish_status == 0) {
     g_monitor_finish_status = kFinishByFault;
     host_set_exit_status(1);

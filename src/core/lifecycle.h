@@ -42,5 +42,8 @@ int monitor_finish_status();
 // exits with status 1 where the simulator allows it, unless a limit already
 // ended it. The message that says why was written before.
 void end_run_on_fault();
+// Has p_fn run by end_run_on_fault, after the line that says why and before
+// the simulation is ended (one function; a later one replaces it).
+void on_fault_end(void (*p_fn)());
 
 #endif

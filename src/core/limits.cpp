@@ -7,6 +7,7 @@
 
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
+#include "core/recorder.h"
 #include "core/time_text.h"
 #include "core/units.h"
 #include "hosts/host_services.h"
@@ -35,6 +36,8 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
                  int32_t p_finish_type) {
   if (p_count < p_limit) return;
   if (ms.external_finish == 0) {
+    // The recorded messages of every unit come before the notice.
+    recorder_dump_all();
     // What came before the notice is out even if the process dies after it.
     fflush(stdout);
     out_printf("\nINFO(%s): MAX %s REACHED - SIMULATION TERMINATED\n", modulename, p_what);

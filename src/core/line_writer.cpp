@@ -42,6 +42,17 @@ const char l_expected_error_tag[] = "%s: ERROR (expected): %s[%s%s]: ";
 const char l_waived_warning_tag[] = "%s: WARNING (waived): %s[%s%s]: ";
 const char l_waived_error_tag[] = "%s: ERROR (waived): %s[%s%s]: ";
 
+// Prefix formats of recorded messages, indexed by message type: tags 1 to 47
+// only, so never a warning or an error.
+const char *const l_recorded_tag[] = {
+    "%s%s%s%s",                          // MON_TYPE_NONE, never printed
+    "%s: WARNING (recorded): %s[%s%s]: ",
+    "%s: ERROR (recorded): %s[%s%s]: ",
+    "%s: (recorded): %s[%s%s]: ",        // MON_TYPE_PLAIN
+    "%s: INFO (recorded): %s[%s%s]: ",   // MON_TYPE_INFO
+    "%s: DBG (recorded): %s[%s%s]: ",    // MON_TYPE_DBG
+};
+
 // The live CountedApart scopes.
 int g_apart = 0;
 
@@ -117,10 +128,10 @@ size_t staged_size(const PrintedMessage &p_msg) {
 
 // Lays out one message under the line state: every line that starts an
 // output line gets the tag string, and the $dispmon form ends the message
-// with a newline. An ERROR message of the $dispmon form first ends a line
-// that is open.
+// with a newline. An ERROR message of the $dispmon form and a recorded
+// message first end a line that is open.
 void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
-  if (p_msg.type == MON_TYPE_ERROR && p_msg.add_newline && ms.newLine == 0) {
+  if (((p_msg.type == MON_TYPE_ERROR && p_msg.add_newline) || p_msg.recorded) && ms.newLine == 0) {
     p_out.put('\n');
     ms.newLine = 1;
   }
@@ -137,7 +148,9 @@ void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
     p_out.put(l_pos, static_cast<size_t>(l_end - l_pos));
     ms.newLine = 0;
   }
-  if (p_msg.add_newline) {
+  // A recorded message is a whole line of its own: a $writemon text gets the
+  // newline it lacks.
+  if (p_msg.add_newline || (p_msg.recorded && ms.newLine == 0)) {
     p_out.put('\n');
     ms.newLine = 1;
   }
@@ -150,57 +163,62 @@ void write_stdout(const Staging &p_bytes) {
   flush_after_message();
 }
 
-}  // namespace
 
-void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
-                       const char *p_output, int p_mon_type, int p_add_newline, int p_mark) {
-  bool l_uncounted = p_mark != kMarkNone;
-  const char *l_name = current_instance_name();
-  if (!l_name) l_name = kNoInstance;
-  const char *l_dot = strchr(l_name, '.');
-  const char *l_inst = l_dot ? l_dot + 1 : l_name;
-  // The instance name belongs to the simulator: copied before the time is
-  // asked for. Short texts stay on the stack.
-  char l_mod_buf[128];
-  size_t l_modlen = strlen(l_inst);
-  char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, l_modlen);
-  uint64_t l_ticks = l_modname ? host_time_ticks() : 0;
+// Everything one line-writer message is made of, once its instance, time and
+// location are known.
+struct LineFacts {
+  const char *prefix;
+  UnitInfo *record;
+  const char *unit;
+  int tag;
+  const char *text;
+  int type;
+  int add_newline;
+  int mark;  // kMarkNone, kMarkExpected or kMarkWaived
+  bool recorded;
+  const char *instance;  // the instance text shown in the brackets
+  uint64_t ticks;
+  const char *file;
+  int line;
+};
+
+// Builds the tag string of p_facts, counts the message (unless it is a
+// recorded one) and writes it to every sink.
+void write_line(const LineFacts &p_facts) {
   char l_time_buf[kTimeTextSize];
-  const char *l_time = l_modname ? tag_time_text_at(l_time_buf, l_ticks) : "";
-  const char *l_format = l_tag_gen[p_mon_type];
-  if (p_mark == kMarkExpected) {
-    l_format = p_mon_type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
-  } else if (p_mark == kMarkWaived) {
-    l_format = p_mon_type == MON_TYPE_ERROR ? l_waived_error_tag : l_waived_warning_tag;
+  const char *l_time = tag_time_text_at(l_time_buf, p_facts.ticks);
+  const char *l_format = l_tag_gen[p_facts.type];
+  if (p_facts.mark == kMarkExpected) {
+    l_format = p_facts.type == MON_TYPE_ERROR ? l_expected_error_tag : l_expected_warning_tag;
+  } else if (p_facts.mark == kMarkWaived) {
+    l_format = p_facts.type == MON_TYPE_ERROR ? l_waived_error_tag : l_waived_warning_tag;
   }
+  if (p_facts.recorded) l_format = l_recorded_tag[p_facts.type];
   // The call's location, for +mon_where (a task's message ends its tag
   // string with "FILE:LINE: ") and for the JSON record.
-  int l_line = 0;
+  const char *l_file = p_facts.file;
   bool l_where = where_in_tag_string();
-  const char *l_file = l_where || sink_jsonl_on() ? message_location(&l_line) : nullptr;
   char l_line_text[kU64TextSize + 4] = "";
   size_t l_where_len = 0;
   if (l_file && l_where) {
     l_line_text[0] = ':';
-    size_t l_digits = write_u64(l_line_text + 1, static_cast<uint64_t>(l_line));
+    size_t l_digits = write_u64(l_line_text + 1, static_cast<uint64_t>(p_facts.line));
     memcpy(l_line_text + 1 + l_digits, ": ", 3);
     l_where_len = strlen(l_file) + 1 + l_digits + 2;
   }
   // Four "%s" placeholders are replaced by the texts; the rest is copied.
-  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_unit) + strlen(p_prefix) +
-                    l_modlen + l_where_len;
+  size_t l_modlen = strlen(p_facts.instance);
+  size_t l_taglen = strlen(l_format) - 8 + strlen(l_time) + strlen(p_facts.unit) +
+                    strlen(p_facts.prefix) + l_modlen + l_where_len;
   char l_tag_buf[256];
-  char *l_tag_string = nullptr;
-  if (l_modname) {
-    l_tag_string = l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
-  }
+  char *l_tag_string =
+      l_taglen < sizeof l_tag_buf ? l_tag_buf : static_cast<char *>(mon_malloc(l_taglen + 1));
   if (!l_tag_string) {
     out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
     end_run_on_fault();
-    if (l_modname) release_copy(l_modname, l_mod_buf);
     return;
   }
-  const char *l_args[] = {l_time, p_unit, p_prefix, l_modname};
+  const char *l_args[] = {l_time, p_facts.unit, p_facts.prefix, p_facts.instance};
   fill_tag(l_tag_string, l_format, l_args);
   if (l_where_len) {
     char *l_end = l_tag_string + l_taglen - l_where_len;
@@ -208,27 +226,31 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
     strcpy(l_end + strlen(l_file), l_line_text);
   }
 
-  if (!l_uncounted) stats_shown(p_record, p_mon_type);
-  bool l_counted = !l_uncounted && g_apart == 0;
-  if (p_mon_type == MON_TYPE_WARNING && l_counted) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR && l_counted) ms.global_errors++;
+  // An expected or waived message is not counted; one of the monitor's own
+  // reports counted apart is in the statistics only; a recorded one nowhere.
+  if (!p_facts.recorded && p_facts.mark == kMarkNone) {
+    stats_shown(p_facts.record, p_facts.type);
+    if (g_apart == 0 && p_facts.type == MON_TYPE_WARNING) ms.global_warnings++;
+    if (g_apart == 0 && p_facts.type == MON_TYPE_ERROR) ms.global_errors++;
+  }
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;
   l_msg.tag_len = l_taglen;
-  l_msg.text = p_output;
-  l_msg.text_len = strlen(p_output);
-  l_msg.unit = p_unit;
-  l_msg.tag = p_tag;
-  l_msg.type = p_mon_type;
-  l_msg.instance = l_modname;
-  l_msg.add_newline = p_add_newline;
-  l_msg.expected = p_mark == kMarkExpected;
-  l_msg.waived = p_mark == kMarkWaived;
-  l_msg.time_ticks = l_ticks;
+  l_msg.text = p_facts.text;
+  l_msg.text_len = strlen(p_facts.text);
+  l_msg.unit = p_facts.unit;
+  l_msg.tag = p_facts.tag;
+  l_msg.type = p_facts.type;
+  l_msg.instance = p_facts.instance;
+  l_msg.add_newline = p_facts.add_newline;
+  l_msg.expected = p_facts.mark == kMarkExpected;
+  l_msg.waived = p_facts.mark == kMarkWaived;
+  l_msg.time_ticks = p_facts.ticks;
   l_msg.time_text = l_time;
   l_msg.file = l_file;
-  l_msg.line = l_line;
+  l_msg.line = p_facts.line;
+  l_msg.recorded = p_facts.recorded;
 
   char l_stack[512];
   Staging l_bytes(l_stack, sizeof l_stack, staged_size(l_msg));
@@ -239,8 +261,44 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   write_stdout(l_bytes);
   if (sinks_on()) sinks_write_message(l_msg, l_bytes.bytes(), l_bytes.size());
 
-  release_copy(l_modname, l_mod_buf);
   release_copy(l_tag_string, l_tag_buf);
+}
+
+// The instance text shown in the brackets: the full name without its top
+// module.
+const char *shown_instance(const char *p_name) {
+  if (!p_name) p_name = kNoInstance;
+  const char *l_dot = strchr(p_name, '.');
+  return l_dot ? l_dot + 1 : p_name;
+}
+
+}  // namespace
+
+void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
+                       const char *p_output, int p_mon_type, int p_add_newline, int p_mark) {
+  const char *l_inst = shown_instance(current_instance_name());
+  // The instance name belongs to the simulator: copied before the time is
+  // asked for. Short texts stay on the stack.
+  char l_mod_buf[128];
+  char *l_modname = copy_text(l_mod_buf, sizeof l_mod_buf, l_inst, strlen(l_inst));
+  if (!l_modname) {
+    out_printf("ERROR(%s): Can not generate tag for output\n", modulename);
+    end_run_on_fault();
+    return;
+  }
+  LineFacts l_facts{p_prefix, p_record, p_unit, p_tag, p_output, p_mon_type, p_add_newline,
+                    p_mark, false, l_modname, host_time_ticks(), nullptr, 0};
+  if (where_in_tag_string() || sink_jsonl_on()) l_facts.file = message_location(&l_facts.line);
+  write_line(l_facts);
+  release_copy(l_modname, l_mod_buf);
+}
+
+void print_recorded_line(const RecordedLine &p_line) {
+  int l_type = tag2mon_type(p_line.tag);
+  LineFacts l_facts{"", nullptr, p_line.unit, p_line.tag, p_line.text, l_type, p_line.add_newline,
+                    kMarkNone, true, shown_instance(p_line.instance), p_line.ticks, p_line.file,
+                    p_line.file ? p_line.line : 0};
+  write_line(l_facts);
 }
 
 CountedApart::CountedApart() { ++g_apart; }

@@ -9,6 +9,8 @@
 #ifndef KESTRANE_CORE_LINE_WRITER_H
 #define KESTRANE_CORE_LINE_WRITER_H
 
+#include <cstdint>
+
 #include "core/units.h"
 
 // What took a warning or error from the counts, for its label.
@@ -37,6 +39,25 @@ bool counted_apart();
 // A limit's notice ended the open line on screen: the line state is closed,
 // so the next message starts a line with its tag string and the report does
 // not end the line again.
+// One recorded message (recorder.h), rendered, with its own time, instance
+// (the full name) and location.
+struct RecordedLine {
+  const char *unit;
+  int tag;
+  const char *text;
+  int add_newline;       // the form of its call
+  const char *instance;  // NULL: a message sent outside any task call
+  uint64_t ticks;
+  const char *file;      // NULL: no location
+  int line;
+};
+
+// Writes p_line with the recorded label as a whole line of its own, after
+// ending a line that is open. It is not counted, and no limit applies.
+void print_recorded_line(const RecordedLine &p_line);
+
+// A limit's notice ended the open line on screen without changing the line
+// state: the report does not end it again.
 void line_ended_by_notice();
 
 // Puts standard output at the start of a line for lines written directly

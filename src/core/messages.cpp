@@ -7,6 +7,7 @@
 #include "core/expect.h"
 #include "core/limits.h"
 #include "core/line_writer.h"
+#include "core/recorder.h"
 #include "core/report.h"
 #include "core/scopes.h"
 #include "core/stats.h"
@@ -77,6 +78,7 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
     if (l_mark == kMarkNone && !counted_apart()) count_dropped(p_route.unit, p_tag);
     return;
   }
+  if (g_recorder_on && p_route.type == MON_TYPE_ERROR) recorder_before_error(p_route.unit);
   if (p_from_task) {
     TaskMessageScope l_site;
     print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
@@ -100,6 +102,10 @@ void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char
   }
   MessageRoute l_route = route_message(p_unit, p_tag);
   if (!route_renders(l_route)) {
+    // The monitor's own notices are not recorded.
+    if (g_recorder_on && p_unit != kDispUnit) {
+      recorder_keep_formatted(l_route.unit, p_unit, p_tag, p_add_newline, p_fmt, p_args);
+    }
     drop_message(l_route, p_tag);
     if (p_tag >= kTagWarning) after_late_message();
     return;

@@ -58,6 +58,7 @@ const Option kOptions[] = {
     {"mon_require", Form::kList, "+mon_require=UNIT[:TAG]:N"},
     {"mon_fail_on_warning", Form::kFlag, "+mon_fail_on_warning"},
     {"mon_usage_apart", Form::kFlag, "+mon_usage_apart"},
+    {"mon_recorder", Form::kValue, "+mon_recorder=N[,BYTES[,all]]"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.

@@ -12,6 +12,7 @@
 #include "core/alloc.h"
 #include "core/expect.h"
 #include "core/lifecycle.h"
+#include "core/recorder.h"
 #include "core/line_writer.h"
 #include "core/signals.h"
 #include "core/stats.h"
@@ -152,6 +153,9 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
   l_report.usage = usage_kinds(&l_report.nusage);
+  l_report.recorder_on = g_recorder_on;
+  l_report.recorder_peak_records = recorder_peak_records();
+  l_report.recorder_peak_bytes = recorder_peak_bytes();
   if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);

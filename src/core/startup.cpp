@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/option_list.h"
+#include "core/recorder.h"
 #include "core/report.h"
 #include "core/scopes.h"
 #include "core/stats.h"
@@ -142,6 +143,31 @@ void read_flush_option() {
   } else {
     notice(kTagNotice,
            "Detected +mon_flush=step. Standard output flushed at the end of every time step");
+  }
+}
+
+// +mon_recorder=N[,BYTES[,all]]: the rings of suppressed messages.
+void read_recorder_option() {
+  const char *l_text = plusarg("mon_recorder=");
+  if (!l_text) return;
+  RecorderChoice l_choice{};
+  if (!recorder_choice_parse(l_text, &l_choice)) {
+    notice(kTagNotice,
+           "Invalid recorder request \"+mon_recorder=%s\": give +mon_recorder=N, N,BYTES or "
+           "N,BYTES,all with N 1 to 100000 - no messages recorded",
+           l_text);
+    return;
+  }
+  recorder_start(l_choice);
+  if (l_choice.bytes) {
+    notice(kTagNotice,
+           "Detected recorder request. Each unit keeps its last %u suppressed messages, "
+           "%llu bytes in all%s",
+           static_cast<unsigned>(l_choice.depth), static_cast<unsigned long long>(l_choice.bytes),
+           l_choice.all ? "; an error shows every unit's" : "");
+  } else {
+    notice(kTagNotice, "Detected recorder request. Each unit keeps its last %u suppressed messages",
+           static_cast<unsigned>(l_choice.depth));
   }
 }
 
@@ -268,6 +294,7 @@ void parse_dispmon_plusargs() {
   read_sink_and_text_options();
   read_report_options();
   read_flush_option();
+  read_recorder_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
                     "Can't find valid +maxerror arg, setting to 1");

@@ -46,7 +46,8 @@ monitor_state_t ms = {
      {},                                                           // counts
      {0, 0},                                                       // expect_open
      false,                                                        // named
-     false},                                                       // spoke
+     false,                                                        // spoke
+     {nullptr, nullptr, 0}},                                       // recorded
 };
 
 void units_create_table() {

@@ -40,6 +40,14 @@ constexpr int kTagError = 49;
 extern const char kDispUnit[];
 constexpr int kTagNotice = 30;
 
+// The recorder's ring of a unit (recorder.h): its records, oldest first.
+struct RecordedCall;
+struct RecordedRing {
+  RecordedCall *head;
+  RecordedCall *tail;
+  uint32_t count;
+};
+
 typedef struct unit_info {
   char *unit;                  // owned copy of the name; "default" for the default unit
   uint32_t enable[kNumTags];  // one per tag: 0 suppressed, 1 shown
@@ -52,6 +60,7 @@ typedef struct unit_info {
   int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
   bool named;                  // named by a scope rule or a waiver
   bool spoke;                  // sent a message, shown or not (kept while g_message_rules)
+  RecordedRing recorded;       // empty while the recorder is off
 } UnitInfo;
 
 typedef struct monitor_state {

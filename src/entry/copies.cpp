@@ -63,6 +63,9 @@ const monitor_copy &own_record() {
     l_copy.waive_calltf = entry::dispmon_waive_calltf;
     l_copy.dispmon_require = entry::dispmon_require;
     l_copy.require_calltf = entry::dispmon_require_calltf;
+    l_copy.dispmon_wanted = entry::dispmon_wanted;
+    l_copy.dispmon_recorder = entry::dispmon_recorder;
+    l_copy.recorder_calltf = entry::dispmon_recorder_calltf;
     return l_copy;
   }();
   return l_record;

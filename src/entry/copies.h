@@ -46,6 +46,9 @@ struct monitor_copy {
   int (*waive_calltf)() noexcept;
   int (*dispmon_require)(const char *, int, int) noexcept;
   int (*require_calltf)() noexcept;
+  int (*dispmon_wanted)(const char *, int) noexcept;
+  int (*dispmon_recorder)(const char *) noexcept;
+  int (*recorder_calltf)() noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

@@ -49,6 +49,11 @@ int dispmon_waive(const char *p_unit, int p_tag, const char *p_text,
                   const char *p_pattern) noexcept;
 int dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept;
 
+// $dispmon_recorder, dispmon_recorder and cDispmonWanted (recorder_tasks.cpp).
+int dispmon_recorder_calltf() noexcept;
+int dispmon_recorder(const char *p_unit) noexcept;
+int dispmon_wanted(const char *p_unit, int p_tag) noexcept;
+
 // The C API of messages (c_api.cpp).
 void domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
            va_list p_args) noexcept;

@@ -110,3 +110,12 @@ int dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept {
 }
 
 int do_dispmon_require() noexcept { return serve(&monitor_copy::require_calltf); }
+int cDispmonWanted(const char *p_unitName, int p_tag) noexcept {
+  return serve(&monitor_copy::dispmon_wanted, p_unitName, p_tag);
+}
+
+int dispmon_recorder(const char *p_unit) noexcept {
+  return serve(&monitor_copy::dispmon_recorder, p_unit);
+}
+
+int do_dispmon_recorder() noexcept { return serve(&monitor_copy::recorder_calltf); }

@@ -14,6 +14,7 @@
 #include "core/check_report.h"
 #include "core/format.h"
 #include "core/messages.h"
+#include "core/recorder.h"
 #include "core/startup.h"
 #include "core/text.h"
 #include "core/units.h"
@@ -66,6 +67,18 @@ class ArgText {
   char buf_[128];
 };
 
+// Hands a suppressed message of the current call to the recorder, with its
+// format copied first, as for a shown one.
+void record_suppressed(const CallSite *p_site, int p_nump, const MessageRoute &p_route,
+                       const char *p_unit, int p_tag, int p_add_newline) {
+  if (!recorder_takes(p_tag)) return;
+  int l_nump = p_nump >= 0 ? p_nump : tf_nump();
+  ArgText l_format(p_site ? p_site->format : nullptr, 3,
+                   g_look_at_formats == 0 || arg_text_readable(3));
+  if (!l_format.text() && !l_format.unreadable()) return;
+  recorder_keep_task(p_route.unit, p_unit, p_tag, l_format.text(), l_nump, 4, p_add_newline);
+}
+
 int do_mon(int p_add_newline) {
   CallSite *l_site = callsite_current();
   int l_nump = -1;
@@ -110,6 +123,7 @@ int do_mon(int p_add_newline) {
   MessageRoute l_route =
       route_message(l_unit_name, l_tag, l_site && l_site->unit ? &l_site->unit_ref : nullptr);
   if (!route_renders(l_route)) {
+    if (g_recorder_on) record_suppressed(l_site, l_nump, l_route, l_unit_name, l_tag, p_add_newline);
     drop_message(l_route, l_tag);
     return 0;
   }

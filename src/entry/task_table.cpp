@@ -25,6 +25,7 @@ int expect_calltf(int, int) { return entry::dispmon_expect_calltf(); }
 int ch_dispmon_scope_calltf(int, int) { return entry::ch_dispmon_scope_calltf(); }
 int waive_calltf(int, int) { return entry::dispmon_waive_calltf(); }
 int require_calltf(int, int) { return entry::dispmon_require_calltf(); }
+int recorder_calltf(int, int) { return entry::dispmon_recorder_calltf(); }
 
 char l_dispmon[] = "$dispmon";
 char l_writemon[] = "$writemon";
@@ -37,6 +38,7 @@ char l_dispmon_expect[] = "$dispmon_expect";
 char l_ch_dispmon_scope[] = "$ch_dispmon_scope";
 char l_dispmon_waive[] = "$dispmon_waive";
 char l_dispmon_require[] = "$dispmon_require";
+char l_dispmon_recorder[] = "$dispmon_recorder";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -61,6 +63,7 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_ch_dispmon_scope, nullptr, ch_dispmon_scope_calltf),
     task(l_dispmon_waive, nullptr, waive_calltf),
     task(l_dispmon_require, nullptr, require_calltf),
+    task(l_dispmon_recorder, nullptr, recorder_calltf),
     s_tfcell{},  // end of the table
 };
 

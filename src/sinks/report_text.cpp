@@ -255,6 +255,10 @@ void report_text_print(const RunReport &p_report) {
   out_printf("finish: %s, ", p_report.external_finish ? "external" : "internal");
   if (p_report.finish == FinishState::kNone) out_printf("none\n");
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
+  if (p_report.recorder_on) {
+    out_printf("recorder: at most %" PRIu64 " records, %" PRIu64 " bytes held\n",
+               p_report.recorder_peak_records, p_report.recorder_peak_bytes);
+  }
   print_expectations(p_report);
   print_waivers(p_report);
   print_usage(p_report);
@@ -281,6 +285,10 @@ void report_text_write_record(const RunReport &p_report) {
            p_report.external_finish ? "external" : "internal", finish_state_text(p_report.finish));
   if (p_report.finish == FinishState::kNone) f.put("null}");
   else f.printf("\"%s\"}", p_report.finish_reason);
+  if (p_report.recorder_on) {
+    f.printf(",\"recorder\":{\"peak_records\":%" PRIu64 ",\"peak_bytes\":%" PRIu64 "}",
+             p_report.recorder_peak_records, p_report.recorder_peak_bytes);
+  }
   write_expectations(f, p_report);
   write_waivers(f, p_report);
   write_usage(f, p_report);

@@ -81,6 +81,9 @@ struct RunReport {
   uint64_t time_ticks;  // the simulation time at the end
   const UsageKind *usage;  // in the order first seen
   size_t nusage;
+  bool recorder_on;     // +mon_recorder: the peaks below are shown
+  uint64_t recorder_peak_records;  // the most records the rings held together
+  uint64_t recorder_peak_bytes;    // and the most bytes
 };
 
 // Whether a row has any message to show.

@@ -167,8 +167,9 @@ void write_json_record(const PrintedMessage &p_msg) {
   }
   f.put(",\"text\":");
   json_write_string(f, p_msg.text, p_msg.text_len);
-  f.printf(",\"form\":\"%s\",\"expected\":%s%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
-           p_msg.expected ? "true" : "false", p_msg.waived ? ",\"waived\":true" : "");
+  f.printf(",\"form\":\"%s\",\"expected\":%s%s%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
+           p_msg.expected ? "true" : "false", p_msg.waived ? ",\"waived\":true" : "",
+           p_msg.recorded ? ",\"recorded\":true" : "");
   sink_write(g_jsonl, f);
 }
 

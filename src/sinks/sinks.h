@@ -38,6 +38,7 @@ struct PrintedMessage {
   const char *time_text;   // the time as the tag string shows it
   const char *file;        // the call's source file, or NULL
   int line;                // its line, 0 without a file
+  bool recorded;           // a recorded message (+mon_recorder), printed later than its call
 };
 
 // The allocator for texts built in memory (realloc's contract), and the

@@ -433,3 +433,48 @@ TEST(AllocationWalk, DispmonWaiveWithTextAndScope) {
 }
 
 }  // namespace
+// The recorder: a suppressed call of a unit without a record is recorded
+// (its unit's record, its name and table entry, then the record itself), and
+// printed before the unit's error. A failure loses the record only, with the
+// table's own report for its entry; the error is printed whole.
+TEST(AllocationWalk, RecordedTaskCallBeforeItsError) {
+  const std::string error = "0: ERROR: u[tb]: bad\n";
+  const std::string recorded = "0: DBG (recorded): u[tb]: v=7\n";
+  auto setup = [] {
+    host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon_recorder=4"});
+    init_unit_tbl();
+  };
+  auto op = [] {
+    begin({host::str("u"), tag(5), host::str("v=%d"), host::reg(7)});
+    do_dispmon_mon();
+    begin({host::str("u"), tag(49), host::str("bad")});
+    do_dispmon_mon();
+  };
+  std::vector<Step> steps = {
+      silent(error),                     // the unit's record
+      silent(error),                     // its name
+      table_report(kTableAdd, error),    // its table entry
+      silent(error),                     // the record
+  };
+  walk::run(setup, op, steps, recorded + error);
+}
+
+// A recorded direct call of more than 255 characters renders its text into
+// a buffer of its size, then makes its record, which evicts the oldest at the
+// depth of 1 only once it is made: a failure loses the new record only.
+TEST(AllocationWalk, RecordedLongDirectCall) {
+  const std::string text = repeat("0123456789", 30);
+  const std::string old = "0: DBG (recorded): u[pli callback]: old\n";
+  auto setup = [] {
+    host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon_recorder=1"});
+    init_unit_tbl();
+    ch_dispmon("u", 5, 0);  // the unit has a record
+    cDispmon("u", 5, "old");
+  };
+  auto op = [&text] {
+    cDispmon("u", 5, "%s", text.c_str());
+    dispmon_recorder("u");
+  };
+  std::vector<Step> steps = {silent(old), silent(old)};
+  walk::run(setup, op, steps, "0: DBG (recorded): u[pli callback]: " + text + "\n");
+}

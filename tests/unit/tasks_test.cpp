@@ -232,7 +232,7 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
   const char *names[] = {"$dispmon",          "$writemon", "$check_num_dispmon_errors",
                          "$ch_dispmon",       "$parse_ch_dispmon", "$check_mon",
                          "$enable_dispmon_finish", "$dispmon_expect", "$ch_dispmon_scope",
-                         "$dispmon_waive", "$dispmon_require"};
+                         "$dispmon_waive", "$dispmon_require", "$dispmon_recorder"};
   const int kTasks = static_cast<int>(sizeof names / sizeof names[0]);
   for (int i = 0; i < kTasks; ++i) {
     SCOPED_TRACE(names[i]);

@@ -142,6 +142,16 @@ void kestrane_dispmon_require(const char *unit, int tag, int count) noexcept {
   run(Prints::kYes, {text(unit), integer(tag), integer(count)}, [] { do_dispmon_require(); });
 }
 
+svBit kestrane_dispmon_wanted(const char *unit, int tag) noexcept {
+  svBit l_wanted = 0;
+  run(Prints::kYes, {}, [&] { l_wanted = cDispmonWanted(unit, tag) ? 1 : 0; });
+  return l_wanted;
+}
+
+void kestrane_dispmon_recorder(const char *unit) noexcept {
+  run(Prints::kYes, {text(unit)}, [] { do_dispmon_recorder(); });
+}
+
 // --- the TF routines over the current call ---
 
 TF_LOCAL PLI_INT32 tf_nump(void) {

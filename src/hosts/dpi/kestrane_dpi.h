@@ -39,6 +39,12 @@ MON_API void kestrane_ch_dispmon_scope(const char *pattern, const char *unit, in
 MON_API void kestrane_dispmon_waive(const char *unit, int tag, const char *text,
                                     const char *pattern) MON_NOEXCEPT;
 MON_API void kestrane_dispmon_require(const char *unit, int tag, int count) MON_NOEXCEPT;
+/* 1 when a message of unit at tag would be shown now, or kept by the
+ * recorder (+mon_recorder): `DISPMON formats the message then. */
+MON_API svBit kestrane_dispmon_wanted(const char *unit, int tag) MON_NOEXCEPT;
+/* $dispmon_recorder: prints and empties the ring of unit ("all": of every
+ * unit). */
+MON_API void kestrane_dispmon_recorder(const char *unit) MON_NOEXCEPT;
 
 #ifdef __cplusplus
 }
