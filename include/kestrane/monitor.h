@@ -69,6 +69,10 @@ MON_API int enable_dispmon_finish(void) MON_NOEXCEPT;
 /* $dispmon_expect(unit, tag, count[, text]): its checktf and calltf. */
 MON_API int dispmon_expect_checktf(void) MON_NOEXCEPT;
 MON_API int do_dispmon_expect(void) MON_NOEXCEPT;
+/* The system function $dispmon_enabled(unit, tag): its calltf, and its
+ * sizetf (32, the width of its value). */
+MON_API int do_dispmon_enabled(void) MON_NOEXCEPT;
+MON_API int dispmon_enabled_sizetf(void) MON_NOEXCEPT;
 
 /* For the library itself: the entry points of this copy of the library while
  * it serves the process (its tasks are registered), else NULL. A second copy

@@ -57,6 +57,7 @@ const monitor_copy &own_record() {
     l_copy.expect_checktf = entry::dispmon_expect_checktf;
     l_copy.expect_calltf = entry::dispmon_expect_calltf;
     l_copy.dispmon_enabled = entry::dispmon_enabled;
+    l_copy.dispmon_enabled_calltf = entry::dispmon_enabled_calltf;
     return l_copy;
   }();
   return l_record;

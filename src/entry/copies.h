@@ -40,6 +40,7 @@ struct monitor_copy {
   int (*expect_checktf)() noexcept;
   int (*expect_calltf)() noexcept;
   int (*dispmon_enabled)(const char *, int) noexcept;
+  int (*dispmon_enabled_calltf)() noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

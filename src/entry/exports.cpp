@@ -91,3 +91,7 @@ int enable_dispmon_finish() noexcept { return serve(&monitor_copy::enable_dispmo
 int dispmon_expect_checktf() noexcept { return serve(&monitor_copy::expect_checktf); }
 
 int do_dispmon_expect() noexcept { return serve(&monitor_copy::expect_calltf); }
+
+int do_dispmon_enabled() noexcept { return serve(&monitor_copy::dispmon_enabled_calltf); }
+
+int dispmon_enabled_sizetf() noexcept { return 32; }

@@ -22,6 +22,8 @@ int check_mon_calltf(int, int) { return entry::check_mon_calltf(); }
 int enable_dispmon_finish_calltf(int, int) { return entry::enable_dispmon_finish_calltf(); }
 int expect_checktf(int, int) { return entry::dispmon_expect_checktf(); }
 int expect_calltf(int, int) { return entry::dispmon_expect_calltf(); }
+int dispmon_enabled_calltf(int, int) { return entry::dispmon_enabled_calltf(); }
+int dispmon_enabled_sizetf(int, int) { return 32; }
 
 char l_dispmon[] = "$dispmon";
 char l_writemon[] = "$writemon";
@@ -31,6 +33,7 @@ char l_parse_ch_dispmon[] = "$parse_ch_dispmon";
 char l_check_mon[] = "$check_mon";
 char l_enable_dispmon_finish[] = "$enable_dispmon_finish";
 char l_dispmon_expect[] = "$dispmon_expect";
+char l_dispmon_enabled[] = "$dispmon_enabled";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -43,6 +46,14 @@ s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int
   return l_cell;
 }
 
+// A system function: its value is p_sizetf bits wide, written with tf_putp(0).
+s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_calltf)(int, int)) {
+  s_tfcell l_cell = task(p_name, nullptr, p_calltf);
+  l_cell.type = userfunction;
+  l_cell.sizetf = p_sizetf;
+  return l_cell;
+}
+
 s_tfcell monitor_veriusertfs[] = {
     task(l_dispmon, dispmon_checktf, dispmon_calltf),
     task(l_writemon, dispmon_checktf, writemon_calltf),
@@ -52,6 +63,7 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_check_mon, nullptr, check_mon_calltf),
     task(l_enable_dispmon_finish, nullptr, enable_dispmon_finish_calltf),
     task(l_dispmon_expect, expect_checktf, expect_calltf),
+    function(l_dispmon_enabled, dispmon_enabled_sizetf, dispmon_enabled_calltf),
     s_tfcell{},  // end of the table
 };
 

@@ -2,7 +2,10 @@
 #include <veriuser.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "entry/copies.h"
 #include "fake_services.h"
@@ -231,6 +234,13 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
   const char *names[] = {"$dispmon",          "$writemon", "$check_num_dispmon_errors",
                          "$ch_dispmon",       "$parse_ch_dispmon", "$check_mon",
                          "$enable_dispmon_finish", "$dispmon_expect"};
+  // The ninth record is the system function $dispmon_enabled, 32 bits wide.
+  EXPECT_EQ(table[8].type, userfunction);
+  EXPECT_STREQ(table[8].tfname, "$dispmon_enabled");
+  ASSERT_NE(table[8].sizetf, nullptr);
+  EXPECT_EQ(table[8].sizetf(0, reason_sizetf), 32);
+  EXPECT_NE(table[8].calltf, nullptr);
+  EXPECT_EQ(table[8].checktf, nullptr);
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(table[i].type, usertask);
@@ -243,7 +253,7 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
     EXPECT_EQ(table[i].misctf, nullptr);
   }
   s_tfcell zero{};
-  EXPECT_EQ(memcmp(&table[8], &zero, sizeof zero), 0);
+  EXPECT_EQ(memcmp(&table[9], &zero, sizeof zero), 0);
   EXPECT_STREQ(veriuser_version_str, "=== Kestrane monitor loadpli ===\n");
   EXPECT_EQ(endofcompile_routines[0], nullptr);
   EXPECT_EQ(err_intercept(3, nullptr, nullptr), 1);
@@ -267,5 +277,39 @@ TEST(Bootstrap, TableCallsTheHandlers) {
   EXPECT_EQ(output_of([&] { table[1].calltf(0, 0); }), "0: u[tb]: x");
   EXPECT_EQ(output_of([&] { table[0].calltf(0, 0); }), "x\n");
 }
+
+// $dispmon_enabled(unit, tag) writes the answer of cDispmonEnabled as its
+// value; a call with other than two arguments reports its usage and gives 0.
+struct EnabledCase {
+  const char *name;
+  std::vector<host::Arg> args;
+  int value;
+  std::string out;
+};
+
+void PrintTo(const EnabledCase &c, std::ostream *os) { *os << c.name; }
+
+const char kEnabledUsage[] = "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)\n";
+
+class DispmonEnabledFunction : public testing::TestWithParam<EnabledCase> {};
+
+TEST_P(DispmonEnabledFunction, WritesItsValue) {
+  const EnabledCase &c = GetParam();
+  support::start_quietly({"mon+cpu=20=1"});
+  support::call(c.args);
+  EXPECT_EQ(output_of([] { do_dispmon_enabled(); }), c.out);
+  EXPECT_EQ(host::putp_log(), (std::vector<std::pair<int, int>>{{0, c.value}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DispmonEnabledFunction,
+    testing::Values(EnabledCase{"info_on", {str("cpu"), reg(20)}, 1, ""},
+                    EnabledCase{"debug_off", {str("cpu"), reg(19)}, 0, ""},
+                    EnabledCase{"other_unit_info_off", {str("mem"), reg(20)}, 0, ""},
+                    EnabledCase{"error_on", {str("mem"), reg(49)}, 1, ""},
+                    EnabledCase{"tag_out_of_range", {str("cpu"), reg(50)}, 0, ""},
+                    EnabledCase{"one_argument", {str("cpu")}, 0, kEnabledUsage},
+                    EnabledCase{"three_arguments", {str("cpu"), reg(1), reg(1)}, 0, kEnabledUsage}),
+    [](const testing::TestParamInfo<EnabledCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
