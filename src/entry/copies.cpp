@@ -220,7 +220,8 @@ struct HeldAtExit {
 
 void monitor_deliver_held(const monitor_copy *p_to) noexcept {
   if (!p_to || p_to->size < sizeof(monitor_copy) || p_to == &own_record()) return;
-  if (!g_serving && !g_elsewhere) g_elsewhere = p_to;
+  // A copy that serves itself (it built its own unit table) stays so.
+  if (!g_serving && !g_elsewhere && !ms.unit_tbl) g_elsewhere = p_to;
   deliver_held(p_to);
 }
 
