@@ -14,7 +14,9 @@
 // message costs one DPI call and its arguments are not evaluated. Warnings
 // and errors (tags 48 and 49) and tags out of range always reach the
 // monitor, which counts a dropped one or reports the tag. The unit and the
-// tag are evaluated once.
+// tag are evaluated once. The macros name the caller's `__FILE__ and
+// `__LINE__ (dispmon_at, writemon_at), so that +mon_where and the JSON
+// record name the caller in class code too.
 
 `ifndef KESTRANE_MONITOR_MACROS
 `define KESTRANE_MONITOR_MACROS
@@ -25,7 +27,8 @@
     automatic int kestrane_monitor_tag_ = tag; \
     if (kestrane_monitor_tag_ >= 48 || kestrane_monitor_tag_ < 0 || \
         dispmon_wanted(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
-      send(kestrane_monitor_unit_, kestrane_monitor_tag_, $sformatf msg); \
+      send``_at(`__FILE__, `__LINE__, kestrane_monitor_unit_, kestrane_monitor_tag_, \
+                $sformatf msg); \
   end else
 `define DISPMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(dispmon, unit, tag, msg)
 `define WRITEMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(writemon, unit, tag, msg)
@@ -36,6 +39,10 @@ import "DPI-C" context kestrane_dispmon =
   function void dispmon(string unit, int tag, string msg);
 import "DPI-C" context kestrane_writemon =
   function void writemon(string unit, int tag, string msg);
+import "DPI-C" context kestrane_dispmon_at =
+  function void dispmon_at(string file, int line, string unit, int tag, string msg);
+import "DPI-C" context kestrane_writemon_at =
+  function void writemon_at(string file, int line, string unit, int tag, string msg);
 import "DPI-C" context kestrane_dispmon_enabled =
   function bit dispmon_enabled(string unit, int tag);
 import "DPI-C" context kestrane_ch_dispmon =

@@ -115,4 +115,16 @@ package kestrane_monitor_pkg;  /* verilator lint_on TIMESCALEMOD */
     kestrane_dispmon_require(unit, tag, count);
   endfunction
 
+  import "DPI-C" context function void kestrane_dispmon_at(string file, int line, string unit,
+                                                          int tag, string msg);
+  import "DPI-C" context function void kestrane_writemon_at(string file, int line, string unit,
+                                                           int tag, string msg);
+  // As dispmon and writemon, at the caller's location (the macros give it).
+  function automatic void dispmon_at(string file, int line, string unit, int tag, string msg);
+    kestrane_dispmon_at(file, line, unit, tag, msg);
+  endfunction
+  function automatic void writemon_at(string file, int line, string unit, int tag, string msg);
+    kestrane_writemon_at(file, line, unit, tag, msg);
+  endfunction
+
 endpackage

@@ -106,6 +106,10 @@ MON_API int do_dispmon_waive(void) MON_NOEXCEPT;
 MON_API int do_dispmon_require(void) MON_NOEXCEPT;
 /* $dispmon_recorder(unit): its calltf. */
 MON_API int do_dispmon_recorder(void) MON_NOEXCEPT;
+/* The system function $dispmon_enabled(unit, tag): its calltf, and its
+ * sizetf (32, the width of its value). */
+MON_API int do_dispmon_enabled(void) MON_NOEXCEPT;
+MON_API int dispmon_enabled_sizetf(void) MON_NOEXCEPT;
 
 /* For the library itself: the entry points of this copy of the library while
  * it serves the process (its tasks are registered), else NULL. A second copy

@@ -72,6 +72,16 @@ void set_exit_status(const Verdict &p_verdict) {
   }
 }
 
+// A unit whose shown messages were all expected has no counts of its own,
+// but gets its row.
+bool saw_expected(const UnitInfo *p_unit) {
+  for (size_t i = 0; i < expect_count(); ++i) {
+    const Expectation *e = expect_at(i);
+    if (e->unit == p_unit && e->seen > 0) return true;
+  }
+  return false;
+}
+
 void report_out_of_memory() {
   out_printf("ERROR(%s): Not enough memory for the rows of the end-of-run report\n", modulename);
 }
@@ -96,7 +106,7 @@ namespace {
 // record to the JSON-lines file when that is on.
 void emit_report(const Verdict &p_verdict, bool p_text) {
   RunReport l_report{};
-  UnitInfo **l_units = stats_units_sorted();
+  UnitInfo **l_units = stats_units_sorted(saw_expected);
   size_t l_nunits = 0;
   while (l_units && l_units[l_nunits]) ++l_nunits;
   size_t l_nexpect = expect_count();

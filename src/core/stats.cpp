@@ -45,12 +45,12 @@ void count_dropped(UnitInfo *p_unit, int32_t p_tag) {
 
 const MessageCounts &stats_totals() { return g_totals; }
 
-UnitInfo **stats_units_sorted() {
+UnitInfo **stats_units_sorted(bool (*p_also)(const UnitInfo *)) {
   UnitInfo **l_units = units_sorted();
   if (!l_units) return nullptr;
   UnitInfo **l_out = l_units;
   for (UnitInfo **u = l_units; *u; ++u) {
-    if (counts_any((*u)->counts)) *l_out++ = *u;
+    if (counts_any((*u)->counts) || (p_also && p_also(*u))) *l_out++ = *u;
   }
   *l_out = nullptr;
   return l_units;

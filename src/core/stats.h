@@ -25,9 +25,9 @@ void count_dropped(UnitInfo *p_unit, int32_t p_tag);
 
 // The counts over all units.
 const MessageCounts &stats_totals();
-// The records of the units with a message, in name order, as a malloc'd
-// array ended by NULL that the caller frees; NULL when memory runs out
-// (reported by the table).
-UnitInfo **stats_units_sorted();
+// The records of the units with a message (and those for which p_also, when
+// given, is true), in name order, as a malloc'd array ended by NULL that the
+// caller frees; NULL when memory runs out (reported by the table).
+UnitInfo **stats_units_sorted(bool (*p_also)(const UnitInfo *) = nullptr);
 
 #endif

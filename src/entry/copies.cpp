@@ -66,6 +66,7 @@ const monitor_copy &own_record() {
     l_copy.dispmon_wanted = entry::dispmon_wanted;
     l_copy.dispmon_recorder = entry::dispmon_recorder;
     l_copy.recorder_calltf = entry::dispmon_recorder_calltf;
+    l_copy.dispmon_enabled_calltf = entry::dispmon_enabled_calltf;
     return l_copy;
   }();
   return l_record;
@@ -228,7 +229,8 @@ struct HeldAtExit {
 
 void monitor_deliver_held(const monitor_copy *p_to) noexcept {
   if (!p_to || p_to->size < sizeof(monitor_copy) || p_to == &own_record()) return;
-  if (!g_serving && !g_elsewhere) g_elsewhere = p_to;
+  // A copy that serves itself (it built its own unit table) stays so.
+  if (!g_serving && !g_elsewhere && !ms.unit_tbl) g_elsewhere = p_to;
   deliver_held(p_to);
 }
 

@@ -49,6 +49,7 @@ struct monitor_copy {
   int (*dispmon_wanted)(const char *, int) noexcept;
   int (*dispmon_recorder)(const char *) noexcept;
   int (*recorder_calltf)() noexcept;
+  int (*dispmon_enabled_calltf)() noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

@@ -110,6 +110,7 @@ int dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept {
 }
 
 int do_dispmon_require() noexcept { return serve(&monitor_copy::require_calltf); }
+
 int cDispmonWanted(const char *p_unitName, int p_tag) noexcept {
   return serve(&monitor_copy::dispmon_wanted, p_unitName, p_tag);
 }
@@ -119,3 +120,7 @@ int dispmon_recorder(const char *p_unit) noexcept {
 }
 
 int do_dispmon_recorder() noexcept { return serve(&monitor_copy::recorder_calltf); }
+
+int do_dispmon_enabled() noexcept { return serve(&monitor_copy::dispmon_enabled_calltf); }
+
+int dispmon_enabled_sizetf() noexcept { return 32; }

@@ -9,6 +9,7 @@
 
 #include <veriuser.h>
 
+#include "core/alloc.h"
 #include "core/args.h"
 #include "core/callsite.h"
 #include "core/check_report.h"
@@ -250,3 +251,23 @@ int entry::dispmon_checktf() noexcept {
 int entry::dispmon_calltf() noexcept { return do_mon(1); }
 
 int entry::writemon_calltf() noexcept { return do_mon(0); }
+
+int entry::dispmon_enabled_calltf() noexcept {
+  int l_answer = 0;
+  if (tf_nump() != 2) {
+    out_printf("ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)\n");
+  } else if (const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr) {
+    // The first call may build the unit table, which reads plusargs: the
+    // simulator's text does not last that long.
+    if (char *l_unit = mon_strdup(l_text)) {
+      l_answer = entry::dispmon_enabled(l_unit, tf_getp(2));
+      free(l_unit);
+    } else {
+      out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
+    }
+  } else {
+    out_printf("ERROR(dispmon_enabled): unit name is not readable\n");
+  }
+  tf_putp(0, l_answer);
+  return 0;
+}

@@ -26,6 +26,8 @@ int ch_dispmon_scope_calltf(int, int) { return entry::ch_dispmon_scope_calltf();
 int waive_calltf(int, int) { return entry::dispmon_waive_calltf(); }
 int require_calltf(int, int) { return entry::dispmon_require_calltf(); }
 int recorder_calltf(int, int) { return entry::dispmon_recorder_calltf(); }
+int dispmon_enabled_calltf(int, int) { return entry::dispmon_enabled_calltf(); }
+int dispmon_enabled_sizetf(int, int) { return 32; }
 
 char l_dispmon[] = "$dispmon";
 char l_writemon[] = "$writemon";
@@ -39,6 +41,7 @@ char l_ch_dispmon_scope[] = "$ch_dispmon_scope";
 char l_dispmon_waive[] = "$dispmon_waive";
 char l_dispmon_require[] = "$dispmon_require";
 char l_dispmon_recorder[] = "$dispmon_recorder";
+char l_dispmon_enabled[] = "$dispmon_enabled";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -48,6 +51,14 @@ s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int
   l_cell.calltf = p_calltf;
   l_cell.tfname = p_name;
   l_cell.forwref = 1;
+  return l_cell;
+}
+
+// A system function: its value is p_sizetf bits wide, written with tf_putp(0).
+s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_calltf)(int, int)) {
+  s_tfcell l_cell = task(p_name, nullptr, p_calltf);
+  l_cell.type = userfunction;
+  l_cell.sizetf = p_sizetf;
   return l_cell;
 }
 
@@ -64,6 +75,7 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_dispmon_waive, nullptr, waive_calltf),
     task(l_dispmon_require, nullptr, require_calltf),
     task(l_dispmon_recorder, nullptr, recorder_calltf),
+    function(l_dispmon_enabled, dispmon_enabled_sizetf, dispmon_enabled_calltf),
     s_tfcell{},  // end of the table
 };
 

@@ -202,6 +202,10 @@ PLI_INT32 tf_getp(PLI_INT32 n) {
 
 PLI_INT32 tf_putp(PLI_INT32 n, PLI_INT32 value) {
   count("tf_putp");
+  if (n == 0 && state().call) {  // the value of a system function
+    state().putps.emplace_back(0, value);
+    return 0;
+  }
   host::Arg *a = arg("tf_putp", n);
   if (!a) return 1;
   a->value = value;

@@ -2,7 +2,10 @@
 #include <veriuser.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "entry/copies.h"
 #include "fake_services.h"
@@ -234,6 +237,13 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
                          "$enable_dispmon_finish", "$dispmon_expect", "$ch_dispmon_scope",
                          "$dispmon_waive", "$dispmon_require", "$dispmon_recorder"};
   const int kTasks = static_cast<int>(sizeof names / sizeof names[0]);
+  // After the tasks, the system function $dispmon_enabled, 32 bits wide.
+  EXPECT_EQ(table[kTasks].type, userfunction);
+  EXPECT_STREQ(table[kTasks].tfname, "$dispmon_enabled");
+  ASSERT_NE(table[kTasks].sizetf, nullptr);
+  EXPECT_EQ(table[kTasks].sizetf(0, reason_sizetf), 32);
+  EXPECT_NE(table[kTasks].calltf, nullptr);
+  EXPECT_EQ(table[kTasks].checktf, nullptr);
   for (int i = 0; i < kTasks; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(table[i].type, usertask);
@@ -246,7 +256,7 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
     EXPECT_EQ(table[i].misctf, nullptr);
   }
   s_tfcell zero{};
-  EXPECT_EQ(memcmp(&table[kTasks], &zero, sizeof zero), 0);
+  EXPECT_EQ(memcmp(&table[kTasks + 1], &zero, sizeof zero), 0);
   EXPECT_STREQ(veriuser_version_str, "=== Kestrane monitor loadpli ===\n");
   EXPECT_EQ(endofcompile_routines[0], nullptr);
   EXPECT_EQ(err_intercept(3, nullptr, nullptr), 1);
@@ -270,5 +280,39 @@ TEST(Bootstrap, TableCallsTheHandlers) {
   EXPECT_EQ(output_of([&] { table[1].calltf(0, 0); }), "0: u[tb]: x");
   EXPECT_EQ(output_of([&] { table[0].calltf(0, 0); }), "x\n");
 }
+
+// $dispmon_enabled(unit, tag) writes the answer of cDispmonEnabled as its
+// value; a call with other than two arguments reports its usage and gives 0.
+struct EnabledCase {
+  const char *name;
+  std::vector<host::Arg> args;
+  int value;
+  std::string out;
+};
+
+void PrintTo(const EnabledCase &c, std::ostream *os) { *os << c.name; }
+
+const char kEnabledUsage[] = "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)\n";
+
+class DispmonEnabledFunction : public testing::TestWithParam<EnabledCase> {};
+
+TEST_P(DispmonEnabledFunction, WritesItsValue) {
+  const EnabledCase &c = GetParam();
+  support::start_quietly({"mon+cpu=20=1"});
+  support::call(c.args);
+  EXPECT_EQ(output_of([] { do_dispmon_enabled(); }), c.out);
+  EXPECT_EQ(host::putp_log(), (std::vector<std::pair<int, int>>{{0, c.value}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DispmonEnabledFunction,
+    testing::Values(EnabledCase{"info_on", {str("cpu"), reg(20)}, 1, ""},
+                    EnabledCase{"debug_off", {str("cpu"), reg(19)}, 0, ""},
+                    EnabledCase{"other_unit_info_off", {str("mem"), reg(20)}, 0, ""},
+                    EnabledCase{"error_on", {str("mem"), reg(49)}, 1, ""},
+                    EnabledCase{"tag_out_of_range", {str("cpu"), reg(50)}, 0, ""},
+                    EnabledCase{"one_argument", {str("cpu")}, 0, kEnabledUsage},
+                    EnabledCase{"three_arguments", {str("cpu"), reg(1), reg(1)}, 0, kEnabledUsage}),
+    [](const testing::TestParamInfo<EnabledCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

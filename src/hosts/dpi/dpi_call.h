@@ -18,6 +18,8 @@ struct DpiCall {
   svScope scope;  // the caller's scope (NULL when the simulator gives none)
   int nargs;
   DpiArg args[4];
+  const char *file;  // the caller's location, when the call names it (the macros)
+  int line;
 };
 
 // The call whose task handler runs now; NULL outside every DPI function.

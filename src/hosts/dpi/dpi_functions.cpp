@@ -54,15 +54,19 @@ DpiArg output(int *p_out) { return DpiArg{DpiArg::kOutput, nullptr, 0, p_out}; }
 
 enum class Prints { kYes, kNo };
 
-// Runs p_handler with a call of the given arguments as the current one.
+// Runs p_handler with a call of the given arguments as the current one; its
+// location is p_file:p_line when the caller names it.
 template <typename Handler>
-void run(Prints p_prints, std::initializer_list<DpiArg> p_args, Handler p_handler) {
+void run(Prints p_prints, std::initializer_list<DpiArg> p_args, Handler p_handler,
+         const char *p_file = nullptr, int p_line = 0) {
   struct Work {
     Prints prints;
     Handler *handler;
   } l_work{p_prints, &p_handler};
   DpiCall l_call{};
   l_call.scope = svGetScope();
+  l_call.file = p_file;
+  l_call.line = p_line;
   for (const DpiArg &a : p_args) l_call.args[l_call.nargs++] = a;
   dpi_run_call(&l_call, [](void *p_data) {
     auto *l_work = static_cast<Work *>(p_data);
@@ -91,6 +95,18 @@ void kestrane_dispmon(const char *unit, int tag, const char *msg) noexcept {
 void kestrane_writemon(const char *unit, int tag, const char *msg) noexcept {
   run(Prints::kYes, {text(unit), integer(tag), text(kFormatAsIs), text(msg)},
       [] { do_writemon_mon(); });
+}
+
+void kestrane_dispmon_at(const char *file, int line, const char *unit, int tag,
+                         const char *msg) noexcept {
+  run(Prints::kYes, {text(unit), integer(tag), text(kFormatAsIs), text(msg)},
+      [] { do_dispmon_mon(); }, file, line);
+}
+
+void kestrane_writemon_at(const char *file, int line, const char *unit, int tag,
+                          const char *msg) noexcept {
+  run(Prints::kYes, {text(unit), integer(tag), text(kFormatAsIs), text(msg)},
+      [] { do_writemon_mon(); }, file, line);
 }
 
 svBit kestrane_dispmon_enabled(const char *unit, int tag) noexcept {

@@ -85,7 +85,12 @@ bool tf_host_before_finish() {
 
 const char *host_call_file(int *p_line) {
   *p_line = 0;
-  if (!dpi_current_call()) return nullptr;
+  const DpiCall *l_call = dpi_current_call();
+  if (!l_call) return nullptr;
+  if (l_call->file && *l_call->file && l_call->line > 0) {  // named by the caller
+    *p_line = l_call->line;
+    return l_call->file;
+  }
   const char *l_file = nullptr;
   int l_line = 0;
   if (!svGetCallerInfo(&l_file, &l_line) || !l_file || l_line <= 0) return nullptr;

@@ -22,6 +22,12 @@ extern "C" {
  * printed as it is, '%' included. */
 MON_API void kestrane_dispmon(const char *unit, int tag, const char *msg) MON_NOEXCEPT;
 MON_API void kestrane_writemon(const char *unit, int tag, const char *msg) MON_NOEXCEPT;
+/* The same, with the caller's location (`__FILE__, `__LINE__ of the macros),
+ * which +mon_where, the JSON record and the signatures then name. */
+MON_API void kestrane_dispmon_at(const char *file, int line, const char *unit, int tag,
+                                 const char *msg) MON_NOEXCEPT;
+MON_API void kestrane_writemon_at(const char *file, int line, const char *unit, int tag,
+                                  const char *msg) MON_NOEXCEPT;
 /* 1 when a message of unit at tag would be shown now. */
 MON_API svBit kestrane_dispmon_enabled(const char *unit, int tag) MON_NOEXCEPT;
 MON_API void kestrane_ch_dispmon(const char *unit, int tag, int value) MON_NOEXCEPT;

@@ -703,6 +703,12 @@ PLI_INT32 run_calltf(PLI_BYTE8 *p_cell) {
   return 0;
 }
 
+// The width of a function's value: its sizetf's answer, 32 without one.
+PLI_INT32 run_sizetf(PLI_BYTE8 *p_cell) {
+  auto *l_cell = reinterpret_cast<s_tfcell *>(p_cell);
+  return l_cell->sizetf ? l_cell->sizetf(l_cell->data, reason_sizetf) : 32;
+}
+
 #endif  // MONITOR_TF_VALUES_ONLY
 
 }  // namespace
@@ -713,12 +719,18 @@ void tf_vpi_register(s_tfcell *p_table) noexcept {
   if (!p_table) return;
   for (s_tfcell *l_cell = p_table; l_cell->type != 0; ++l_cell) {
     const char *l_name = l_cell->tfname ? l_cell->tfname : "(unnamed)";
-    if (l_cell->type != usertask || !l_cell->tfname || !l_cell->calltf) {
-      printf("ERROR(%s): %s is not a task with a calltf; it is not registered\n", kModule, l_name);
+    bool l_function = l_cell->type == userfunction;
+    if ((l_cell->type != usertask && !l_function) || !l_cell->tfname || !l_cell->calltf) {
+      printf("ERROR(%s): %s is not a task or function with a calltf; it is not registered\n",
+             kModule, l_name);
       continue;
     }
     s_vpi_systf_data l_task{};
-    l_task.type = vpiSysTask;
+    l_task.type = l_function ? vpiSysFunc : vpiSysTask;
+    if (l_function) {
+      l_task.sysfunctype = vpiSizedFunc;
+      l_task.sizetf = run_sizetf;
+    }
     l_task.tfname = l_cell->tfname;
     l_task.calltf = run_calltf;
     l_task.compiletf = l_cell->checktf ? run_checktf : nullptr;
@@ -756,6 +768,14 @@ TF_LOCAL char *tf_strgetp(PLI_INT32 n, PLI_INT32 letter) { return strget_of(n, l
 // be written (a constant, parameter, net or expression).
 TF_LOCAL PLI_INT32 tf_putp(PLI_INT32 n, PLI_INT32 value) {
   Current l_current;
+  if (n == 0) {  // the value of a system function; a task has none
+    if (!l_current.handle() || vpi_get(vpiType, l_current.handle()) != vpiSysFuncCall) return 1;
+    s_vpi_value l_result{};
+    l_result.format = vpiIntVal;
+    l_result.value.integer = value;
+    vpi_put_value(l_current.handle(), &l_result, nullptr, vpiNoDelay);
+    return 0;
+  }
   Arg *l_arg = l_current.arg(n);
   if (!l_arg || !l_arg->writable) return 1;
   s_vpi_value l_value{};
