@@ -36,6 +36,11 @@ void json_write_string(FILE *p_out, const char *p_text, size_t p_len) {
   const unsigned char *l_end = p + p_len;
   putc('"', p_out);
   while (p < l_end) {
+    // A run of printable ASCII that needs no escape goes out in one write.
+    const unsigned char *l_run = p;
+    while (p < l_end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+    if (p != l_run) fwrite(l_run, 1, static_cast<size_t>(p - l_run), p_out);
+    if (p == l_end) break;
     unsigned char c = *p;
     switch (c) {
       case '"': fputs("\\\"", p_out); ++p; continue;
