@@ -33,14 +33,14 @@ load() {
   esac
 }
 
-# Instructions of a whole vvp run of variant $2 through loader $1 at count $3.
-# The variant REC runs with the recorder on.
+# Instructions of a whole vvp run of variant $2 through loader $1 at count $3,
+# with the plusarg $4 when given. The variant REC runs with the recorder on.
 instructions() {
-  local out=$work/$1-$2-$3
+  local out=$work/$1-$2-$3${4:+-jsonl}
   local extra=()
   [ "$2" = REC ] && extra=(+mon_recorder=1000)
   # shellcheck disable=SC2046
-  valgrind --tool=callgrind --callgrind-out-file="$out.cg" vvp -n $(load "$1" "$2") "+n=$3" "${extra[@]}" \
+  valgrind --tool=callgrind --callgrind-out-file="$out.cg" vvp -n $(load "$1" "$2") "+n=$3" "${extra[@]}" ${4:+"$4"} \
     > /dev/null 2> "$out.log" || { cat "$out.log" >&2; exit 1; }
   awk '/^(summary|totals):/ { print $2; exit }' "$out.cg"
 }
@@ -51,12 +51,17 @@ for loader in cadpli vpi; do
     b=$(instructions $loader "$v" $high)
     eval "d_$v=$((b - a))"
   done
+  # The shown message with a +mon_jsonl record of each: the record's cost.
+  a=$(instructions $loader ON $low "+mon_jsonl=$work/$loader-$low.jsonl")
+  b=$(instructions $loader ON $high "+mon_jsonl=$work/$loader-$high.jsonl")
+  d_JSONL=$((b - a))
   # shellcheck disable=SC2154
   awk -v loader=$loader -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" \
-      -v on="$d_ON" -v disp="$d_DISPLAY" -v rec="$d_REC" 'BEGIN {
+      -v on="$d_ON" -v disp="$d_DISPLAY" -v rec="$d_REC" -v jsonl="$d_JSONL" 'BEGIN {
     row(loader ": $dispmon, tag off / floor task", (off - e) / calls, (f - e) / calls, 0.80)
     row(loader ": $dispmon, tag off, two values recorded / floor task", (rec - e) / calls, (f - e) / calls, 2.00)
     row(loader ": $dispmon, tag on / $display", (on - e) / calls, (disp - e) / calls, 0.80)
+    row(loader ": +mon_jsonl record / the shown message", (jsonl - on) / calls, (on - e) / calls, 1.00)
   }
   function row(what, v, base, limit,   r) {
     r = v / base

@@ -69,6 +69,8 @@ void clear(CallSite *p_site) {
   free(p_site->instance);
   free(p_site->unit);
   free(p_site->format);
+  free(p_site->pieces);
+  p_site->pieces = nullptr;
   p_site->nump = -1;
   p_site->instance = p_site->unit = p_site->format = nullptr;
   p_site->tag = nullptr;
@@ -93,6 +95,7 @@ CallSite *callsite_make() {
   if (g_used == 0) at_end_of_run(kEndRelease, callsite_release_all);
   l_site->key = l_key;
   l_site->instance = l_site->unit = l_site->format = nullptr;
+  l_site->pieces = nullptr;
   clear(l_site);
   insert(l_site);
   ++g_used;

@@ -23,12 +23,15 @@ struct ScopeMemo {
   uint64_t values;
 };
 
+struct FormatPieces;
+
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
   int nump;         // its argument count
   char *instance;   // its instance's full name (tf_mipname), owned; NULL for none
   char *unit;       // argument 1 when a literal string, owned; NULL: read per call
   char *format;     // argument 3 when a literal string, owned; NULL: read per call
+  FormatPieces *pieces;  // the pieces of format (format_pieces), owned; NULL: walked per call
   const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
   bool tag_fixed;   // argument 2 is a constant: its value is tag_value
   int32_t tag_value;

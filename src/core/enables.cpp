@@ -29,7 +29,7 @@ void set_limit_mark(UnitInfo *p_unit, int p_tag, uint8_t p_mark) {
 }
 
 void change_all_units(int l_tag, int l_value) {
-  uint32_t *l_default = ms.default_unit.enable;
+  uint8_t *l_default = ms.default_unit.enable;
   if (l_value == 1) {
     for (int i = l_tag; i < kNumTags; ++i) {
       l_default[i] = 1;

@@ -435,3 +435,77 @@ bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_o
   MessageOut l_out{&p_out, p_start, p_nump};
   return format_walk(p_fmt, l_out);
 }
+
+namespace {
+
+// The walker's handler of format_pieces: counts the pieces (p_out NULL), or
+// writes them.
+struct PieceRecorder {
+  const char *fmt;
+  FormatPiece *out;
+  size_t count;
+  bool open;  // the last piece has its text and no conversion yet
+
+  FormatPiece *piece() { return out ? &out[count - 1] : nullptr; }
+  bool text(const char *p_start, size_t p_len) {
+    ++count;
+    open = true;
+    if (FormatPiece *l_piece = piece()) {
+      *l_piece = FormatPiece{};
+      l_piece->text = static_cast<uint32_t>(p_start - fmt);
+      l_piece->text_len = static_cast<uint32_t>(p_len);
+    }
+    return true;
+  }
+  bool conversion(const ConvSpec &p_spec, const char *p_pct) {
+    if (!open) {
+      ++count;
+      if (FormatPiece *l_piece = piece()) {
+        *l_piece = FormatPiece{};
+        l_piece->text = static_cast<uint32_t>(p_pct - fmt);
+      }
+    }
+    open = false;
+    if (FormatPiece *l_piece = piece()) {
+      l_piece->width = p_spec.width;
+      l_piece->next = static_cast<uint32_t>(p_spec.next - fmt);
+      l_piece->letter = p_spec.letter;
+      l_piece->flags = static_cast<uint8_t>(kPieceConversion | (p_spec.strip ? kPieceStrip : 0) |
+                                            (p_spec.lalign ? kPieceLalign : 0) |
+                                            (p_spec.failed ? kPieceFailed : 0));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+FormatPieces *format_pieces(const char *p_fmt) {
+  if (!p_fmt || strlen(p_fmt) >= UINT32_MAX) return nullptr;
+  PieceRecorder l_count{p_fmt, nullptr, 0, false};
+  format_walk(p_fmt, l_count);
+  size_t l_room = l_count.count ? l_count.count : 1;
+  auto *l_pieces = static_cast<FormatPieces *>(
+      mon_malloc(sizeof(FormatPieces) + sizeof(FormatPiece) * (l_room - 1)));
+  if (!l_pieces) return nullptr;
+  PieceRecorder l_write{p_fmt, l_pieces->piece, 0, false};
+  format_walk(p_fmt, l_write);
+  l_pieces->count = l_write.count;
+  return l_pieces;
+}
+
+bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
+                           int p_start, MessageText &p_out) {
+  MessageOut l_out{&p_out, p_start, p_nump};
+  for (size_t i = 0; i < p_pieces.count; ++i) {
+    const FormatPiece &l_piece = p_pieces.piece[i];
+    const char *l_text = p_fmt + l_piece.text;
+    if (l_piece.text_len && !l_out.text(l_text, l_piece.text_len)) return false;
+    if (!(l_piece.flags & kPieceConversion)) continue;
+    ConvSpec l_spec{l_piece.letter,          (l_piece.flags & kPieceStrip) != 0,
+                    (l_piece.flags & kPieceLalign) != 0, (l_piece.flags & kPieceFailed) != 0,
+                    l_piece.width,           p_fmt + l_piece.next};
+    if (!l_out.conversion(l_spec, l_text + l_piece.text_len)) return false;
+  }
+  return true;
+}

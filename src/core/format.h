@@ -150,4 +150,33 @@ class MessageText {
 // room could not be had (reported, the simulator asked to finish).
 bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out);
 
+// The pieces of a format that does not change (a call site's literal), kept
+// so that its calls need not read the format again: each piece is a run of
+// literal text followed by at most one conversion, as offsets into the
+// format. One block of memory, freed with free().
+struct FormatPiece {
+  uint64_t width;     // the conversion's width
+  uint32_t text;      // offset of the literal run
+  uint32_t text_len;  // its length; the conversion's '%' follows it
+  uint32_t next;      // offset of what follows the conversion
+  char letter;        // the conversion's letter (0: the format ends inside it)
+  uint8_t flags;      // kPieceConversion, kPieceStrip, kPieceLalign, kPieceFailed
+};
+constexpr uint8_t kPieceConversion = 1;
+constexpr uint8_t kPieceStrip = 2;
+constexpr uint8_t kPieceLalign = 4;
+constexpr uint8_t kPieceFailed = 8;
+struct FormatPieces {
+  size_t count;
+  FormatPiece piece[1];  // count of them (at least room for one)
+};
+// The pieces of p_fmt, or NULL when memory is short (nothing reported: the
+// format is then walked on every call) or the format is longer than the
+// offsets hold.
+FormatPieces *format_pieces(const char *p_fmt);
+// render_message of p_fmt through its pieces p_pieces (of format_pieces(p_fmt)):
+// the same text, the same reports.
+bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
+                           int p_start, MessageText &p_out);
+
 #endif

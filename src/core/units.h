@@ -50,7 +50,7 @@ struct RecordedRing {
 
 typedef struct unit_info {
   char *unit;                  // owned copy of the name; "default" for the default unit
-  uint32_t enable[kNumTags];  // one per tag: 0 suppressed, 1 shown
+  uint8_t enable[kNumTags];   // one per tag: 0 suppressed, 1 shown
   // For the warning and error tags (index 0: tag 48, 1: tag 49): 1 while the
   // tag is off because the limit of an external finish switched it off, and
   // no change of enables has touched it since.

@@ -138,7 +138,12 @@ int do_mon(int p_add_newline) {
     return 0;
   }
   MessageText l_output;
-  if (render_message(l_format.text(), l_input_parms, 4, l_output)) {
+  // A literal format renders from the pieces its site kept.
+  bool l_rendered = l_site && l_site->pieces && l_format.text() == l_site->format
+                        ? render_pieces_message(l_site->format, *l_site->pieces, l_input_parms, 4,
+                                                l_output)
+                        : render_message(l_format.text(), l_input_parms, 4, l_output);
+  if (l_rendered) {
     deliver_message(l_route, l_unit_name, l_tag, l_output.c_str(), p_add_newline, true);
   }
   return 0;
@@ -165,6 +170,7 @@ void record_call_site(int p_nump) {
   if (p_nump < 3) return;
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
+  if (l_site->format) l_site->pieces = format_pieces(l_site->format);
   // A constant tag is read once, here; another bit-valued tag is read through
   // the host's handle, which costs less than the simulator's tf_getp (Icarus
   // finds the argument anew each time).

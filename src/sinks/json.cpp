@@ -38,6 +38,11 @@ void json_write_string(TextOut &p_out, const char *p_text, size_t p_len) {
   const unsigned char *l_end = p + p_len;
   p_out.put('"');
   while (p < l_end) {
+    // A run of printable ASCII that needs no escape goes out in one write.
+    const unsigned char *l_run = p;
+    while (p < l_end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+    if (p != l_run) p_out.put(reinterpret_cast<const char *>(l_run), static_cast<size_t>(p - l_run));
+    if (p == l_end) break;
     unsigned char c = *p;
     switch (c) {
       case '"': p_out.put("\\\"", 2); ++p; continue;

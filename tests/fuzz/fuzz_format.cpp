@@ -194,6 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (rendered && strlen(one_pass.c_str()) != one_pass.size())
     fail("the one-pass renderer's length is wrong", in);
+  // The pieces a call site keeps of its literal format render the same text.
+  if (FormatPieces *kept = format_pieces(in.format.c_str())) {
+    MessageText by_pieces;
+    bool from_pieces = render_pieces_message(in.format.c_str(), *kept, nump, kFirstValue, by_pieces);
+    free(kept);
+    if (!want.growth_may_fail &&
+        (from_pieces != rendered || (rendered && strcmp(by_pieces.c_str(), one_pass.c_str()) != 0)))
+      fail("the kept pieces render another text", in);
+  }
   free(out);
 
   if (in.control & 4) {

@@ -233,6 +233,7 @@ TEST(AllocationWalk, CheckedCallSiteAndItsCall) {
       silent(all(msgs)),  // its copy of the instance name
       silent(all(msgs)),  // of the unit
       silent(all(msgs)),  // of the format
+      silent(all(msgs)),  // the format's pieces: without them each call walks the format
       reported(kParse + count + all(msgs), 1),  // the check's piece list
       silent(all(msgs)),                        // its first slot block
       reported(kSubstr + count + all(msgs), 1), // "value "
