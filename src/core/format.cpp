@@ -347,6 +347,7 @@ struct MessageOut {
   MessageText *out;
   int pno;
   int nump;
+  bool ran_out;
 
   bool text(const char *p_text, size_t p_len) {
     if (!out->reserve(p_len)) {
@@ -370,7 +371,9 @@ struct MessageOut {
   bool conversion(const ConvSpec &p_spec, const char *p_pct) {
     if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));
     // Arguments that ran out print nothing, as a failure does.
-    return render_conversion(p_spec, &pno, nump, *this) == Rendered::kDone;
+    Rendered l_done = render_conversion(p_spec, &pno, nump, *this);
+    ran_out = l_done == Rendered::kRanOut;
+    return l_done == Rendered::kDone;
   }
 };
 
@@ -430,7 +433,10 @@ bool MessageText::grow(size_t p_more) {
   return true;
 }
 
-bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out) {
-  MessageOut l_out{&p_out, p_start, p_nump};
-  return format_walk(p_fmt, l_out);
+bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
+                    bool *p_ran_out) {
+  MessageOut l_out{&p_out, p_start, p_nump, false};
+  bool l_done = format_walk(p_fmt, l_out);
+  if (p_ran_out) *p_ran_out = l_out.ran_out;
+  return l_done;
 }

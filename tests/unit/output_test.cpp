@@ -266,8 +266,8 @@ TEST(DirectCalls, NullPointerArgumentsGetOneLineEach) {
        "ERROR(dispmon_parse): format is not readable\n"},
       {"monitor_nfmtargs format", [] { EXPECT_EQ(monitor_nfmtargs(nullptr), 0u); }, ""},
   };
+  support::start_quietly();
   for (const NullCase &c : cases) {
-    support::start_quietly();
     support::call({}, "top.tb");
     int errors = ms.global_errors, warnings = ms.global_warnings;
     std::string out = output_of(c.call);
