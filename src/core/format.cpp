@@ -317,6 +317,9 @@ Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &
       if (g_look_at_values == 0 || arg_conversion_readable(*p_pno, p_spec.letter)) {
         char l_letter = p_spec.letter == 'x' ? 'h' : p_spec.letter == 'X' ? 'H' : p_spec.letter;
         const char *l_val = l_letter == 's' ? tf_getcstringp(*p_pno) : tf_strgetp(*p_pno, l_letter);
+        if (g_look_at_values != 0 && (l_letter == 'b' || l_letter == 'B')) {
+          l_val = arg_binary_digits(*p_pno, l_val);
+        }
         // The simulator gave no text: nothing to show.
         if (l_val) l_ok = p_out.field(p_spec, l_val);
       }

@@ -33,6 +33,6 @@ int entry::enable_dispmon_finish_calltf() noexcept {
     out_printf("ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n");
     return 0;
   }
-  ms.external_finish = tf_getp(1) == 0 ? 1 : 0;
+  ms.external_finish = arg_int(1) == 0 ? 1 : 0;
   return 0;
 }
