@@ -2,7 +2,9 @@
 //
 // Each file sink is opened once, by the start-up options pass, and stays
 // open until the process ends, so that a message or a result line that
-// comes after the end-of-run report still reaches it. A file that cannot be
+// comes after the end-of-run report still reaches it, whatever runs last at
+// the exit. The files are written without a buffer of the library's, so
+// nothing is left to write when the process ends and closes them. A file that cannot be
 // opened is reported with one line naming the path and the reason; the run
 // goes on without that sink. Every write to a file is checked: at the first
 // failure one line names the file and the reason, what the failed write put
@@ -171,11 +173,6 @@ void write_json_record(const PrintedMessage &p_msg) {
            p_msg.expected ? "true" : "false");
   sink_write(g_jsonl, f);
 }
-
-// The files are closed when the process ends (or the library is unloaded).
-struct CloseAtExit {
-  ~CloseAtExit() { close_sinks(); }
-} g_close_at_exit;
 
 }  // namespace
 
