@@ -10,7 +10,8 @@
 # where it cannot be mounted). Whatever fills up first, standard output must
 # say so with one line per file, the run must fail with usage errors and
 # exit 1, every line of the record must be whole JSON, and the log must be
-# standard output's own lines, cut at a message boundary.
+# standard output's own lines, cut at a message boundary. SIM_WRAPPER, when
+# set, is put in front of vvp, as by run_case.sh.
 set -euo pipefail
 mode=$1 lib=$2 kind=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,7 +38,7 @@ case $kind in
     # 16 blocks a file (of 1024 bytes in bash); standard output goes to a
     # pipe, which has no limit.
     set +e
-    (ulimit -f 16; trap '' XFSZ; exec vvp -n "${load[@]}" "${plusargs[@]}") 2> "$work/err" |
+    (ulimit -f 16; trap '' XFSZ; exec ${SIM_WRAPPER:-} vvp -n "${load[@]}" "${plusargs[@]}") 2> "$work/err" |
       cat > "$work/out"
     status=${PIPESTATUS[0]}
     set -e
@@ -48,7 +49,7 @@ case $kind in
       exit 77
     fi
     mounted=1
-    vvp -n "${load[@]}" "${plusargs[@]}" > "$work/out" 2> "$work/err" || status=$?
+    ${SIM_WRAPPER:-} vvp -n "${load[@]}" "${plusargs[@]}" > "$work/out" 2> "$work/err" || status=$?
     ;;
   *) echo "unknown kind $kind" >&2; exit 2 ;;
 esac
