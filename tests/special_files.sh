@@ -16,14 +16,16 @@
 #   - the log is a FIFO with no reader: the open fails at once with one line
 #     (the run may not wait for a reader), and the run goes on;
 #   - the log is a FIFO with a reader: the reader gets the ordinary log.
-# Each run is killed after 20 seconds, since a hung one ignores SIGTERM.
+# Each run is killed after 60 seconds, since a hung one ignores SIGTERM.
+# SIM_WRAPPER, when set, is put in front of PROGRAM, as by run_case.sh.
 set -uo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/special-files-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "$*"; failed=1; }
 for d in plain ordinary stdout stderr closed fifo reader; do mkdir "$work/$d"; done
-run() { timeout -s KILL 20 "$@"; }
+# shellcheck disable=SC2086
+run() { timeout -s KILL 60 ${SIM_WRAPPER:-} "$@"; }
 
 (cd "$work/plain" && run "$@" > out 2> /dev/null)
 (cd "$work/ordinary" && run "$@" +mon_log=run.log > out 2> /dev/null)

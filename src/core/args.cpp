@@ -49,7 +49,7 @@ bool arg_is_string(int p_n) {
 
 void args_check_site(int p_nump) {
   if (p_nump >= 1 && !arg_text_readable(1)) ++g_look_at_units;
-  if (p_nump >= 2 && arg_kind(2) == kArgTimeFunc) ++g_look_at_tags;
+  if (p_nump >= 2 && (arg_kind(2) == kArgTimeFunc || is_real(arg_kind(2)))) ++g_look_at_tags;
   if (p_nump >= 3 && !arg_text_readable(3)) ++g_look_at_formats;
   for (int n = 4; n <= p_nump; ++n) {
     HostArgKind l_kind = arg_kind(n);
@@ -67,10 +67,17 @@ bool arg_text_readable(int p_n) {
 }
 
 int32_t arg_int(int p_n) {
-  if (arg_kind(p_n) != kArgTimeFunc) return tf_getp(p_n);
+  HostArgKind l_kind = arg_kind(p_n);
+  if (l_kind != kArgTimeFunc && !is_real(l_kind)) return tf_getp(p_n);
   const char *l_text = tf_strgetp(p_n, 'd');
   if (!l_text) return 0;
   return static_cast<int32_t>(static_cast<uint32_t>(decimal_as_u64(read_decimal(l_text, true))));
+}
+
+const char *arg_binary_digits(int p_n, const char *p_text) {
+  if (!p_text || !is_real(arg_kind(p_n))) return p_text;
+  while (p_text[0] == '0' && p_text[1] != '\0') ++p_text;
+  return p_text;
 }
 
 bool arg_conversion_readable(int p_n, char p_letter) {

@@ -35,9 +35,14 @@ void args_check_site(int p_nump);
 // real or a time function.
 bool arg_text_readable(int p_n);
 // The integer value of argument p_n as tf_getp gives it (the low 32 bits),
-// also for $time and $stime, whose integer value Icarus aborts on: theirs is
-// read from the decimal text.
+// also for $time, $stime, $realtime and other reals, whose integer value
+// Icarus aborts on for the time functions: theirs is read from the decimal
+// text (a real rounded).
 int32_t arg_int(int p_n);
+// The binary digits p_text that the simulator gave for argument p_n, as the
+// monitor prints them: a real's without leading zeros (Icarus gives 64 digits
+// for $realtime), any other's as given.
+const char *arg_binary_digits(int p_n, const char *p_text);
 // Whether conversion p_letter (s, b, o, d, h, x and their capitals) of value
 // argument p_n of $dispmon may be read; when not, the line that says so has
 // been written, or the argument is silently unreadable (the text of a real).

@@ -318,6 +318,9 @@ Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &
       if (g_look_at_values == 0 || arg_conversion_readable(*p_pno, p_spec.letter)) {
         char l_letter = p_spec.letter == 'x' ? 'h' : p_spec.letter == 'X' ? 'H' : p_spec.letter;
         const char *l_val = host_arg_text(*p_pno, l_letter);
+        if (g_look_at_values != 0 && (l_letter == 'b' || l_letter == 'B')) {
+          l_val = arg_binary_digits(*p_pno, l_val);
+        }
         // The simulator gave no text: nothing to show.
         if (l_val) l_ok = p_out.field(p_spec, l_val);
       }
@@ -348,6 +351,7 @@ struct MessageOut {
   MessageText *out;
   int pno;
   int nump;
+  bool ran_out;
 
   bool text(const char *p_text, size_t p_len) {
     if (!out->reserve(p_len)) {
@@ -371,7 +375,9 @@ struct MessageOut {
   bool conversion(const ConvSpec &p_spec, const char *p_pct) {
     if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));
     // Arguments that ran out print nothing, as a failure does.
-    return render_conversion(p_spec, &pno, nump, *this) == Rendered::kDone;
+    Rendered l_done = render_conversion(p_spec, &pno, nump, *this);
+    ran_out = l_done == Rendered::kRanOut;
+    return l_done == Rendered::kDone;
   }
 };
 
@@ -431,9 +437,12 @@ bool MessageText::grow(size_t p_more) {
   return true;
 }
 
-bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out) {
-  MessageOut l_out{&p_out, p_start, p_nump};
-  return format_walk(p_fmt, l_out);
+bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
+                    bool *p_ran_out) {
+  MessageOut l_out{&p_out, p_start, p_nump, false};
+  bool l_done = format_walk(p_fmt, l_out);
+  if (p_ran_out) *p_ran_out = l_out.ran_out;
+  return l_done;
 }
 
 namespace {
@@ -496,7 +505,7 @@ FormatPieces *format_pieces(const char *p_fmt) {
 
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
                            int p_start, MessageText &p_out) {
-  MessageOut l_out{&p_out, p_start, p_nump};
+  MessageOut l_out{&p_out, p_start, p_nump, false};
   for (size_t i = 0; i < p_pieces.count; ++i) {
     const FormatPiece &l_piece = p_pieces.piece[i];
     const char *l_text = p_fmt + l_piece.text;

@@ -146,9 +146,11 @@ class MessageText {
 // Renders p_fmt over the current task call's arguments p_start to p_nump into
 // p_out in one pass, with no piece list: the same text as render_pieces. The
 // format must not be the simulator's text, which value reads overwrite.
-// False when nothing is to be printed: the arguments ran out (no report), or
-// room could not be had (reported, the simulator asked to finish).
-bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out);
+// False when nothing is to be printed: the arguments ran out (not reported
+// here: *p_ran_out, when given, is set true), or room could not be had
+// (reported, the simulator asked to finish).
+bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
+                    bool *p_ran_out = nullptr);
 
 // The pieces of a format that does not change (a call site's literal), kept
 // so that its calls need not read the format again: each piece is a run of

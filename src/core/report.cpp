@@ -190,6 +190,8 @@ void report_at_end_of_run() {
   if (g_summary) print_report(l_verdict);
   g_decided = true;
   g_decided_verdict = l_verdict;
+  // A write of the report itself may have failed, which fails the run.
+  after_late_message();
 }
 
 // A failing status always comes with the result line, also without the

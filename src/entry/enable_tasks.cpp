@@ -37,8 +37,8 @@ int entry::ch_dispmon_calltf() noexcept {
     out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
     return 0;
   }
-  int l_tag = tf_getp(2);
-  int l_value = tf_getp(3);
+  int l_tag = arg_int(2);
+  int l_value = arg_int(3);
   int l_result = change_enables(l_unit, l_tag, l_value);
   free(l_unit);
   return l_result;

@@ -37,6 +37,6 @@ int entry::enable_dispmon_finish_calltf() noexcept {
     count_usage_error("$enable_dispmon_finish usage");
     return 0;
   }
-  ms.external_finish = tf_getp(1) == 0 ? 1 : 0;
+  ms.external_finish = arg_int(1) == 0 ? 1 : 0;
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "core/callsite.h"
 #include "core/check_report.h"
 #include "core/format.h"
+#include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/recorder.h"
 #include "core/startup.h"
@@ -80,6 +81,52 @@ void record_suppressed(const CallSite *p_site, int p_nump, const MessageRoute &p
   recorder_keep_task(p_route.unit, p_unit, p_tag, l_format.text(), l_nump, 4, p_add_newline);
 }
 
+// The call sites whose run-time format wanted more values than the call has,
+// each reported once (by tf_getinstance(); unsorted, few).
+const void **g_short_format_sites = nullptr;
+size_t g_short_format_count = 0;
+size_t g_short_format_room = 0;
+
+void release_short_format_sites() {
+  free(g_short_format_sites);
+  g_short_format_sites = nullptr;
+  g_short_format_count = g_short_format_room = 0;
+}
+
+// Whether the current call site's short format is reported now: false when
+// it was before. A site that cannot be remembered (no memory) is reported on
+// every call, never dropped silently.
+bool first_short_format() {
+  const void *l_key = tf_getinstance();
+  for (size_t i = 0; i < g_short_format_count; ++i) {
+    if (g_short_format_sites[i] == l_key) return false;
+  }
+  if (g_short_format_count == g_short_format_room) {
+    size_t l_room = g_short_format_room ? g_short_format_room * 2 : 8;
+    void *l_grown = mon_realloc(g_short_format_sites, l_room * sizeof *g_short_format_sites);
+    if (!l_grown) return true;
+    if (!g_short_format_sites) at_end_of_run(kEndRelease, release_short_format_sites);
+    g_short_format_sites = static_cast<const void **>(l_grown);
+    g_short_format_room = l_room;
+  }
+  g_short_format_sites[g_short_format_count++] = l_key;
+  return true;
+}
+
+// A format known only at run time (a string variable, a $sformatf result)
+// wants more values than the call has: reported as the compile-time check
+// reports a literal format, once per call site; the report is an error of
+// the unit "disp", counted like any other.
+void report_short_format(const char *p_format) {
+  if (!first_short_format()) return;
+  Report()
+      .add("wrong number of parameters for format string \"")
+      .add(p_format)
+      .add("\"\nin instance ")
+      .add_instance()
+      .send();
+}
+
 int do_mon(int p_add_newline) {
   CallSite *l_site = callsite_current();
   int l_nump = -1;
@@ -138,13 +185,17 @@ int do_mon(int p_add_newline) {
     return 0;
   }
   MessageText l_output;
+  bool l_ran_out = false;
   // A literal format renders from the pieces its site kept.
   bool l_rendered = l_site && l_site->pieces && l_format.text() == l_site->format
                         ? render_pieces_message(l_site->format, *l_site->pieces, l_input_parms, 4,
                                                 l_output)
-                        : render_message(l_format.text(), l_input_parms, 4, l_output);
+                        : render_message(l_format.text(), l_input_parms, 4, l_output, &l_ran_out);
   if (l_rendered) {
     deliver_message(l_route, l_unit_name, l_tag, l_output.c_str(), p_add_newline, true);
+  } else if (l_ran_out && !(l_site && l_site->format)) {
+    // A literal format was reported by the compile-time check already.
+    report_short_format(l_format.text());
   }
   return 0;
 }

@@ -2,7 +2,9 @@
 //
 // Each file sink is opened once, by the start-up options pass, and stays
 // open until the process ends, so that a message or a result line that
-// comes after the end-of-run report still reaches it. A file that cannot be
+// comes after the end-of-run report still reaches it, whatever runs last at
+// the exit. The files are written without a buffer of the library's, so
+// nothing is left to write when the process ends and closes them. A file that cannot be
 // opened is reported with one line naming the path and the reason; the run
 // goes on without that sink. Every write to a file is checked: at the first
 // failure one line names the file and the reason, what the failed write put
@@ -33,10 +35,18 @@ struct FileSink {
   char path[kPathTextSize];
   int fd;
   uint64_t written;  // bytes in the file: each write starts there
+  // The line that says a write failed, until it is handed on: at the end of
+  // the message or direct line whose write failed, so that it never splits
+  // a line of standard output.
+  char failure[kPathTextSize + 128];
+  bool failure_pending;
 };
 
-FileSink g_log = {"mon_log", "", -1, 0};
-FileSink g_jsonl = {"mon_jsonl", "", -1, 0};
+FileSink g_log = {"mon_log", "", -1, 0, "", false};
+// The start of a direct line that out_printf has not ended yet, for the log.
+char g_log_piece[512];
+size_t g_log_piece_len = 0;
+FileSink g_jsonl = {"mon_jsonl", "", -1, 0, "", false};
 void (*g_failed)(const char *) = nullptr;
 
 // Indexed by message type, MON_TYPE_NONE to MON_TYPE_DBG.
@@ -111,19 +121,28 @@ bool is_open_file(const char *p_path, const FileSink &p_sink) {
 }
 
 // Gives up p_sink after a failed write (p_errno): what the write put into the
-// file is cut off, the file is closed, and the line that says so goes to the
-// handler, or is printed when there is none.
+// file is cut off, the file is closed, and the line that says so waits for
+// hand_on_failures.
 void sink_failed(FileSink &p_sink, int p_errno) {
   int l_fd = p_sink.fd;
   p_sink.fd = -1;
   // A device or a FIFO cannot be cut: only a regular file is.
   if (ftruncate(l_fd, static_cast<off_t>(p_sink.written)) != 0) errno = 0;
   close(l_fd);
-  char l_line[kPathTextSize + 128];
-  snprintf(l_line, sizeof l_line, "ERROR(%s): writing \"%s\" failed: %s\n", p_sink.option,
-           p_sink.path, strerror(p_errno));
-  if (g_failed) g_failed(l_line);
-  else out_printf("%s", l_line);
+  snprintf(p_sink.failure, sizeof p_sink.failure, "ERROR(%s): writing \"%s\" failed: %s\n",
+           p_sink.option, p_sink.path, strerror(p_errno));
+  p_sink.failure_pending = true;
+}
+
+// Hands each waiting line of a failed write to the handler, or prints it
+// when there is none.
+void hand_on_failures() {
+  for (FileSink *l_sink : {&g_log, &g_jsonl}) {
+    if (!l_sink->failure_pending) continue;
+    l_sink->failure_pending = false;
+    if (g_failed) g_failed(l_sink->failure);
+    else out_printf("%s", l_sink->failure);
+  }
 }
 
 // Writes p_len bytes to p_sink in one piece, or gives the sink up.
@@ -147,6 +166,14 @@ void sink_write(FileSink &p_sink, const TextOut &p_text) {
   if (p_sink.fd < 0) return;
   if (p_text.failed()) sink_failed(p_sink, ENOMEM);
   else sink_write(p_sink, p_text.data(), p_text.size());
+}
+
+// Writes what out_printf holds of a direct line that a message now follows.
+void write_log_piece() {
+  if (g_log_piece_len == 0) return;
+  size_t l_len = g_log_piece_len;
+  g_log_piece_len = 0;
+  sink_write(g_log, g_log_piece, l_len);
 }
 
 void write_json_record(const PrintedMessage &p_msg) {
@@ -173,11 +200,6 @@ void write_json_record(const PrintedMessage &p_msg) {
   sink_write(g_jsonl, f);
 }
 
-// The files are closed when the process ends (or the library is unloaded).
-struct CloseAtExit {
-  ~CloseAtExit() { close_sinks(); }
-} g_close_at_exit;
-
 }  // namespace
 
 void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *)) {
@@ -203,17 +225,25 @@ bool sink_jsonl_on() { return g_jsonl.fd >= 0; }
 
 void sinks_write_stdout(const char *p_bytes, size_t p_len) { fwrite(p_bytes, 1, p_len, stdout); }
 
+// The pieces of a message are followed by sinks_write_message, which hands
+// on a failure.
 void sinks_write_piece(const char *p_bytes, size_t p_len) {
   fwrite(p_bytes, 1, p_len, stdout);
+  write_log_piece();
   sink_write(g_log, p_bytes, p_len);
 }
 
 void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_t p_len) {
+  write_log_piece();
   if (p_bytes) sink_write(g_log, p_bytes, p_len);
   if (g_jsonl.fd >= 0) write_json_record(p_msg);
+  hand_on_failures();
 }
 
-void sinks_write_record(const TextOut &p_record) { sink_write(g_jsonl, p_record); }
+void sinks_write_record(const TextOut &p_record) {
+  sink_write(g_jsonl, p_record);
+  hand_on_failures();
+}
 
 int out_printf(const char *p_format, ...) {
   va_list l_args;
@@ -221,11 +251,23 @@ int out_printf(const char *p_format, ...) {
   va_list l_copy;
   va_copy(l_copy, l_args);
   int l_n = vprintf(p_format, l_args);
-  if (g_log.fd >= 0) {
+  if (g_log.fd >= 0 || g_log.failure_pending) {
+    // A direct line written in pieces (a row of the report) reaches the log
+    // whole, in one write, once it is ended.
     char l_stack[512];
     TextOut l_line(l_stack, sizeof l_stack);
+    l_line.put(g_log_piece, g_log_piece_len);
+    g_log_piece_len = 0;
     l_line.vprintf(p_format, l_copy);
-    sink_write(g_log, l_line);
+    size_t l_size = l_line.size();
+    bool l_ended = l_line.failed() || (l_size && l_line.data()[l_size - 1] == '\n');
+    if (!l_ended && l_size < sizeof g_log_piece) {
+      memcpy(g_log_piece, l_line.data(), l_size);
+      g_log_piece_len = l_size;
+    } else {
+      sink_write(g_log, l_line);
+      if (l_ended) hand_on_failures();
+    }
   }
   va_end(l_copy);
   va_end(l_args);

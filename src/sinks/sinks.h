@@ -83,7 +83,7 @@ int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
 void sinks_write_record(const TextOut &p_record);
 
 // Closes the files of the sinks; a message printed later reaches standard
-// output only. Runs by itself when the process ends.
+// output only. Without a call, the end of the process closes them.
 void close_sinks();
 
 #endif

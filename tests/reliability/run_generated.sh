@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Generates the nothing-lost testbench with a fixed seed and runs it as an
-# end-to-end case, compared byte for byte with its generated expected output.
+# end-to-end case, compared byte for byte with its generated expected output
+# and log, its exit status checked, and its JSON-lines record and report
+# checked against the generator's model (check_generated.py).
 #
 #   run_generated.sh MODE LIBRARY SEED [PYTHON]
 #

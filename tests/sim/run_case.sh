@@ -12,7 +12,9 @@
 # by name that vvp loads first) and NAME.status (the exit status vvp must end
 # with; 0 when absent), and NAME.file.FILE for each file FILE that the run
 # must write in its folder, with the contents it must have (a FILE ending in
-# .jsonl must also parse line by line as JSON). SIM_WRAPPER, when set, is put in front of vvp (a memory
+# .jsonl must also parse line by line as JSON), and NAME.check, a program
+# that checks the run further, run as NAME.check RUN_DIR STATUS after the run
+# (its failure fails the case). SIM_WRAPPER, when set, is put in front of vvp (a memory
 # checker, for instance); SIM_INCLUDE, when set, is a folder that `include
 # searches; with SIM_STDERR_FAILS set, any standard error output
 # fails the case; with SIM_UPDATE set, a differing NAME.out is replaced by the
@@ -70,6 +72,10 @@ if ! diff -u "$dir/$name.out" "$work/out" > "$work/diff"; then
   failed=1
 fi
 "$(dirname "$0")/../check_written.sh" "$dir/$name" "$work" "$name ($mode)" || failed=1
+if [ -f "$dir/$name.check" ] && ! "$dir/$name.check" "$work" "$status"; then
+  echo "the check of $name ($mode) failed"
+  failed=1
+fi
 if [ "$status" != "$expected_status" ]; then
   echo "vvp exited with $status, expected $expected_status"
   failed=1

@@ -146,7 +146,10 @@ TEST(Dispmon, RunTimeMistakes) {
   const Case cases[] = {
       {"too few arguments read nothing", {str("u"), reg(0)}, "top.tb", ""},
       {"no arguments at all", {}, "top.tb", ""},
-      {"shortage of values prints nothing", {str("u"), reg(0), str("%d %d"), reg(1)}, "top.tb", ""},
+      {"shortage of values prints the report of the check",
+       {str("u"), reg(0), str("%d %d"), reg(1)}, "top.tb",
+       "0: ERROR: disp[tb]: wrong number of parameters for format string \"%d %d\"\n"
+       "0: ERROR: disp[tb]: in instance top.tb\n"},
       {"surplus values are ignored", {str("u"), reg(0), str("%d"), reg(1), reg(2)}, "top.tb",
        "0: u[tb]: 1\n"},
       {"unit name unreadable", {unreadable, reg(0), str("x")}, "top.tb",

@@ -1,6 +1,7 @@
 // The log and the JSON-lines record where writing them fails (/dev/full):
 // one line names the file and the reason, the file is written no more, and
-// the run fails with a usage error. The plain run writes both files whole.
+// the run fails with a usage error. The plain run writes both files whole;
+// with one path that cannot be opened for both, each open fails on its own.
 module top;
   import kestrane_monitor_pkg::*;
   `include "kestrane_monitor.svh"

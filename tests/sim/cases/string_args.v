@@ -1,9 +1,10 @@
 // Units and formats that are strings without being literals: a parameter, a
 // sized localparam, a SystemVerilog string variable and $sformatf results.
-// The compile-time check reports none of them, so no error is counted and
-// the real error at the end is shown. A format whose text is not known when
-// the call is checked (a string variable, $sformatf) has its arguments
-// counted at run time only: with too few values such a call prints nothing.
+// The compile-time check reports none of them. A format whose text is not
+// known when the call is checked (a string variable, $sformatf) has its
+// arguments counted at run time only: a call with too few values prints the
+// report of the compile-time check instead, an error; the real error at the
+// end is shown after it.
 module rx #(parameter UNIT = "rx0") ();
   localparam [8*3-1:0] SIZED = "tx1";
   localparam FMT = "count %0d of %0d";
