@@ -14,6 +14,7 @@
 #include "core/flush.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/text.h"
 #include "core/time_text.h"
@@ -208,7 +209,14 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
   g_notice_ended_line = false;
   bool l_counted = !p_expected && g_apart == 0;
   if (p_mon_type == MON_TYPE_WARNING && l_counted) ms.global_warnings++;
-  if (p_mon_type == MON_TYPE_ERROR && l_counted) ms.global_errors++;
+  if (p_mon_type == MON_TYPE_ERROR && l_counted) {
+    ms.global_errors++;
+    if (signature_open()) {
+      int l_site_line = l_line;
+      const char *l_site = l_file ? l_file : message_location(&l_site_line);
+      signature_note("ERROR", p_unit, l_site, l_site_line, p_output);
+    }
+  }
 
   PrintedMessage l_msg;
   l_msg.tag_string = l_tag_string;

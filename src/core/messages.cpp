@@ -8,9 +8,11 @@
 #include "core/limits.h"
 #include "core/line_writer.h"
 #include "core/report.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/text.h"
 #include "core/where.h"
+#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 MessageRoute route_message(const char *p_unit, int p_tag) {
@@ -26,15 +28,30 @@ MessageRoute route_message(const char *p_unit, int p_tag) {
   return l_route;
 }
 
+namespace {
+
+// A warning or an error whose tag is off: counted as dropped; a muted error
+// is a failing event.
+void count_muted(const MessageRoute &p_route, int p_tag) {
+  count_dropped(p_route.unit, p_tag);
+  if (p_tag == kTagError && signature_open()) {
+    int l_line = 0;
+    const char *l_file = host_call_file(&l_line);
+    signature_note("MUTED", p_route.unit ? p_route.unit->unit : nullptr, l_file, l_line, nullptr);
+  }
+}
+
+}  // namespace
+
 void drop_message(const MessageRoute &p_route, int p_tag) {
-  if (!counted_apart()) count_dropped(p_route.unit, p_tag);
+  if (!counted_apart()) count_muted(p_route, p_tag);
 }
 
 void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
                      const char *p_text, int p_add_newline, bool p_from_task) {
   bool l_expected = p_route.expecting && expect_take(p_route.unit, p_tag, p_text);
   if (p_route.type == MON_TYPE_NONE) {
-    if (!l_expected && !counted_apart()) count_dropped(p_route.unit, p_tag);
+    if (!l_expected && !counted_apart()) count_muted(p_route, p_tag);
     return;
   }
   if (p_from_task) {

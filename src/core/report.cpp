@@ -14,6 +14,7 @@
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/signals.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/units.h"
 #include "hosts/host_services.h"
@@ -68,6 +69,20 @@ void set_exit_status(const Verdict &p_verdict) {
   }
 }
 
+// The failing events that have no moment of their own: a missing
+// expectation, else the first reason of the result (a signal, the end for a
+// fault).
+void note_late_failure(const Verdict &p_verdict) {
+  if (!signature_open()) return;
+  for (size_t i = 0, n = expect_count(); i < n; ++i) {
+    const Expectation *e = expect_at(i);
+    if (e->seen >= e->declared) continue;
+    signature_note("MISSING", e->unit->unit, nullptr, 0, e->text ? e->text : "(any)");
+    return;
+  }
+  if (p_verdict.nreasons > 0) signature_note("RESULT", nullptr, nullptr, 0, p_verdict.reasons[0]);
+}
+
 void report_out_of_memory() {
   out_printf("ERROR(%s): Not enough memory for the rows of the end-of-run report\n", modulename);
 }
@@ -113,6 +128,10 @@ void print_report(const Verdict &p_verdict) {
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
   l_report.usage = usage_kinds(&l_report.nusage);
+  if (p_verdict.failed) {
+    note_late_failure(p_verdict);
+    l_report.signature = run_signature();
+  }
   report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);
@@ -152,6 +171,7 @@ void end_of_run_wanted() {
 
 void report_set_summary() {
   g_summary = true;
+  signature_keep();
   end_of_run_wanted();
 }
 

@@ -20,6 +20,7 @@
 #include "core/numbers.h"
 #include "core/option_list.h"
 #include "core/report.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
 #include "core/units.h"
@@ -65,6 +66,7 @@ void read_sink_and_text_options() {
   }
   if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", l_log_path);
   if (sink_jsonl_on()) {
+    signature_keep();
     notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
            l_jsonl_path);
   }
@@ -187,6 +189,7 @@ void parse_dispmon_plusargs() {
 void init_unit_tbl() {
   units_create_table();
   if (!ms.unit_tbl) return;
+  UsageOfOptions l_options;
   parse_dispmon_plusargs();
 }
 

@@ -137,6 +137,36 @@ void write_usage(FILE *f, const RunReport &p_report) {
   fputc(']', f);
 }
 
+// "MONITOR SIGNATURE: HASH TYPE [UNIT] [FILE:LINE] TEXT", when the run failed.
+void print_signature(const RunReport &p_report) {
+  const RunSignature *s = p_report.signature;
+  if (!s) return;
+  out_printf("MONITOR SIGNATURE: %s %s", s->hash, s->type);
+  if (s->unit[0]) out_printf(" %s", s->unit);
+  if (s->site[0]) out_printf(" %s", s->site);
+  if (s->text[0]) out_printf(" %s", s->text);
+  out_printf("\n");
+}
+
+void write_text_or_null(FILE *f, const char *p_text) {
+  if (p_text[0]) json_write_string(f, p_text, strlen(p_text));
+  else fputs("null", f);
+}
+
+void write_signature(FILE *f, const RunReport &p_report) {
+  const RunSignature *s = p_report.signature;
+  if (!s) return;
+  fprintf(f, ",\"signature\":{\"hash\":\"%s\",\"type\":\"%s\",\"unit\":", s->hash, s->type);
+  write_text_or_null(f, s->unit);
+  fputs(",\"site\":", f);
+  write_text_or_null(f, s->site);
+  fputs(",\"text\":", f);
+  json_write_string(f, s->text, strlen(s->text));
+  fputs(",\"example\":", f);
+  json_write_string(f, s->example, strlen(s->example));
+  fputc('}', f);
+}
+
 const char *finish_state_text(FinishState p_state) {
   switch (p_state) {
     case FinishState::kEndedByMonitor: return "ended by the monitor";
@@ -191,6 +221,7 @@ void report_text_print(const RunReport &p_report) {
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
   print_expectations(p_report);
   print_usage(p_report);
+  print_signature(p_report);
   report_text_print_result(*p_report.verdict);
 }
 
@@ -215,6 +246,7 @@ void report_text_write_record(const RunReport &p_report) {
   else fprintf(f, "\"%s\"}", p_report.finish_reason);
   write_expectations(f, p_report);
   write_usage(f, p_report);
+  write_signature(f, p_report);
   const Verdict &l_verdict = *p_report.verdict;
   fprintf(f, ",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

@@ -54,6 +54,18 @@ struct UsageKind {
   uint64_t count;
 };
 
+constexpr size_t kSignatureTextSize = 192;
+
+// The failure signature of the run: its first failing event.
+struct RunSignature {
+  char hash[9];                    // 8 hex digits
+  char type[8];                    // ERROR, MUTED, USAGE, MISSING, LIMIT
+  char unit[64];                   // empty: none
+  char site[kSignatureTextSize];   // FILE:LINE; empty: not known
+  char text[kSignatureTextSize];   // masked
+  char example[kSignatureTextSize];  // as it was printed
+};
+
 // Everything the report shows.
 struct RunReport {
   const ReportRow *rows;  // the units with a message, in name order
@@ -69,6 +81,7 @@ struct RunReport {
   uint64_t time_ticks;  // the simulation time at the end
   const UsageKind *usage;  // in the order first seen
   size_t nusage;
+  const RunSignature *signature;  // NULL: none (or the run passed)
 };
 
 // Whether a row has any message to show.
