@@ -216,6 +216,7 @@ void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_u
       const char *l_site = l_file ? l_file : message_location(&l_site_line);
       signature_note("ERROR", p_unit, l_site, l_site_line, p_output);
     }
+    signature_line(l_tag_string, p_output);
   }
 
   PrintedMessage l_msg;

@@ -52,6 +52,10 @@ const Option kOptions[] = {
     {"mon_jsonl", Form::kValue, "+mon_jsonl=PATH"},
     {"mon_expect", Form::kValue, "+mon_expect=unit:tag:count[:text],..."},
     {"mon_usage_apart", Form::kFlag, "+mon_usage_apart"},
+    {"mon_junit", Form::kValue, "+mon_junit=PATH"},
+    {"mon_suite", Form::kValue, "+mon_suite=NAME"},
+    {"mon_test", Form::kValue, "+mon_test=NAME"},
+    {"mon_seed", Form::kValue, "+mon_seed=N"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.

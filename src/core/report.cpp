@@ -89,6 +89,12 @@ void report_out_of_memory() {
 
 }  // namespace
 
+const RunSignature *report_signature(const Verdict &p_verdict) {
+  if (!p_verdict.failed) return nullptr;
+  note_late_failure(p_verdict);
+  return run_signature();
+}
+
 void print_report(const Verdict &p_verdict) {
   RunReport l_report{};
   UnitInfo **l_units = stats_units_sorted();
@@ -128,10 +134,7 @@ void print_report(const Verdict &p_verdict) {
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
   l_report.usage = usage_kinds(&l_report.nusage);
-  if (p_verdict.failed) {
-    note_late_failure(p_verdict);
-    l_report.signature = run_signature();
-  }
+  l_report.signature = report_signature(p_verdict);
   report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);

@@ -144,12 +144,44 @@ void signature_make(RunSignature *p_out, const char *p_type, const char *p_unit,
   l_first[strcspn(l_first, "\n")] = '\0';
   copy_cut(s.example, sizeof s.example, l_first);
   signature_mask(l_first, s.text, sizeof s.text);
+  // Blanks at the end (a control byte there) would not show.
+  for (size_t n = strlen(s.text); n > 0 && s.text[n - 1] == ' '; --n) s.text[n - 1] = '\0';
   uint32_t l_hash = 2166136261u;
   l_hash = fnv1a(l_hash, s.type);
   l_hash = fnv1a(l_hash, s.unit);
   l_hash = fnv1a(l_hash, s.site);
   l_hash = fnv1a(l_hash, s.text);
   snprintf(s.hash, sizeof s.hash, "%08x", static_cast<unsigned>(l_hash));
+}
+
+namespace {
+
+bool g_keep_lines = false;
+char g_lines[kFailingLines][kSignatureTextSize];
+const char *g_line_ptrs[kFailingLines];
+size_t g_nlines = 0;
+
+}  // namespace
+
+void signature_keep_lines() { g_keep_lines = true; }
+
+void signature_line(const char *p_tag_string, const char *p_text) {
+  if (!g_keep_lines) return;
+  // Each line of the text is a line of its own, with the tag string.
+  for (const char *l_pos = p_text; g_nlines < kFailingLines;) {
+    size_t l_n = strcspn(l_pos, "\n");
+    snprintf(g_lines[g_nlines], kSignatureTextSize, "%s%.*s", p_tag_string,
+             static_cast<int>(l_n), l_pos);
+    g_line_ptrs[g_nlines] = g_lines[g_nlines];
+    ++g_nlines;
+    if (!l_pos[l_n] || !l_pos[l_n + 1]) break;
+    l_pos += l_n + 1;
+  }
+}
+
+const char *const *signature_lines(size_t *p_count) {
+  *p_count = g_nlines;
+  return g_line_ptrs;
 }
 
 const RunSignature *run_signature() { return g_taken ? &g_signature : nullptr; }

@@ -25,6 +25,14 @@ void signature_note(const char *p_type, const char *p_unit, const char *p_file, 
 void signature_make(RunSignature *p_out, const char *p_type, const char *p_unit,
                     const char *p_file, int p_line, const char *p_text);
 
+// Keeps the first failing messages from now on (at most kFailingLines lines).
+constexpr int kFailingLines = 20;
+void signature_keep_lines();
+// A failing message: its tag string and text; kept while there is room.
+void signature_line(const char *p_tag_string, const char *p_text);
+// The failing messages kept, one line each; *p_count gets their number.
+const char *const *signature_lines(size_t *p_count);
+
 // The signature of the run, or NULL when no failing event was kept.
 const RunSignature *run_signature();
 

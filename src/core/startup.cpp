@@ -20,6 +20,7 @@
 #include "core/numbers.h"
 #include "core/option_list.h"
 #include "core/report.h"
+#include "core/results.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
@@ -86,6 +87,14 @@ void read_report_options() {
     report_set_usage_apart();
     notice(kTagNotice, "The monitor's own warnings and errors counted as usage errors only "
                        "(+mon_usage_apart)");
+  }
+  if (const char *l_path = plusarg("mon_junit=")) {
+    const char *l_seed = plusarg("mon_seed=");
+    if (!l_seed) l_seed = plusarg("seed=");
+    if (!l_seed) l_seed = plusarg("verilator+seed+");
+    notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
+    results_set_junit(l_path, plusarg("mon_suite="), plusarg("mon_test="), l_seed,
+                      sink_log_on() ? plusarg("mon_log=") : nullptr);
   }
 }
 

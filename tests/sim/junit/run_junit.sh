@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The JUnit file of +mon_junit through one loader, as CI tools read it
+# (check_junit.py): a passed run, failed runs with other values (the same
+# message, their signature), a usage error, a run killed by SIGKILL (the
+# placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), and
+# a path that cannot be written (one line and a usage error).
+#
+#   run_junit.sh MODE LIBRARY DIR
+#
+# DIR holds junit_tb.v and check_junit.py.
+set -euo pipefail
+mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$(cd "$3" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/junit-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$dir/junit_tb.v" .
+iverilog -o sim.vvp junit_tb.v
+case $mode in
+  cadpli) load=(-mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
+  vpi) load=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
+esac
+check="$dir/check_junit.py"
+failed=0
+run() { vvp -n "${load[@]}" +maxerror=5 +maxwarning=5 "$@" > out.txt 2>&1 || true; }
+expect() { "$check" "$@" || { cat out.txt; failed=1; }; }
+
+run +mon_junit=pass.xml +pass +mon_suite=regress +mon_test=smoke
+expect pass.xml passed suite=regress test=smoke property.result=PASSED
+
+signature='[0-9a-f]{8} ERROR cpu junit_tb.v:12 read back <N>, expected "<S>"'
+for v in 3 41; do
+  run +mon_junit=fail.$v.xml +v=$v +mon_seed=$v +mon_log=run.$v.log
+  expect fail.$v.xml failure type=ERRORS "message=$signature" test=top-seed-$v \
+    log=run.$v.log property.seed=$v "body=read back $v, expected &?\"?$((v + 1))"
+done
+if [ "$(grep -o 'message="[^"]*"' fail.3.xml)" != "$(grep -o 'message="[^"]*"' fail.41.xml)" ]; then
+  echo "two runs failing on one check have other messages"
+  failed=1
+fi
+if grep -q $'\001' fail.3.xml; then
+  echo "a control byte reached the XML"
+  failed=1
+fi
+
+run +mon_junit=usage.xml +usage +seed=7
+expect usage.xml failure type=USAGE 'message=[0-9a-f]{8} USAGE junit_tb.v:10 tag out of range' \
+  test=top-seed-7 property.usage_errors=1
+
+# A run that ends without its end: the placeholder stands, and reads as an
+# error; SIGTERM lets the monitor write the result, an error too.
+for signal in KILL TERM; do
+  vvp -n "${load[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
+  pid=$!
+  for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
+  kill -$signal $pid
+  { wait $pid || true; } 2>/dev/null
+done
+expect KILL.xml error type=NOT_FINISHED 'message=the simulation did not finish'
+expect TERM.xml error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM'
+ls ./*.part 2>/dev/null && { echo "a file beside a result was left"; failed=1; }
+
+run +mon_junit=no/such/folder/r.xml +pass +mon_exit_status
+if ! grep -q '^ERROR(mon_junit): cannot open "no/such/folder/r.xml.part" for writing: ' out.txt ||
+   ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
+  echo "a path that cannot be written:"; cat out.txt; failed=1
+fi
+exit "$failed"
