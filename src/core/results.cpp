@@ -30,6 +30,9 @@ char g_log_path[4096];
 bool g_has_log = false;
 char g_timestamp[32];
 char g_hostname[kNameSize];
+// Asked while the simulator runs: some give nothing at the end.
+char g_simulator[kNameSize];
+char g_simulator_version[kNameSize];
 std::chrono::steady_clock::time_point g_start;
 
 void copy_cut(char *p_out, size_t p_size, const char *p_text) {
@@ -115,8 +118,6 @@ void write_result_at_end_of_run() {
   const char *const *l_failing = signature_lines(&l_nfailing);
   for (size_t i = 0; i < l_nfailing; ++i) l_lines[l_nlines++] = l_failing[i];
 
-  const char *l_version = nullptr;
-  const char *l_simulator = host_simulator(&l_version);
   char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24];
   precision_text(host_time_precision(), l_precision, sizeof l_precision);
   snprintf(l_time, sizeof l_time, "%" PRIu64, host_time_ticks());
@@ -131,8 +132,8 @@ void write_result_at_end_of_run() {
                       i ? " " : "", l_argv[i] ? l_argv[i] : "");
   }
   JunitProperty l_properties[] = {
-      {"simulator", l_simulator ? l_simulator : "unknown"},
-      {"simulator_version", l_version ? l_version : "unknown"},
+      {"simulator", g_simulator},
+      {"simulator_version", g_simulator_version},
       {"time_precision", l_precision},
       {"simulation_time", l_time},
       {"seed", g_seed[0] ? g_seed : nullptr},
@@ -195,6 +196,10 @@ void results_set_junit(const char *p_path, const char *p_suite, const char *p_te
   copy_cut(g_log_path, sizeof g_log_path, p_log_path);
   read_timestamp();
   read_hostname();
+  const char *l_version = nullptr;
+  const char *l_simulator = host_simulator(&l_version);
+  copy_cut(g_simulator, sizeof g_simulator, l_simulator ? l_simulator : "unknown");
+  copy_cut(g_simulator_version, sizeof g_simulator_version, l_version ? l_version : "unknown");
   signature_keep();
   signature_keep_lines();
   signals_watch();

@@ -7,27 +7,37 @@
 #
 #   run_junit.sh MODE LIBRARY DIR
 #
-# DIR holds junit_tb.v and check_junit.py.
+# DIR holds junit_tb.v and check_junit.py. MODE cadpli or vpi runs
+# junit_tb.v in Icarus with the library LIBRARY; MODE dpi runs the Verilator
+# model LIBRARY, built from tests/dpi/cases/junit.sv.
 set -euo pipefail
 mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$(cd "$3" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/junit-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cp "$dir/junit_tb.v" .
-iverilog -o sim.vvp junit_tb.v
-case $mode in
-  cadpli) load=(-mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
-  vpi) load=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
-esac
+if [ "$mode" = dpi ]; then
+  sim=("$lib")
+  fail_site=junit.sv:15 usage_site=junit.sv:13
+else
+  cp "$dir/junit_tb.v" .
+  iverilog -o sim.vvp junit_tb.v
+  case $mode in
+    cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
+    vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
+  esac
+  fail_site=junit_tb.v:12 usage_site=junit_tb.v:10
+fi
 check="$dir/check_junit.py"
 failed=0
-run() { vvp -n "${load[@]}" +maxerror=5 +maxwarning=5 "$@" > out.txt 2>&1 || true; }
+run() { "${sim[@]}" +maxerror=5 +maxwarning=5 "$@" > out.txt 2>&1 || true; }
 expect() { "$check" "$@" || { cat out.txt; failed=1; }; }
 
+simulator=$([ "$mode" = dpi ] && echo Verilator || echo "Icarus Verilog")
 run +mon_junit=pass.xml +pass +mon_suite=regress +mon_test=smoke
-expect pass.xml passed suite=regress test=smoke property.result=PASSED
+expect pass.xml passed suite=regress test=smoke property.result=PASSED \
+  "property.simulator=$simulator"
 
-signature='[0-9a-f]{8} ERROR cpu junit_tb.v:12 read back <N>, expected "<S>"'
+signature="[0-9a-f]{8} ERROR cpu $fail_site read back <N>, expected \"<S>\""
 for v in 3 41; do
   run +mon_junit=fail.$v.xml +v=$v +mon_seed=$v +mon_log=run.$v.log
   expect fail.$v.xml failure type=ERRORS "message=$signature" test=top-seed-$v \
@@ -43,20 +53,24 @@ if grep -q $'\001' fail.3.xml; then
 fi
 
 run +mon_junit=usage.xml +usage +seed=7
-expect usage.xml failure type=USAGE 'message=[0-9a-f]{8} USAGE junit_tb.v:10 tag out of range' \
+expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag out of range" \
   test=top-seed-7 property.usage_errors=1
 
 # A run that ends without its end: the placeholder stands, and reads as an
 # error; SIGTERM lets the monitor write the result, an error too.
+# A Verilator model's own main leaves SIGTERM at its default: the process
+# ends as by SIGKILL.
+term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
+[ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
 for signal in KILL TERM; do
-  vvp -n "${load[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
+  "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
   pid=$!
   for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
   kill -$signal $pid
   { wait $pid || true; } 2>/dev/null
 done
 expect KILL.xml error type=NOT_FINISHED 'message=the simulation did not finish'
-expect TERM.xml error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM'
+expect TERM.xml "${term_outcome[@]}"
 ls ./*.part 2>/dev/null && { echo "a file beside a result was left"; failed=1; }
 
 run +mon_junit=no/such/folder/r.xml +pass +mon_exit_status
