@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "core/callsite.h"
 #include "core/lifecycle.h"
 #include "core/report.h"
@@ -182,16 +184,51 @@ void top_module_name(char *p_out, size_t p_size) {
 
 }  // namespace
 
-void results_set_junit(const char *p_path, const char *p_suite, const char *p_test,
-                       const char *p_seed, const char *p_log_path) {
+void results_set_names(const char *p_suite, const char *p_test, const char *p_seed) {
   g_start = std::chrono::steady_clock::now();
-  copy_cut(g_path, sizeof g_path, p_path);
   if (p_suite && *p_suite) copy_cut(g_suite, sizeof g_suite, p_suite);
   else top_module_name(g_suite, sizeof g_suite);
   copy_cut(g_seed, sizeof g_seed, p_seed);
   if (p_test && *p_test) copy_cut(g_test, sizeof g_test, p_test);
   else if (g_seed[0]) snprintf(g_test, sizeof g_test, "%.200s-seed-%.40s", g_suite, g_seed);
   else copy_cut(g_test, sizeof g_test, g_suite);
+}
+
+bool results_expand_path(const char *p_path, char *p_out, size_t p_size) {
+  char l_pid[24];
+  snprintf(l_pid, sizeof l_pid, "%ld", static_cast<long>(getpid()));
+  const struct {
+    const char *name;
+    const char *value;
+  } kNames[] = {{"{test}", g_test}, {"{suite}", g_suite}, {"{seed}", g_seed[0] ? g_seed : "none"},
+                {"{pid}", l_pid}};
+  size_t l_len = 0;
+  for (const char *p = p_path; *p;) {
+    const char *l_piece = p;
+    size_t l_n = 1;
+    for (const auto &l_name : kNames) {
+      size_t l_name_len = strlen(l_name.name);
+      if (strncmp(p, l_name.name, l_name_len) == 0) {
+        l_piece = l_name.value;
+        l_n = strlen(l_name.value);
+        p += l_name_len - 1;
+        break;
+      }
+    }
+    ++p;
+    if (l_len + l_n >= p_size) {
+      p_out[0] = '\0';
+      return false;
+    }
+    memcpy(p_out + l_len, l_piece, l_n);
+    l_len += l_n;
+  }
+  p_out[l_len] = '\0';
+  return true;
+}
+
+void results_set_junit(const char *p_path, const char *p_log_path) {
+  copy_cut(g_path, sizeof g_path, p_path);
   g_has_log = p_log_path != nullptr;
   copy_cut(g_log_path, sizeof g_log_path, p_log_path);
   read_timestamp();

@@ -32,11 +32,37 @@ namespace {
 
 const char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
 
-// +mon_log and +mon_jsonl, then +mon_time and +mon_where.
+// The paths of the result files, with {test}, {suite}, {seed} and {pid}
+// replaced.
+constexpr size_t kPathSize = 4096;
+char g_log_path[kPathSize];
+char g_jsonl_path[kPathSize];
+char g_junit_path[kPathSize];
+
+// p_text expanded into p_out, or NULL after a line that says it does not fit
+// (a usage error).
+const char *expanded(const char *p_text, char (&p_out)[kPathSize], const char *p_option) {
+  if (!p_text) return nullptr;
+  if (results_expand_path(p_text, p_out, kPathSize)) return p_out;
+  out_printf("ERROR(%s): the path \"%s\" is too long once expanded\n", p_option + 1, p_text);
+  count_usage_error("result path too long");
+  return nullptr;
+}
+
+// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
+// +mon_where.
 void read_sink_and_text_options() {
-  const char *l_log_path = plusarg("mon_log=");
-  const char *l_jsonl_path = plusarg("mon_jsonl=");
+  const char *l_seed = plusarg("mon_seed=");
+  if (!l_seed) l_seed = plusarg("seed=");
+  if (!l_seed) l_seed = plusarg("verilator+seed+");
+  results_set_names(plusarg("mon_suite="), plusarg("mon_test="), l_seed);
+  const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
+  const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_open(l_log_path, l_jsonl_path);
+  // A result file that cannot be written fails the run rather than losing
+  // its result silently; the sink said why.
+  if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
+  if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
   if (sinks_on()) at_end_of_run(kEndCloseSinks, close_sinks);
   // The rows per unit of the report must count the notices from here on.
   if (plusarg("mon_summary")) stats_keep_units();
@@ -88,13 +114,11 @@ void read_report_options() {
     notice(kTagNotice, "The monitor's own warnings and errors counted as usage errors only "
                        "(+mon_usage_apart)");
   }
-  if (const char *l_path = plusarg("mon_junit=")) {
-    const char *l_seed = plusarg("mon_seed=");
-    if (!l_seed) l_seed = plusarg("seed=");
-    if (!l_seed) l_seed = plusarg("verilator+seed+");
-    notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
-    results_set_junit(l_path, plusarg("mon_suite="), plusarg("mon_test="), l_seed,
-                      sink_log_on() ? plusarg("mon_log=") : nullptr);
+  if (const char *l_text = plusarg("mon_junit=")) {
+    if (const char *l_path = expanded(l_text, g_junit_path, "+mon_junit")) {
+      notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
+      results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
+    }
   }
 }
 

@@ -2,8 +2,9 @@
 # The JUnit file of +mon_junit through one loader, as CI tools read it
 # (check_junit.py): a passed run, failed runs with other values (the same
 # message, their signature), a usage error, a run killed by SIGKILL (the
-# placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), and
-# a path that cannot be written (one line and a usage error).
+# placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), a
+# path that cannot be written (one line and a usage error), and the names
+# {suite}, {test}, {seed} and {pid} in the paths of the result files.
 #
 #   run_junit.sh MODE LIBRARY DIR
 #
@@ -77,5 +78,23 @@ run +mon_junit=no/such/folder/r.xml +pass +mon_exit_status
 if ! grep -q '^ERROR(mon_junit): cannot open "no/such/folder/r.xml.part" for writing: ' out.txt ||
    ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
   echo "a path that cannot be written:"; cat out.txt; failed=1
+fi
+
+# One setting gives every run its own files: the names in the paths.
+mkdir res
+run "+mon_junit=res/{suite}.{test}.{seed}.{pid}.xml" "+mon_log=res/{test}.log" +mon_seed=9 +pass \
+  +mon_suite=alu
+junit=(res/alu.alu-seed-9.9.*.xml)
+if [ ! -f res/alu-seed-9.log ] || [ ${#junit[@]} != 1 ] || [ ! -f "${junit[0]}" ]; then
+  echo "the names in the paths:"; ls res; failed=1
+else
+  pid=${junit[0]#res/alu.alu-seed-9.9.}
+  [[ ${pid%.xml} =~ ^[0-9]+$ ]] || { echo "{pid} gave ${pid%.xml}"; failed=1; }
+  expect "${junit[0]}" passed suite=alu test=alu-seed-9 log=res/alu-seed-9.log
+fi
+run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
+if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
+   ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
+  echo "a log path that cannot be written:"; cat out.txt; failed=1
 fi
 exit "$failed"
