@@ -30,7 +30,74 @@
 
 namespace {
 
-const char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
+// KESTRANE_MONITOR_OPTIONS: plusargs for every run of a regression, read as
+// if they stood on the command line before the simulator's own, so that the
+// command line's win. Its words are kept for the run.
+constexpr const char *kEnvOptions = "KESTRANE_MONITOR_OPTIONS";
+constexpr size_t kMaxEnvWords = 64;
+char *g_env_text = nullptr;
+const char *g_env_words[kMaxEnvWords];  // each without its '+'
+size_t g_nenv = 0;
+
+void release_environment_options() {
+  free(g_env_text);
+  g_env_text = nullptr;
+  g_nenv = 0;
+}
+
+void read_environment_options() {
+  const char *l_text = getenv(kEnvOptions);
+  if (!l_text || !*l_text) return;
+  g_env_text = mon_strdup(l_text);
+  if (!g_env_text) {
+    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    return;
+  }
+  at_end_of_run(kEndRelease, release_environment_options);
+  for (char *l_word = strtok(g_env_text, " \t\n"); l_word; l_word = strtok(nullptr, " \t\n")) {
+    if (l_word[0] != '+' || !l_word[1]) {
+      out_printf("ERROR(%s): \"%s\" is not a plusarg; it is left out\n", kEnvOptions, l_word);
+      count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
+    } else if (g_nenv == kMaxEnvWords) {
+      out_printf("ERROR(%s): more than %d plusargs; \"%s\" and the rest are left out\n",
+                 kEnvOptions, static_cast<int>(kMaxEnvWords), l_word);
+      count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
+      break;
+    } else {
+      g_env_words[g_nenv++] = l_word + 1;
+    }
+  }
+}
+
+// Says which options came from the environment, and which of them the
+// command line overrides.
+void environment_notices() {
+  if (g_nenv == 0) return;
+  notice(kTagNotice, "Options from %s, after the command line's: %s", kEnvOptions,
+         getenv(kEnvOptions));
+  for (size_t i = 0; i < g_nenv; ++i) {
+    // The option's name, with its '=' when it has one, as it is looked up.
+    char l_key[128];
+    size_t l_len = strcspn(g_env_words[i], "=");
+    if (g_env_words[i][l_len] == '=') ++l_len;
+    if (l_len >= sizeof l_key) continue;
+    memcpy(l_key, g_env_words[i], l_len);
+    l_key[l_len] = '\0';
+    if (mc_scan_plusargs(l_key)) {
+      notice(kTagNotice, "+%s of %s is overridden by the command line", g_env_words[i],
+             kEnvOptions);
+    }
+  }
+}
+
+const char *plusarg(const char *p_prefix) {
+  if (const char *l_text = mc_scan_plusargs(const_cast<char *>(p_prefix))) return l_text;
+  size_t l_len = strlen(p_prefix);
+  for (size_t i = 0; i < g_nenv; ++i) {
+    if (strncmp(g_env_words[i], p_prefix, l_len) == 0) return g_env_words[i] + l_len;
+  }
+  return nullptr;
+}
 
 // The paths of the result files, with {test}, {suite}, {seed} and {pid}
 // replaced.
@@ -59,6 +126,7 @@ void read_sink_and_text_options() {
   const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_open(l_log_path, l_jsonl_path);
+  environment_notices();
   // A result file that cannot be written fails the run rather than losing
   // its result silently; the sink said why.
   if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
@@ -205,6 +273,7 @@ void read_expect_option() {
 }
 
 void parse_dispmon_plusargs() {
+  read_environment_options();
   read_sink_and_text_options();
   read_report_options();
   read_flush_option();

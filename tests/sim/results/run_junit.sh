@@ -4,7 +4,8 @@
 # message, their signature), a usage error, a run killed by SIGKILL (the
 # placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), a
 # path that cannot be written (one line and a usage error), and the names
-# {suite}, {test}, {seed} and {pid} in the paths of the result files.
+# {suite}, {test}, {seed} and {pid} in the paths of the result files, and
+# options from KESTRANE_MONITOR_OPTIONS.
 #
 #   run_junit.sh MODE LIBRARY DIR
 #
@@ -92,6 +93,17 @@ else
   [[ ${pid%.xml} =~ ^[0-9]+$ ]] || { echo "{pid} gave ${pid%.xml}"; failed=1; }
   expect "${junit[0]}" passed suite=alu test=alu-seed-9 log=res/alu-seed-9.log
 fi
+# Options set once in the environment; the command line's win.
+mkdir env
+KESTRANE_MONITOR_OPTIONS='+mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray' \
+  run +mon_suite=cmd +v=5
+expect env/cmd.xml failure suite=cmd
+for line in 'disp\[top\]: Options from KESTRANE_MONITOR_OPTIONS, after the command line.s: +mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray$' \
+            'disp\[top\]: +mon_suite=fromenv of KESTRANE_MONITOR_OPTIONS is overridden by the command line$' \
+            '^ERROR(KESTRANE_MONITOR_OPTIONS): "stray" is not a plusarg; it is left out$' \
+            '^MONITOR RESULT: FAILED (1 error, 1 usage error)$'; do
+  grep -q -- "$line" out.txt || { echo "no line $line:"; cat out.txt; failed=1; }
+done
 run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
 if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
    ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
