@@ -52,9 +52,14 @@ except BlockingIOError:
     pass' > "$work/reader/got"
 exec 3>&-
 
+# A log that is refused or cannot be opened is a usage error: the end of the
+# report (its usage errors, its signature and its result) differs from a run
+# without the log, and nothing else may.
+report_end='^(usage errors:|MONITOR SIGNATURE:|MONITOR RESULT:)'
 refused='ERROR(mon_log): "run.log" is standard output already'
 [ "$(grep -cxF "$refused" "$work/stdout/run.log")" = 1 ] || fail "no line refuses the log that is standard output"
-grep -vxF "$refused" "$work/stdout/run.log" | cmp -s - "$work/plain/out" ||
+grep -vxF "$refused" "$work/stdout/run.log" | grep -vE "$report_end" |
+  cmp -s - <(grep -vE "$report_end" "$work/plain/out") ||
   fail "standard output, written to run.log, is not the output of a run without the log"
 grep -qxF 'ERROR(mon_jsonl): "run.jsonl" is standard error already' "$work/stderr/out" ||
   fail "no line refuses the record that is standard error"
@@ -64,7 +69,8 @@ cmp -s "$work/closed/run.log" "$work/ordinary/run.log" ||
 grep -qxF 'ERROR(mon_log): cannot open "run.log" for writing: a FIFO with no reader' "$work/fifo/out" ||
   fail "no line says that the FIFO has no reader"
 grep -vxF 'ERROR(mon_log): cannot open "run.log" for writing: a FIFO with no reader' "$work/fifo/out" |
-  cmp -s - "$work/plain/out" || fail "without its log, the run differs from a run without one"
+  grep -vE "$report_end" | cmp -s - <(grep -vE "$report_end" "$work/plain/out") ||
+  fail "without its log, the run differs from a run without one"
 cmp -s "$work/reader/got" "$work/ordinary/run.log" ||
   fail "the reader of the FIFO did not get the ordinary log"
 if [ "$failed" -ne 0 ]; then

@@ -8,6 +8,7 @@
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
+#include "core/signature.h"
 #include "core/time_text.h"
 #include "core/units.h"
 #include "hosts/host_services.h"
@@ -35,6 +36,11 @@ void record_external_finish(int32_t p_finish_type) {
 void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_status,
                  int32_t p_finish_type) {
   if (p_count < p_limit) return;
+  if (signature_open()) {
+    char l_text[32];
+    snprintf(l_text, sizeof l_text, "MAX %s REACHED", p_what);
+    signature_note("LIMIT", nullptr, nullptr, 0, l_text);
+  }
   if (ms.external_finish == 0) {
     // The recorded messages of every unit come before the notice.
     recorder_dump_all();

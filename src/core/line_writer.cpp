@@ -14,6 +14,7 @@
 #include "core/flush.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/text.h"
 #include "core/time_text.h"
@@ -231,7 +232,15 @@ void write_line(const LineFacts &p_facts) {
   if (!p_facts.recorded && p_facts.mark == kMarkNone) {
     stats_shown(p_facts.record, p_facts.type);
     if (g_apart == 0 && p_facts.type == MON_TYPE_WARNING) ms.global_warnings++;
-    if (g_apart == 0 && p_facts.type == MON_TYPE_ERROR) ms.global_errors++;
+    if (g_apart == 0 && p_facts.type == MON_TYPE_ERROR) {
+      ms.global_errors++;
+      if (signature_open()) {
+        int l_site_line = p_facts.line;
+        const char *l_site = l_file ? l_file : message_location(&l_site_line);
+        signature_note("ERROR", p_facts.unit, l_site, l_site_line, p_facts.text);
+      }
+      signature_line(l_tag_string, p_facts.text);
+    }
   }
 
   PrintedMessage l_msg;

@@ -10,10 +10,12 @@
 #include "core/recorder.h"
 #include "core/report.h"
 #include "core/scopes.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/text.h"
 #include "core/waivers.h"
 #include "core/where.h"
+#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {
@@ -61,8 +63,23 @@ MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
   return l_route;
 }
 
+namespace {
+
+// A warning or an error whose tag is off: counted as dropped; a muted error
+// is a failing event.
+void count_muted(const MessageRoute &p_route, int p_tag) {
+  count_dropped(p_route.unit, p_tag);
+  if (p_tag == kTagError && signature_open()) {
+    int l_line = 0;
+    const char *l_file = host_call_file(&l_line);
+    signature_note("MUTED", p_route.unit ? p_route.unit->unit : nullptr, l_file, l_line, nullptr);
+  }
+}
+
+}  // namespace
+
 void drop_message(const MessageRoute &p_route, int p_tag) {
-  if (!counted_apart()) count_dropped(p_route.unit, p_tag);
+  if (!counted_apart()) count_muted(p_route, p_tag);
 }
 
 void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
@@ -75,7 +92,7 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
     l_mark = kMarkWaived;
   }
   if (p_route.type == MON_TYPE_NONE) {
-    if (l_mark == kMarkNone && !counted_apart()) count_dropped(p_route.unit, p_tag);
+    if (l_mark == kMarkNone && !counted_apart()) count_muted(p_route, p_tag);
     return;
   }
   if (g_recorder_on && p_route.type == MON_TYPE_ERROR) recorder_before_error(p_route.unit);

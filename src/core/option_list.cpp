@@ -59,6 +59,10 @@ const Option kOptions[] = {
     {"mon_fail_on_warning", Form::kFlag, "+mon_fail_on_warning"},
     {"mon_usage_apart", Form::kFlag, "+mon_usage_apart"},
     {"mon_recorder", Form::kValue, "+mon_recorder=N[,BYTES[,all]]"},
+    {"mon_junit", Form::kValue, "+mon_junit=PATH"},
+    {"mon_suite", Form::kValue, "+mon_suite=NAME"},
+    {"mon_test", Form::kValue, "+mon_test=NAME"},
+    {"mon_seed", Form::kValue, "+mon_seed=N"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.

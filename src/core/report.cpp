@@ -15,6 +15,7 @@
 #include "core/recorder.h"
 #include "core/line_writer.h"
 #include "core/signals.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/units.h"
 #include "core/waivers.h"
@@ -82,6 +83,20 @@ bool saw_expected(const UnitInfo *p_unit) {
   return false;
 }
 
+// The failing events that have no moment of their own: a missing
+// expectation, else the first reason of the result (a signal, the end for a
+// fault).
+void note_late_failure(const Verdict &p_verdict) {
+  if (!signature_open()) return;
+  for (size_t i = 0, n = expect_count(); i < n; ++i) {
+    const Expectation *e = expect_at(i);
+    if (e->seen >= e->declared) continue;
+    signature_note("MISSING", e->unit->unit, nullptr, 0, e->text ? e->text : "(any)");
+    return;
+  }
+  if (p_verdict.nreasons > 0) signature_note("RESULT", nullptr, nullptr, 0, p_verdict.reasons[0]);
+}
+
 void report_out_of_memory() {
   out_printf("ERROR(%s): Not enough memory for the rows of the end-of-run report\n", modulename);
 }
@@ -99,6 +114,12 @@ size_t silent_units(UnitInfo **p_units, const char **p_out) {
 }
 
 }  // namespace
+
+const RunSignature *report_signature(const Verdict &p_verdict) {
+  if (!p_verdict.failed) return nullptr;
+  note_late_failure(p_verdict);
+  return run_signature();
+}
 
 namespace {
 
@@ -166,6 +187,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   l_report.recorder_on = g_recorder_on;
   l_report.recorder_peak_records = recorder_peak_records();
   l_report.recorder_peak_bytes = recorder_peak_bytes();
+  l_report.signature = report_signature(p_verdict);
   if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);
@@ -214,6 +236,7 @@ void end_of_run_wanted() {
 
 void report_set_summary() {
   g_summary = true;
+  signature_keep();
   end_of_run_wanted();
 }
 

@@ -35,6 +35,11 @@ bool report_usage_apart();
 // so they fail nothing.
 Verdict run_verdict();
 
+// The signature of a run with the result p_verdict: its first failing event,
+// or for a failed run without one, a missing expectation or the first
+// reason. NULL for a passed run or when no signature is kept.
+const RunSignature *report_signature(const Verdict &p_verdict);
+
 // Prints the report of the run so far, with its result p_verdict, and writes
 // it as the last record of the JSON-lines file when that is on.
 void print_report(const Verdict &p_verdict);

@@ -23,6 +23,8 @@
 #include "core/recorder.h"
 #include "core/report.h"
 #include "core/scopes.h"
+#include "core/results.h"
+#include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
 #include "core/units.h"
@@ -33,7 +35,16 @@
 
 namespace {
 
-const char *plusarg(const char *p_prefix) { return mc_scan_plusargs(const_cast<char *>(p_prefix)); }
+// KESTRANE_MONITOR_OPTIONS: plusargs for every run of a regression, read as
+// if they stood on the command line before the simulator's own, so that the
+// command line's win. Its words are kept for the run.
+constexpr const char *kEnvOptions = "KESTRANE_MONITOR_OPTIONS";
+constexpr size_t kMaxEnvWords = 64;
+char *g_env_text = nullptr;
+const char *g_env_words[kMaxEnvWords];  // each without its '+'
+size_t g_nenv = 0;
+
+const char *plusarg(const char *p_prefix);
 
 // Calls p_fn with a private copy of the value of every plusarg p_prefix
 // (ending in '='), in the order of the command line, for the options that may
@@ -64,12 +75,99 @@ void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
   }
 }
 
-// +mon_log and +mon_jsonl, then +mon_time and +mon_where.
+void release_environment_options() {
+  free(g_env_text);
+  g_env_text = nullptr;
+  g_nenv = 0;
+}
+
+void read_environment_options() {
+  const char *l_text = getenv(kEnvOptions);
+  if (!l_text || !*l_text) return;
+  g_env_text = mon_strdup(l_text);
+  if (!g_env_text) {
+    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    return;
+  }
+  at_end_of_run(kEndRelease, release_environment_options);
+  for (char *l_word = strtok(g_env_text, " \t\n"); l_word; l_word = strtok(nullptr, " \t\n")) {
+    if (l_word[0] != '+' || !l_word[1]) {
+      out_printf("ERROR(%s): \"%s\" is not a plusarg; it is left out\n", kEnvOptions, l_word);
+      count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
+    } else if (g_nenv == kMaxEnvWords) {
+      out_printf("ERROR(%s): more than %d plusargs; \"%s\" and the rest are left out\n",
+                 kEnvOptions, static_cast<int>(kMaxEnvWords), l_word);
+      count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
+      break;
+    } else {
+      g_env_words[g_nenv++] = l_word + 1;
+    }
+  }
+}
+
+// Says which options came from the environment, and which of them the
+// command line overrides.
+void environment_notices() {
+  if (g_nenv == 0) return;
+  notice(kTagNotice, "Options from %s, after the command line's: %s", kEnvOptions,
+         getenv(kEnvOptions));
+  for (size_t i = 0; i < g_nenv; ++i) {
+    // The option's name, with its '=' when it has one, as it is looked up.
+    char l_key[128];
+    size_t l_len = strcspn(g_env_words[i], "=");
+    if (g_env_words[i][l_len] == '=') ++l_len;
+    if (l_len >= sizeof l_key) continue;
+    memcpy(l_key, g_env_words[i], l_len);
+    l_key[l_len] = '\0';
+    if (mc_scan_plusargs(l_key)) {
+      notice(kTagNotice, "+%s of %s is overridden by the command line", g_env_words[i],
+             kEnvOptions);
+    }
+  }
+}
+
+const char *plusarg(const char *p_prefix) {
+  if (const char *l_text = mc_scan_plusargs(const_cast<char *>(p_prefix))) return l_text;
+  size_t l_len = strlen(p_prefix);
+  for (size_t i = 0; i < g_nenv; ++i) {
+    if (strncmp(g_env_words[i], p_prefix, l_len) == 0) return g_env_words[i] + l_len;
+  }
+  return nullptr;
+}
+
+// The paths of the result files, with {test}, {suite}, {seed} and {pid}
+// replaced.
+constexpr size_t kPathSize = 4096;
+char g_log_path[kPathSize];
+char g_jsonl_path[kPathSize];
+char g_junit_path[kPathSize];
+
+// p_text expanded into p_out, or NULL after a line that says it does not fit
+// (a usage error).
+const char *expanded(const char *p_text, char (&p_out)[kPathSize], const char *p_option) {
+  if (!p_text) return nullptr;
+  if (results_expand_path(p_text, p_out, kPathSize)) return p_out;
+  out_printf("ERROR(%s): the path \"%s\" is too long once expanded\n", p_option + 1, p_text);
+  count_usage_error("result path too long");
+  return nullptr;
+}
+
+// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
+// +mon_where.
 void read_sink_and_text_options() {
-  const char *l_log_path = plusarg("mon_log=");
-  const char *l_jsonl_path = plusarg("mon_jsonl=");
+  const char *l_seed = plusarg("mon_seed=");
+  if (!l_seed) l_seed = plusarg("seed=");
+  if (!l_seed) l_seed = plusarg("verilator+seed+");
+  results_set_names(plusarg("mon_suite="), plusarg("mon_test="), l_seed);
+  const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
+  const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
   sinks_open(l_log_path, l_jsonl_path);
+  environment_notices();
+  // A result file that cannot be written fails the run rather than losing
+  // its result silently; the sink said why.
+  if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
+  if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
   // The rows per unit of the report must count the notices from here on.
   if (plusarg("mon_summary")) stats_keep_units();
   // A misspelt name or a missing '=' is reported by the check of the plusargs.
@@ -99,6 +197,7 @@ void read_sink_and_text_options() {
   }
   if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", l_log_path);
   if (sink_jsonl_on()) {
+    signature_keep();
     notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
            l_jsonl_path);
   }
@@ -126,6 +225,12 @@ void read_report_options() {
   // The report names the configured units that sent no message: every
   // message is looked at from here on.
   if (report_wanted()) g_message_rules = true;
+  if (const char *l_text = plusarg("mon_junit=")) {
+    if (const char *l_path = expanded(l_text, g_junit_path, "+mon_junit")) {
+      notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
+      results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
+    }
+  }
 }
 
 void read_flush_option() {
@@ -291,6 +396,7 @@ void read_require_option(char *p_value) {
 }
 
 void parse_dispmon_plusargs() {
+  read_environment_options();
   read_sink_and_text_options();
   read_report_options();
   read_flush_option();
@@ -312,6 +418,7 @@ void parse_dispmon_plusargs() {
 void init_unit_tbl() {
   units_create_table();
   if (!ms.unit_tbl) return;
+  UsageOfOptions l_options;
   parse_dispmon_plusargs();
 }
 

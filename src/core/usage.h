@@ -13,6 +13,16 @@
 // verdict, which then fails with the reason "N usage errors".
 void count_usage_error(const char *p_kind);
 
+// While one lives, the usage errors found are those of the start-up options:
+// they have no call site, whatever call started the monitor up.
+class UsageOfOptions {
+ public:
+  UsageOfOptions();
+  ~UsageOfOptions();
+  UsageOfOptions(const UsageOfOptions &) = delete;
+  UsageOfOptions &operator=(const UsageOfOptions &) = delete;
+};
+
 // The number of usage errors so far.
 uint64_t usage_errors();
 // The usage errors by kind, in the order first seen; *p_count gets their number.

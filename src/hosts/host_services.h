@@ -19,6 +19,10 @@ uint64_t host_time_ticks();
 // The simulation's time precision as a power of ten of seconds (-12 for 1 ps).
 int host_time_precision();
 
+// The simulator's name, with its version in *p_version; NULL (and *p_version
+// NULL) when it does not say.
+const char *host_simulator(const char **p_version);
+
 // The source file of the current task call, with its line in *p_line; NULL
 // (and *p_line 0) when there is no current call or the simulator gives no
 // location. The text belongs to the simulator: copy it before the next call.

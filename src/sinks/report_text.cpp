@@ -203,6 +203,36 @@ void write_usage(TextOut &f, const RunReport &p_report) {
   f.put(']');
 }
 
+// "MONITOR SIGNATURE: HASH TYPE [UNIT] [FILE:LINE] TEXT", when the run failed.
+void print_signature(const RunReport &p_report) {
+  const RunSignature *s = p_report.signature;
+  if (!s) return;
+  out_printf("MONITOR SIGNATURE: %s %s", s->hash, s->type);
+  if (s->unit[0]) out_printf(" %s", s->unit);
+  if (s->site[0]) out_printf(" %s", s->site);
+  if (s->text[0]) out_printf(" %s", s->text);
+  out_printf("\n");
+}
+
+void write_text_or_null(TextOut &f, const char *p_text) {
+  if (p_text[0]) json_write_string(f, p_text, strlen(p_text));
+  else f.put("null");
+}
+
+void write_signature(TextOut &f, const RunReport &p_report) {
+  const RunSignature *s = p_report.signature;
+  if (!s) return;
+  f.printf(",\"signature\":{\"hash\":\"%s\",\"type\":\"%s\",\"unit\":", s->hash, s->type);
+  write_text_or_null(f, s->unit);
+  f.put(",\"site\":");
+  write_text_or_null(f, s->site);
+  f.put(",\"text\":");
+  json_write_string(f, s->text, strlen(s->text));
+  f.put(",\"example\":");
+  json_write_string(f, s->example, strlen(s->example));
+  f.put('}');
+}
+
 const char *finish_state_text(FinishState p_state) {
   switch (p_state) {
     case FinishState::kEndedByMonitor: return "ended by the monitor";
@@ -262,6 +292,7 @@ void report_text_print(const RunReport &p_report) {
   print_expectations(p_report);
   print_waivers(p_report);
   print_usage(p_report);
+  print_signature(p_report);
   report_text_print_result(*p_report.verdict);
 }
 
@@ -292,6 +323,7 @@ void report_text_write_record(const RunReport &p_report) {
   write_expectations(f, p_report);
   write_waivers(f, p_report);
   write_usage(f, p_report);
+  write_signature(f, p_report);
   const Verdict &l_verdict = *p_report.verdict;
   f.printf(",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

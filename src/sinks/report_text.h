@@ -62,6 +62,18 @@ struct UsageKind {
   uint64_t count;
 };
 
+constexpr size_t kSignatureTextSize = 192;
+
+// The failure signature of the run: its first failing event.
+struct RunSignature {
+  char hash[9];                    // 8 hex digits
+  char type[8];                    // ERROR, MUTED, USAGE, MISSING, LIMIT
+  char unit[64];                   // empty: none
+  char site[kSignatureTextSize];   // FILE:LINE; empty: not known
+  char text[kSignatureTextSize];   // masked
+  char example[kSignatureTextSize];  // as it was printed
+};
+
 // Everything the report shows.
 struct RunReport {
   const ReportRow *rows;  // the units with a message, in name order
@@ -84,6 +96,7 @@ struct RunReport {
   bool recorder_on;     // +mon_recorder: the peaks below are shown
   uint64_t recorder_peak_records;  // the most records the rings held together
   uint64_t recorder_peak_bytes;    // and the most bytes
+  const RunSignature *signature;  // NULL: none (or the run passed)
 };
 
 // Whether a row has any message to show.

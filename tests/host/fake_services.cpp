@@ -75,6 +75,11 @@ uint64_t host_time_ticks() {
 
 int host_time_precision() { return state().precision; }
 
+const char *host_simulator(const char **p_version) {
+  *p_version = "1.0";
+  return "fake host";
+}
+
 const char *host_call_file(int *p_line) {
   ++state().location_reads;
   if (state().file.empty()) {

@@ -30,6 +30,32 @@ out_lines = out.splitlines()
 if status != model["status"]:
     fail("exit status %d, expected %d" % (status, model["status"]))
 last = out_lines[-1] if out_lines else ""
+
+# The failure signature, left out of the comparison of standard output: with
+# the report of a failed run, one line before the result whose hash is that
+# of its own fields (FNV-1a over type, unit, site and masked text, each ended
+# by a NUL), for a shown error of the model's units.
+raw_path = os.path.join(run_dir, "out.raw")
+if os.path.exists(raw_path):
+    with open(raw_path, encoding="utf-8", newline="") as f:
+        raw_lines = f.read().splitlines()
+    signatures = [l for l in raw_lines if l.startswith("MONITOR SIGNATURE: ")]
+    failed = model["summary"] and model["result_line"] != "MONITOR RESULT: PASSED"
+    if failed != bool(signatures) or len(signatures) > 1:
+        fail("%d signature lines for a %s run" % (len(signatures), "failed" if failed else "passing"))
+    for line in signatures:
+        if raw_lines.index(line) != len(raw_lines) - 2:
+            fail("the signature is not the line before the result")
+        fields = line[len("MONITOR SIGNATURE: "):].split(" ", 4)
+        if len(fields) < 4:
+            fail("signature line %r lacks its fields" % line)
+            continue
+        h = 2166136261
+        for text in fields[1:4] + [fields[4] if len(fields) > 4 else ""]:
+            for byte in text.encode("utf-8") + b"\0":
+                h = ((h ^ byte) * 16777619) & 0xffffffff
+        if fields[0] != "%08x" % h:
+            fail("signature hash %s is not that of its fields" % fields[0])
 if model["summary"]:
     if last != model["result_line"]:
         fail("last line %r, expected %r" % (last, model["result_line"]))

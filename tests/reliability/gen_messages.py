@@ -355,6 +355,10 @@ def main():
             f.write(log)
     with open(base + ".model.json", "w") as f:
         json.dump(model, f)
+    # The failure signature's hash and masked text are not modelled here; the
+    # check looks at the line itself.
+    with open(base + ".unpredicted", "w") as f:
+        f.write("^MONITOR SIGNATURE: \n")
     checker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_generated.py")
     with open(base + ".check", "w") as f:
         f.write('#!/bin/sh\nexec python3 "%s" "%s" "$1" "$2"\n' % (checker, os.path.abspath(base + ".model.json")))

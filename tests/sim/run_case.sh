@@ -65,6 +65,20 @@ status=0
 expected_status=0
 [ -f "$dir/$name.status" ] && expected_status=$(cat "$dir/$name.status")
 
+# Lines that a case's expected files cannot know (NAME.unpredicted: one
+# extended regular expression a line) are left out of the comparison of the
+# output and of the files the run writes; the case's check reads them from the
+# untouched copies, FILE.raw.
+if [ -f "$dir/$name.unpredicted" ]; then
+  for produced in "$work"/*; do
+    [ -f "$produced" ] || continue
+    base=${produced##*/}
+    [ "$base" = out ] || [ -f "$dir/$name.file.$base" ] || continue
+    cp "$produced" "$produced.raw"
+    grep -v -E -f "$dir/$name.unpredicted" "$produced.raw" > "$produced" || true
+  done
+fi
+
 failed=0
 if ! diff -u "$dir/$name.out" "$work/out" > "$work/diff"; then
   echo "output of $name ($mode) differs from $name.out:"

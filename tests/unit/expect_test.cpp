@@ -423,6 +423,7 @@ TEST(ExpectVerdict, TheReportListsEachExpectationBeforeTheResult) {
             "unit              tag  declared  seen  text\n"
             "rx                 49         2     1  (any)\n"
             "a_long_unit_name   48        12     1  \"slow: 3 cycles\"\n"
+            "MONITOR SIGNATURE: 6d6667a4 MISSING rx (any)\n"
             "MONITOR RESULT: FAILED (12 expected messages missing)\n");
 }
 

@@ -210,6 +210,7 @@ TEST(Report, SummaryStartsOnAFreshLineAndListsUnitsInNameOrder) {
             "dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n"
             "limits: errors 1 of 5, warnings 0 of 5\n"
             "finish: external, none\n"
+            "MONITOR SIGNATURE: 7b8ad3a0 ERROR zeta an error\n"
             "MONITOR RESULT: FAILED (1 error)\n");
   EXPECT_EQ(fake_services::exit_status(), -1);  // no +mon_exit_status
 }

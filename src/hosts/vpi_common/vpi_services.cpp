@@ -29,6 +29,14 @@ int host_time_precision() {
   return g_last_precision;
 }
 
+const char *host_simulator(const char **p_version) {
+  s_vpi_vlog_info l_info{};
+  *p_version = nullptr;
+  if (g_gone || !vpi_get_vlog_info(&l_info)) return nullptr;
+  *p_version = l_info.version;
+  return l_info.product;
+}
+
 int host_command_line(char ***p_argv) {
   s_vpi_vlog_info l_info{};
   if (g_gone || !vpi_get_vlog_info(&l_info) || l_info.argc < 0) {

@@ -1,0 +1,248 @@
+#include "core/results.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "core/callsite.h"
+#include "core/lifecycle.h"
+#include "core/report.h"
+#include "core/signals.h"
+#include "core/signature.h"
+#include "core/units.h"
+#include "core/usage.h"
+#include "hosts/host_services.h"
+#include "sinks/junit.h"
+
+namespace {
+
+constexpr size_t kNameSize = 256;
+constexpr size_t kCommandSize = 4096;
+
+char g_path[4096];
+char g_suite[kNameSize];
+char g_test[kNameSize];
+char g_seed[64];
+char g_log_path[4096];
+bool g_has_log = false;
+char g_timestamp[32];
+char g_hostname[kNameSize];
+// Asked while the simulator runs: some give nothing at the end.
+char g_simulator[kNameSize];
+char g_simulator_version[kNameSize];
+std::chrono::steady_clock::time_point g_start;
+
+void copy_cut(char *p_out, size_t p_size, const char *p_text) {
+  snprintf(p_out, p_size, "%s", p_text ? p_text : "");
+}
+
+// The host's name, read the way the C library lets: the kernel's file, else
+// the environment; empty when neither says.
+void read_hostname() {
+  g_hostname[0] = '\0';
+  if (FILE *f = fopen("/proc/sys/kernel/hostname", "r")) {
+    if (!fgets(g_hostname, sizeof g_hostname, f)) g_hostname[0] = '\0';
+    fclose(f);
+    g_hostname[strcspn(g_hostname, "\r\n")] = '\0';
+  }
+  if (!g_hostname[0]) copy_cut(g_hostname, sizeof g_hostname, getenv("HOSTNAME"));
+}
+
+void read_timestamp() {
+  time_t l_now = time(nullptr);
+  struct tm l_tm {};
+  if (const struct tm *l_utc = gmtime(&l_now)) l_tm = *l_utc;
+  strftime(g_timestamp, sizeof g_timestamp, "%Y-%m-%dT%H:%M:%S", &l_tm);
+}
+
+// The precision as a time with its unit: -12 is "1ps", -10 "100ps".
+void precision_text(int p_power, char *p_out, size_t p_size) {
+  static const char *const kUnits[] = {"fs", "ps", "ns", "us", "ms", "s"};
+  int l_step = (p_power + 15) / 3;
+  if (p_power < -15 || p_power > 2 || l_step > 5) {
+    snprintf(p_out, p_size, "1e%d s", p_power);
+    return;
+  }
+  int l_zeros = p_power + 15 - 3 * l_step;
+  snprintf(p_out, p_size, "%s%s", l_zeros == 0 ? "1" : l_zeros == 1 ? "10" : "100",
+           kUnits[l_step]);
+}
+
+// The failure's type, by what failed first.
+const char *failure_type(const RunSignature *p_signature) {
+  if (!p_signature) return "ERRORS";
+  if (strcmp(p_signature->type, "USAGE") == 0) return "USAGE";
+  if (strcmp(p_signature->type, "MISSING") == 0) return "EXPECTED";
+  if (strcmp(p_signature->type, "LIMIT") == 0) return "LIMIT";
+  return "ERRORS";
+}
+
+void result_text(const Verdict &p_verdict, char *p_out, size_t p_size) {
+  size_t l_len = static_cast<size_t>(snprintf(p_out, p_size, "MONITOR RESULT: %s",
+                                              p_verdict.failed ? "FAILED (" : "PASSED"));
+  for (int r = 0; r < p_verdict.nreasons && l_len < p_size; ++r) {
+    l_len += static_cast<size_t>(
+        snprintf(p_out + l_len, p_size - l_len, "%s%s", r ? ", " : "", p_verdict.reasons[r]));
+  }
+  if (p_verdict.failed && l_len < p_size) snprintf(p_out + l_len, p_size - l_len, ")");
+}
+
+void signature_text(const RunSignature &s, char *p_out, size_t p_size) {
+  snprintf(p_out, p_size, "%s %s%s%s%s%s%s%s", s.hash, s.type, s.unit[0] ? " " : "", s.unit,
+           s.site[0] ? " " : "", s.site, s.text[0] ? " " : "", s.text);
+}
+
+void write_result_at_end_of_run() {
+  Verdict l_verdict = run_verdict();
+  const RunSignature *l_signature = report_signature(l_verdict);
+  // A run that the monitor ended for a fault, or that a signal ended, is an
+  // error; any other failed run a failure.
+  bool l_error = monitor_finish_status() == kFinishByFault;
+  for (int r = 0; r < l_verdict.nreasons; ++r) {
+    if (strncmp(l_verdict.reasons[r], "interrupted by ", 15) == 0) l_error = true;
+  }
+  char l_result[kMaxVerdictReasons * kVerdictReasonSize + 32];
+  result_text(l_verdict, l_result, sizeof l_result);
+  char l_message[4 * kSignatureTextSize];
+  if (l_signature) signature_text(*l_signature, l_message, sizeof l_message);
+  else copy_cut(l_message, sizeof l_message, l_result);
+
+  // The body: the result, then the first failing messages.
+  const char *l_lines[kFailingLines + 1];
+  size_t l_nlines = 0;
+  l_lines[l_nlines++] = l_result;
+  size_t l_nfailing = 0;
+  const char *const *l_failing = signature_lines(&l_nfailing);
+  for (size_t i = 0; i < l_nfailing; ++i) l_lines[l_nlines++] = l_failing[i];
+
+  char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24];
+  precision_text(host_time_precision(), l_precision, sizeof l_precision);
+  snprintf(l_time, sizeof l_time, "%" PRIu64, host_time_ticks());
+  snprintf(l_errors, sizeof l_errors, "%d", ms.global_errors);
+  snprintf(l_warnings, sizeof l_warnings, "%d", ms.global_warnings);
+  snprintf(l_usage, sizeof l_usage, "%" PRIu64, usage_errors());
+  char l_command[kCommandSize] = "";
+  char **l_argv = nullptr;
+  int l_argc = host_command_line(&l_argv);
+  for (int i = 0, l_len = 0; i < l_argc && l_argv && l_len < static_cast<int>(kCommandSize); ++i) {
+    l_len += snprintf(l_command + l_len, kCommandSize - static_cast<size_t>(l_len), "%s%s",
+                      i ? " " : "", l_argv[i] ? l_argv[i] : "");
+  }
+  JunitProperty l_properties[] = {
+      {"simulator", g_simulator},
+      {"simulator_version", g_simulator_version},
+      {"time_precision", l_precision},
+      {"simulation_time", l_time},
+      {"seed", g_seed[0] ? g_seed : nullptr},
+      {"result", l_verdict.failed ? "FAILED" : "PASSED"},
+      {"result_line", l_result},
+      {"errors", l_errors},
+      {"warnings", l_warnings},
+      {"usage_errors", l_usage},
+      {"command_line", l_command},
+  };
+  // The seed's row only when a seed is known.
+  JunitProperty l_shown[sizeof l_properties / sizeof l_properties[0]];
+  size_t l_nshown = 0;
+  for (const JunitProperty &p : l_properties) {
+    if (p.value) l_shown[l_nshown++] = p;
+  }
+  JunitRun l_run{};
+  l_run.suite = g_suite;
+  l_run.test = g_test;
+  l_run.timestamp = g_timestamp;
+  l_run.hostname = g_hostname;
+  l_run.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - g_start).count();
+  l_run.properties = l_shown;
+  l_run.nproperties = l_nshown;
+  l_run.failed = l_verdict.failed;
+  l_run.is_error = l_error;
+  l_run.failure_type = l_error ? (monitor_finish_status() == kFinishByFault ? "FAULT" : "INTERRUPTED")
+                               : failure_type(l_signature);
+  l_run.message = l_message;
+  l_run.lines = l_lines;
+  l_run.nlines = l_nlines;
+  l_run.log_path = g_has_log ? g_log_path : nullptr;
+  junit_write_result(g_path, l_run);
+}
+
+// The top-level module: the first part of the current instance's name.
+void top_module_name(char *p_out, size_t p_size) {
+  const char *l_name = current_instance_name();
+  if (!l_name || !*l_name) {
+    copy_cut(p_out, p_size, "tests");
+    return;
+  }
+  snprintf(p_out, p_size, "%.*s", static_cast<int>(strcspn(l_name, ".")), l_name);
+}
+
+}  // namespace
+
+void results_set_names(const char *p_suite, const char *p_test, const char *p_seed) {
+  g_start = std::chrono::steady_clock::now();
+  if (p_suite && *p_suite) copy_cut(g_suite, sizeof g_suite, p_suite);
+  else top_module_name(g_suite, sizeof g_suite);
+  copy_cut(g_seed, sizeof g_seed, p_seed);
+  if (p_test && *p_test) copy_cut(g_test, sizeof g_test, p_test);
+  else if (g_seed[0]) snprintf(g_test, sizeof g_test, "%.200s-seed-%.40s", g_suite, g_seed);
+  else copy_cut(g_test, sizeof g_test, g_suite);
+}
+
+bool results_expand_path(const char *p_path, char *p_out, size_t p_size) {
+  char l_pid[24];
+  snprintf(l_pid, sizeof l_pid, "%ld", static_cast<long>(getpid()));
+  const struct {
+    const char *name;
+    const char *value;
+  } kNames[] = {{"{test}", g_test}, {"{suite}", g_suite}, {"{seed}", g_seed[0] ? g_seed : "none"},
+                {"{pid}", l_pid}};
+  size_t l_len = 0;
+  for (const char *p = p_path; *p;) {
+    const char *l_piece = p;
+    size_t l_n = 1;
+    for (const auto &l_name : kNames) {
+      size_t l_name_len = strlen(l_name.name);
+      if (strncmp(p, l_name.name, l_name_len) == 0) {
+        l_piece = l_name.value;
+        l_n = strlen(l_name.value);
+        p += l_name_len - 1;
+        break;
+      }
+    }
+    ++p;
+    if (l_len + l_n >= p_size) {
+      p_out[0] = '\0';
+      return false;
+    }
+    memcpy(p_out + l_len, l_piece, l_n);
+    l_len += l_n;
+  }
+  p_out[l_len] = '\0';
+  return true;
+}
+
+void results_set_junit(const char *p_path, const char *p_log_path) {
+  copy_cut(g_path, sizeof g_path, p_path);
+  g_has_log = p_log_path != nullptr;
+  copy_cut(g_log_path, sizeof g_log_path, p_log_path);
+  read_timestamp();
+  read_hostname();
+  const char *l_version = nullptr;
+  const char *l_simulator = host_simulator(&l_version);
+  copy_cut(g_simulator, sizeof g_simulator, l_simulator ? l_simulator : "unknown");
+  copy_cut(g_simulator_version, sizeof g_simulator_version, l_version ? l_version : "unknown");
+  signature_keep();
+  signature_keep_lines();
+  signals_watch();
+  if (!junit_write_placeholder(g_path, g_suite, g_test, g_timestamp, g_hostname)) {
+    count_usage_error("+mon_junit file not written");
+    return;
+  }
+  at_end_of_run(kEndCloseSinks, write_result_at_end_of_run);
+}

@@ -1,0 +1,24 @@
+// The result file of a run for CI tools: +mon_junit=PATH, with the suite and
+// test names (+mon_suite, +mon_test) and the seed (+mon_seed, else +seed= or
+// +verilator+seed+).
+#ifndef KESTRANE_CORE_RESULTS_H
+#define KESTRANE_CORE_RESULTS_H
+
+#include <cstddef>
+
+// The names of the run, from +mon_suite, +mon_test and the seed as read
+// (each NULL when absent): the suite defaults to the top module's name, the
+// test to the suite with the seed, "SUITE-seed-N", or the suite alone.
+void results_set_names(const char *p_suite, const char *p_test, const char *p_seed);
+
+// p_path with {test}, {suite}, {seed} ("none" when no seed is known) and
+// {pid} replaced, into p_out (p_size bytes); false, with p_out empty, when it
+// does not fit.
+bool results_expand_path(const char *p_path, char *p_out, size_t p_size);
+
+// +mon_junit=PATH (expanded), with the log's path or NULL: the placeholder is
+// written at once, the result at the end of the run. A file that cannot be
+// written is a usage error.
+void results_set_junit(const char *p_path, const char *p_log_path);
+
+#endif

@@ -1,0 +1,18 @@
+// The runs of the JUnit check through DPI-C (tests/sim/results/run_junit.sh):
+// +pass passes, +v=N fails on one check with the value N, +usage has a tag
+// typed wrong, +hang runs until a signal ends it.
+module top;
+  import kestrane_monitor_pkg::*;
+  `include "kestrane_monitor.svh"
+  int v;
+  initial begin
+    if (!$value$plusargs("v=%d", v)) v = 3;
+    dispmon("cpu", 30, "running <&>");
+    if ($test$plusargs("hang")) forever #1;
+    #5;
+    if ($test$plusargs("usage")) dispmon("cpu", 94, "typed wrong");
+    else if (!$test$plusargs("pass"))
+      dispmon("cpu", 49, $sformatf("read back %0d, expected \"%0d\"\001\nsecond line", v, v + 1));
+    #5 $finish;
+  end
+endmodule

@@ -1,0 +1,15 @@
+// The runs of the JUnit check: +pass passes, +v=N fails on one check with
+// the value N, +usage has a tag typed wrong, +hang runs until a signal ends it.
+module top;
+  integer v;
+  initial begin
+    if (!$value$plusargs("v=%d", v)) v = 3;
+    $dispmon("cpu", 30, "running <&>");
+    if ($test$plusargs("hang")) forever #1 ;
+    #5;
+    if ($test$plusargs("usage")) $dispmon("cpu", 94, "typed wrong");
+    else if (!$test$plusargs("pass"))
+      $dispmon("cpu", 49, "read back %0d, expected \"%0d\"\001\nsecond line", v, v + 1);
+    #5 $finish;
+  end
+endmodule

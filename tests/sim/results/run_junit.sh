@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The JUnit file of +mon_junit through one loader, as CI tools read it
+# (check_junit.py): a passed run, failed runs with other values (the same
+# message, their signature), a usage error, a run killed by SIGKILL (the
+# placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), a
+# path that cannot be written (one line and a usage error), and the names
+# {suite}, {test}, {seed} and {pid} in the paths of the result files, and
+# options from KESTRANE_MONITOR_OPTIONS.
+#
+#   run_junit.sh MODE LIBRARY DIR
+#
+# DIR holds junit_tb.v and check_junit.py. MODE cadpli or vpi runs
+# junit_tb.v in Icarus with the library LIBRARY; MODE dpi runs the Verilator
+# model LIBRARY, built from tests/dpi/cases/junit.sv.
+set -euo pipefail
+mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$(cd "$3" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/junit-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+if [ "$mode" = dpi ]; then
+  sim=("$lib")
+  fail_site=junit.sv:15 usage_site=junit.sv:13
+else
+  cp "$dir/junit_tb.v" .
+  iverilog -o sim.vvp junit_tb.v
+  case $mode in
+    cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
+    vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
+  esac
+  fail_site=junit_tb.v:12 usage_site=junit_tb.v:10
+fi
+check="$dir/check_junit.py"
+failed=0
+run() { "${sim[@]}" +maxerror=5 +maxwarning=5 "$@" > out.txt 2>&1 || true; }
+expect() { "$check" "$@" || { cat out.txt; failed=1; }; }
+
+simulator=$([ "$mode" = dpi ] && echo Verilator || echo "Icarus Verilog")
+run +mon_junit=pass.xml +pass +mon_suite=regress +mon_test=smoke
+expect pass.xml passed suite=regress test=smoke property.result=PASSED \
+  "property.simulator=$simulator"
+
+signature="[0-9a-f]{8} ERROR cpu $fail_site read back <N>, expected \"<S>\""
+for v in 3 41; do
+  run +mon_junit=fail.$v.xml +v=$v +mon_seed=$v +mon_log=run.$v.log
+  expect fail.$v.xml failure type=ERRORS "message=$signature" test=top-seed-$v \
+    log=run.$v.log property.seed=$v "body=read back $v, expected &?\"?$((v + 1))"
+done
+if [ "$(grep -o 'message="[^"]*"' fail.3.xml)" != "$(grep -o 'message="[^"]*"' fail.41.xml)" ]; then
+  echo "two runs failing on one check have other messages"
+  failed=1
+fi
+if grep -q $'\001' fail.3.xml; then
+  echo "a control byte reached the XML"
+  failed=1
+fi
+
+run +mon_junit=usage.xml +usage +seed=7
+expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag out of range" \
+  test=top-seed-7 property.usage_errors=1
+
+# A run that ends without its end: the placeholder stands, and reads as an
+# error; SIGTERM lets the monitor write the result, an error too.
+# A Verilator model's own main leaves SIGTERM at its default: the process
+# ends as by SIGKILL.
+term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
+[ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
+for signal in KILL TERM; do
+  "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
+  pid=$!
+  for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
+  kill -$signal $pid
+  { wait $pid || true; } 2>/dev/null
+done
+expect KILL.xml error type=NOT_FINISHED 'message=the simulation did not finish'
+expect TERM.xml "${term_outcome[@]}"
+ls ./*.part 2>/dev/null && { echo "a file beside a result was left"; failed=1; }
+
+run +mon_junit=no/such/folder/r.xml +pass +mon_exit_status
+if ! grep -q '^ERROR(mon_junit): cannot open "no/such/folder/r.xml.part" for writing: ' out.txt ||
+   ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
+  echo "a path that cannot be written:"; cat out.txt; failed=1
+fi
+
+# One setting gives every run its own files: the names in the paths.
+mkdir res
+run "+mon_junit=res/{suite}.{test}.{seed}.{pid}.xml" "+mon_log=res/{test}.log" +mon_seed=9 +pass \
+  +mon_suite=alu
+junit=(res/alu.alu-seed-9.9.*.xml)
+if [ ! -f res/alu-seed-9.log ] || [ ${#junit[@]} != 1 ] || [ ! -f "${junit[0]}" ]; then
+  echo "the names in the paths:"; ls res; failed=1
+else
+  pid=${junit[0]#res/alu.alu-seed-9.9.}
+  [[ ${pid%.xml} =~ ^[0-9]+$ ]] || { echo "{pid} gave ${pid%.xml}"; failed=1; }
+  expect "${junit[0]}" passed suite=alu test=alu-seed-9 log=res/alu-seed-9.log
+fi
+# Options set once in the environment; the command line's win.
+mkdir env
+KESTRANE_MONITOR_OPTIONS='+mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray' \
+  run +mon_suite=cmd +v=5
+expect env/cmd.xml failure suite=cmd
+for line in 'disp\[top\]: Options from KESTRANE_MONITOR_OPTIONS, after the command line.s: +mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray$' \
+            'disp\[top\]: +mon_suite=fromenv of KESTRANE_MONITOR_OPTIONS is overridden by the command line$' \
+            '^ERROR(KESTRANE_MONITOR_OPTIONS): "stray" is not a plusarg; it is left out$' \
+            '^MONITOR RESULT: FAILED (1 error, 1 usage error)$'; do
+  grep -q -- "$line" out.txt || { echo "no line $line:"; cat out.txt; failed=1; }
+done
+run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
+if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
+   ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
+  echo "a log path that cannot be written:"; cat out.txt; failed=1
+fi
+exit "$failed"
