@@ -87,7 +87,8 @@ void check(const Sent &p_sent) {
   Verdict v = run_verdict();
   bool l_named = false;
   for (int r = 0; r < v.nreasons; ++r) {
-    if (strstr(v.reasons[r], "expected messages missing")) l_named = true;
+    // "1 expected message missing", "2 expected messages missing"
+    if (strstr(v.reasons[r], "expected message") && strstr(v.reasons[r], " missing")) l_named = true;
   }
   if (l_named != (l_open > 0)) fail("the verdict and the open count disagree");
   if (l_open > 0 && !v.failed) fail("a run with missing messages passed");

@@ -31,7 +31,13 @@ else
 fi
 check="$dir/check_junit.py"
 failed=0
-run() { "${sim[@]}" +maxerror=5 +maxwarning=5 "$@" > out.txt 2>&1 || true; }
+# SIM_WRAPPER, when set, is put in front of the simulator (a memory checker).
+# shellcheck disable=SC2086
+# A report of the checker ("==PID== ...") fails the case.
+run() {
+  ${SIM_WRAPPER:-} "${sim[@]}" +maxerror=5 +maxwarning=5 "$@" > out.txt 2>&1 || true
+  if grep -q '^==[0-9]*==' out.txt; then cat out.txt; failed=1; fi
+}
 expect() { "$check" "$@" || { cat out.txt; failed=1; }; }
 
 simulator=$([ "$mode" = dpi ] && echo Verilator || echo "Icarus Verilog")
@@ -65,7 +71,8 @@ expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag o
 term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
 [ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
 for signal in KILL TERM; do
-  "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
+  # shellcheck disable=SC2086
+  ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
   pid=$!
   for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
   kill -$signal $pid

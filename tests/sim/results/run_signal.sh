@@ -7,6 +7,7 @@
 #   run_signal.sh MODE LIBRARY DIR
 #
 # MODE is cadpli or vpi; DIR holds forever.v and the expected forever.out.
+# SIM_WRAPPER, when set, is put in front of vvp (a memory checker).
 set -euo pipefail
 mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/sim-signal-XXXXXX")
@@ -16,7 +17,8 @@ case $mode in
   cadpli) load=(-mcadpli "$work/sim.vvp" "-cadpli=$lib:monitor_pli_boot") ;;
   vpi) load=(-M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" "$work/sim.vvp") ;;
 esac
-vvp -n "${load[@]}" +mon_summary +mon_exit_status +mon_usage_apart +maxerror=5 +maxwarning=5 > "$work/out" 2>&1 &
+# shellcheck disable=SC2086
+${SIM_WRAPPER:-} vvp -n "${load[@]}" +mon_summary +mon_exit_status +mon_usage_apart +maxerror=5 +maxwarning=5 > "$work/out" 2>&1 &
 pid=$!
 # The signal comes once the simulation runs: after the testbench's first line.
 for _ in $(seq 1 600); do
