@@ -3,7 +3,8 @@
 // Input: one control byte, then NUL-separated fields: the format, the time
 // text, the instance name (empty: no instance), and up to 16 argument texts
 // (a field holding only 0x7f: the simulator gives no text). Control bits:
-// 0 also run $dispmon, 1 also run $writemon, 2 also count the format's
+// 0 also run $dispmon, 1 also run $writemon (each without a call-site record,
+// then with the one the compile-time check makes), 2 also count the format's
 // arguments as the compile-time check does; bits 3 to 7 choose the tag.
 //
 // The one-pass renderer of $dispmon must give what dispmon_parse gives: the
@@ -21,8 +22,12 @@
 #include <string>
 #include <vector>
 
+#include <veriuser.h>
+
+#include "fake_services.h"
 #include "fuzz_host.h"
 #include "kestrane/monitor.h"
+#include "core/callsite.h"
 #include "core/format.h"
 #include "hosts/host_services.h"
 #include "core/startup.h"
@@ -127,11 +132,13 @@ Prediction predict(const FmtArray *pieces, const Input &in) {
 void start_call(const Input &in, int tag) {
   std::vector<fuzz::Arg> args = {fuzz::str("u"), fuzz::Arg{}, fuzz::str(in.format)};
   args[1].value = tag;
+  args[1].type = tf_readonly;  // a number: the check keeps its value
   for (const auto &v : in.values) {
     fuzz::Arg a;
     a.text = v;
     args.push_back(a);
   }
+  fake_services::set_arg_kinds({kArgLiteral, kArgOther, kArgLiteral});
   fuzz::begin_call(std::move(args), in.instance);
 }
 
@@ -208,8 +215,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (in.control & 4) {
     if (monitor_nfmtargs(in.format.c_str()) != want_args) fail("argument count differs", in);
   }
-  if (in.control & 1) do_dispmon_mon();
-  if (in.control & 2) do_writemon_mon();
+  if (in.control & 3) {
+    // Without a call-site record, then with the record its check makes: the
+    // constant tag, the literal unit and its record, the format's pieces.
+    // The record goes after the input: the next one is another call site.
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) monitor_checktf();
+      if (in.control & 1) do_dispmon_mon();
+      if (in.control & 2) do_writemon_mon();
+    }
+    callsite_release_all();
+  }
   fuzz::end_call();
   return 0;
 }
