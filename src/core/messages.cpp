@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/alloc.h"
+#include "core/callsite.h"
 #include "core/expect.h"
 #include "core/limits.h"
 #include "core/line_writer.h"
@@ -22,7 +23,8 @@ namespace {
 
 // The road under scope rules, waivers or required counts: the unit gets a
 // record, its message is noted, and the rules have their say.
-void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag) {
+void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag,
+                    const CallSite *p_site) {
   if (!p_route.unit) p_route.unit = unit_record(p_unit);
   if (!p_route.unit) {
     // The unit's enables decide alone; said once.
@@ -37,7 +39,9 @@ void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag) {
   }
   p_route.unit->spoke = true;
   require_note(p_route.unit, p_tag);
-  p_route.type = scope_mon_type(p_route.unit, p_tag, p_route.type);
+  if (!scope_kept_answer(p_site, p_route.unit, p_tag, &p_route.type)) {
+    p_route.type = scope_mon_type(p_route.unit, p_tag, p_route.type, p_site);
+  }
   if (p_tag >= kTagWarning && !p_route.expecting) {
     p_route.expecting = waiver_exists_for(p_route.unit, p_tag);
   }
@@ -45,12 +49,13 @@ void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag) {
 
 }  // namespace
 
-MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
+MessageRoute route_message(const char *p_unit, int p_tag, CallSite *p_site) {
   MessageRoute l_route{};
+  UnitRef *l_kept = p_site && p_site->unit ? &p_site->unit_ref : nullptr;
   // With rows for the report every unit gets a record to count in.
   bool l_rows = stats_units_kept();
-  if (p_kept) {
-    l_route.unit = unit_kept(p_kept, p_unit, l_rows);
+  if (l_kept) {
+    l_route.unit = unit_kept(l_kept, p_unit, l_rows);
   } else {
     l_route.unit = l_rows ? unit_record(p_unit) : unit_find(p_unit);
   }
@@ -59,7 +64,7 @@ MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept) {
   // An expected message is rendered and taken from the list even when its
   // tag is off: the expectation decides, not the enable.
   l_route.expecting = expect_open_for(l_route.unit, p_tag);
-  if (g_message_rules) route_by_rules(l_route, p_unit, p_tag);
+  if (g_message_rules) route_by_rules(l_route, p_unit, p_tag, p_site);
   return l_route;
 }
 

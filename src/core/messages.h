@@ -21,9 +21,11 @@ struct MessageRoute {
 };
 
 // Resolves the unit of a message at p_tag (0 to 49) once, and asks the
-// filter and the expectations. p_kept: the unit's record as the caller keeps
-// it between messages of the same unit (NULL: looked up now).
-MessageRoute route_message(const char *p_unit, int p_tag, UnitRef *p_kept = nullptr);
+// filter and the expectations. p_site: the record of the current task call's
+// site, which keeps the record of a literal unit between the calls and the
+// scope rules' answer (NULL: both looked up now).
+struct CallSite;
+MessageRoute route_message(const char *p_unit, int p_tag, CallSite *p_site = nullptr);
 // Whether the message must be rendered.
 inline bool route_renders(const MessageRoute &p_route) {
   return p_route.type != MON_TYPE_NONE || p_route.expecting;

@@ -1,6 +1,6 @@
 // The scope rules, in the order they were given, and their answers.
 //
-// Invariant: g_generation counts the rules added; a call-site record whose
+// Invariant: g_scope_generation counts the rules added; a call-site record whose
 // memo has another generation, or was made for another unit, is asked anew.
 #include "core/scopes.h"
 
@@ -14,6 +14,8 @@
 
 bool g_message_rules = false;
 
+unsigned g_scope_generation = 0;
+
 namespace {
 
 struct ScopeRule {
@@ -26,7 +28,6 @@ struct ScopeRule {
 ScopeRule *g_rules = nullptr;
 size_t g_used = 0;
 size_t g_size = 0;
-unsigned g_generation = 0;
 
 uint64_t tag_bit(int p_tag) { return uint64_t{1} << p_tag; }
 
@@ -38,7 +39,7 @@ uint64_t tags_from(int p_from) {
 
 // What the rules say for the instance p_instance and the unit p_unit.
 ScopeMemo answer(const char *p_instance, const UnitInfo *p_unit) {
-  ScopeMemo l_memo{g_generation, p_unit, 0, 0};
+  ScopeMemo l_memo{g_scope_generation, p_unit, 0, 0};
   if (!p_instance) return l_memo;  // a message outside any instance: no rule matches
   for (size_t i = 0; i < g_used; ++i) {
     const ScopeRule &r = g_rules[i];
@@ -112,12 +113,12 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
     r.covers = tag_bit(p_tag);
     r.values = 0;
   }
-  ++g_generation;
+  ++g_scope_generation;
   g_message_rules = true;
   return true;
 }
 
-int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type) {
+int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type, const CallSite *p_site) {
   // One compare for the range: a negative tag is a large unsigned one.
   if (g_used == 0 || static_cast<unsigned>(p_tag) >= static_cast<unsigned>(kNumTags)) {
     return p_type;
@@ -125,9 +126,9 @@ int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type) {
   if (p_tag >= kTagWarning && tag_off_by_limit(p_unit, p_tag)) return p_type;
   ScopeMemo l_asked{};
   const ScopeMemo *l_memo = &l_asked;
-  const CallSite *l_site = callsite_current();
+  const CallSite *l_site = p_site ? p_site : callsite_current();
   if (l_site && l_site->instance) {
-    if (l_site->scope.generation != g_generation || l_site->scope.unit != p_unit) {
+    if (l_site->scope.generation != g_scope_generation || l_site->scope.unit != p_unit) {
       l_site->scope = answer(l_site->instance, p_unit);
     }
     l_memo = &l_site->scope;
@@ -146,6 +147,6 @@ void scope_rules_reset() {
   free(g_rules);
   g_rules = nullptr;
   g_used = g_size = 0;
-  ++g_generation;
+  ++g_scope_generation;
   g_message_rules = false;
 }

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 
+#include "core/callsite.h"
 #include "core/units.h"
 
 // True once a rule exists that the road of a message must consult: a scope
@@ -35,8 +36,30 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
 
 // The message type of a message of p_unit (its record; NULL for none) at
 // p_tag for the instance of the current call, given p_type, what the unit's
-// own enables decide.
-int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type);
+// own enables decide. p_site: the current call's site record when the caller
+// has it at hand (NULL: looked up).
+// The rules added so far: a call site's kept answer is good while its
+// generation is this one.
+extern unsigned g_scope_generation;
+
+// The answer that p_site keeps for p_unit at p_tag, when it is still good and
+// the tag is no warning or error (whose limits come first): true, with
+// *p_type changed where a rule has its say. False: scope_mon_type decides.
+inline bool scope_kept_answer(const CallSite *p_site, const UnitInfo *p_unit, int p_tag,
+                              int *p_type) {
+  if (!p_site || static_cast<unsigned>(p_tag) >= static_cast<unsigned>(kTagWarning) ||
+      p_site->scope.generation != g_scope_generation || p_site->scope.unit != p_unit) {
+    return false;
+  }
+  uint64_t l_bit = uint64_t{1} << p_tag;
+  if (p_site->scope.covers & l_bit) {
+    *p_type = (p_site->scope.values & l_bit) ? tag2mon_type(p_tag) : MON_TYPE_NONE;
+  }
+  return true;
+}
+
+int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type,
+                   const CallSite *p_site = nullptr);
 
 // Whether p_text matches the glob p_pattern.
 bool glob_match(const char *p_pattern, const char *p_text);

@@ -169,7 +169,7 @@ int do_mon(int p_add_newline) {
   }
   // A literal unit keeps its record in the call site's record.
   MessageRoute l_route =
-      route_message(l_unit_name, l_tag, l_site && l_site->unit ? &l_site->unit_ref : nullptr);
+      route_message(l_unit_name, l_tag, l_site);
   if (!route_renders(l_route)) {
     if (g_recorder_on) record_suppressed(l_site, l_nump, l_route, l_unit_name, l_tag, p_add_newline);
     drop_message(l_route, l_tag);
