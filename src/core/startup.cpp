@@ -350,7 +350,7 @@ void read_scope_option(char *p_value) {
     return;
   }
   *l_colon = '\0';
-  notice(kTagNotice, "Scanned scope specification for \"%s\": %s", p_value, l_colon + 1);
+  notice(kTagNotice, "Scanned monitor spec for scope \"%s\": %s", p_value, l_colon + 1);
   scan_spec_in_scope(l_colon + 1, p_value, true);
 }
 

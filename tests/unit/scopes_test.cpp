@@ -141,10 +141,10 @@ TEST(ScopeRules, TheStartUpPassReadsEveryMonScopeInCommandLineOrder) {
     init_unit_tbl();
   });
   EXPECT_EQ(out,
-            "0: disp[tb]: Scanned scope specification for \"top.a\": cpu=5=1,mem=20=1\n"
+            "0: disp[tb]: Scanned monitor spec for scope \"top.a\": cpu=5=1,mem=20=1\n"
             "0: disp[tb]: Unit \"cpu\" tag >= 5 value changed to 1 in scope \"top.a\"\n"
             "0: disp[tb]: Unit \"mem\" tag >= 20 value changed to 1 in scope \"top.a\"\n"
-            "0: disp[tb]: Scanned scope specification for \"top.*\": cpu=5=0\n"
+            "0: disp[tb]: Scanned monitor spec for scope \"top.*\": cpu=5=0\n"
             "0: disp[tb]: Unit \"cpu\" tag >= 5 value changed to 0 in scope \"top.*\"\n"
             "0: WARNING: disp[tb]: Format incorrect in +mon_scope=nocolon - give "
             "+mon_scope=PATTERN:SPEC - ignored\n"
