@@ -16,6 +16,7 @@
 #include "core/signature.h"
 #include "core/units.h"
 #include "core/usage.h"
+#include "core/waivers.h"
 #include "hosts/host_services.h"
 #include "sinks/junit.h"
 
@@ -120,12 +121,16 @@ void write_result_at_end_of_run() {
   const char *const *l_failing = signature_lines(&l_nfailing);
   for (size_t i = 0; i < l_nfailing; ++i) l_lines[l_nlines++] = l_failing[i];
 
-  char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24];
+  char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24], l_waived[24];
   precision_text(host_time_precision(), l_precision, sizeof l_precision);
   snprintf(l_time, sizeof l_time, "%" PRIu64, host_time_ticks());
   snprintf(l_errors, sizeof l_errors, "%d", ms.global_errors);
   snprintf(l_warnings, sizeof l_warnings, "%d", ms.global_warnings);
   snprintf(l_usage, sizeof l_usage, "%" PRIu64, usage_errors());
+  // The messages that waivers took, known failures that did not count.
+  uint64_t l_taken = 0;
+  for (size_t i = 0; i < waiver_count(); ++i) l_taken += waiver_at(i)->taken;
+  snprintf(l_waived, sizeof l_waived, "%" PRIu64, l_taken);
   char l_command[kCommandSize] = "";
   char **l_argv = nullptr;
   int l_argc = host_command_line(&l_argv);
@@ -144,6 +149,7 @@ void write_result_at_end_of_run() {
       {"errors", l_errors},
       {"warnings", l_warnings},
       {"usage_errors", l_usage},
+      {"waived", waiver_count() ? l_waived : nullptr},
       {"command_line", l_command},
   };
   // The seed's row only when a seed is known.

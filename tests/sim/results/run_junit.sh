@@ -3,7 +3,8 @@
 # (check_junit.py): a passed run, failed runs with other values (the same
 # message, their signature), a usage error, a run killed by SIGKILL (the
 # placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), a
-# path that cannot be written (one line and a usage error), and the names
+# path that cannot be written (one line and a usage error), a waived error
+# (passed, counted as a property), and the names
 # {suite}, {test}, {seed} and {pid} in the paths of the result files, and
 # options from KESTRANE_MONITOR_OPTIONS.
 #
@@ -44,6 +45,10 @@ simulator=$([ "$mode" = dpi ] && echo Verilator || echo "Icarus Verilog")
 run +mon_junit=pass.xml +pass +mon_suite=regress +mon_test=smoke
 expect pass.xml passed suite=regress test=smoke property.result=PASSED \
   "property.simulator=$simulator"
+
+# A waived error fails nothing; the file counts what the waivers took.
+run +mon_junit=waived.xml +v=3 "+mon_waive=cpu:49:read back"
+expect waived.xml passed property.waived=1
 
 signature="[0-9a-f]{8} ERROR cpu $fail_site read back <N>, expected \"<S>\""
 for v in 3 41; do
