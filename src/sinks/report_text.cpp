@@ -60,22 +60,30 @@ void print_counts_row(const Widths &p_widths, const char *p_unit, const MessageC
   print_row(p_widths, p_unit, l_ptrs);
 }
 
+int text_width(const char *p_text) { return static_cast<int>(strlen(p_text)); }
+
+// The characters of p_value in decimal.
+int number_width(int64_t p_value) {
+  char l_num[32];
+  return snprintf(l_num, sizeof l_num, "%" PRId64, p_value);
+}
+
+void widen_to(int *p_width, int p_needed) {
+  if (p_needed > *p_width) *p_width = p_needed;
+}
+
 // The expected messages: a table of every expectation with what was
 // declared and seen; nothing when none was made.
 void print_expectations(const RunReport &p_report) {
   if (p_report.nexpectations == 0) return;
-  int l_unit_width = static_cast<int>(strlen("unit"));
-  int l_declared_width = static_cast<int>(strlen("declared"));
-  int l_seen_width = static_cast<int>(strlen("seen"));
-  char l_num[32];
+  int l_unit_width = text_width("unit");
+  int l_declared_width = text_width("declared");
+  int l_seen_width = text_width("seen");
   for (size_t i = 0; i < p_report.nexpectations; ++i) {
     const ReportExpectation &e = p_report.expectations[i];
-    int l_len = static_cast<int>(strlen(e.unit));
-    if (l_len > l_unit_width) l_unit_width = l_len;
-    l_len = snprintf(l_num, sizeof l_num, "%" PRId64, e.declared);
-    if (l_len > l_declared_width) l_declared_width = l_len;
-    l_len = snprintf(l_num, sizeof l_num, "%" PRId64, e.seen);
-    if (l_len > l_seen_width) l_seen_width = l_len;
+    widen_to(&l_unit_width, text_width(e.unit));
+    widen_to(&l_declared_width, number_width(e.declared));
+    widen_to(&l_seen_width, number_width(e.seen));
   }
   out_printf("expected messages:\n");
   out_printf("%-*s  tag  %*s  %*s  text\n", l_unit_width, "unit", l_declared_width, "declared",
@@ -94,18 +102,14 @@ void print_expectations(const RunReport &p_report) {
 // when there is neither.
 void print_waivers(const RunReport &p_report) {
   if (p_report.nwaivers > 0) {
-    int l_unit_width = static_cast<int>(strlen("unit"));
-    int l_taken_width = static_cast<int>(strlen("taken"));
-    int l_scope_width = static_cast<int>(strlen("scope"));
-    char l_num[32];
+    int l_unit_width = text_width("unit");
+    int l_taken_width = text_width("taken");
+    int l_scope_width = text_width("scope");
     for (size_t i = 0; i < p_report.nwaivers; ++i) {
       const ReportWaiver &w = p_report.waivers[i];
-      int l_len = static_cast<int>(strlen(w.unit));
-      if (l_len > l_unit_width) l_unit_width = l_len;
-      l_len = snprintf(l_num, sizeof l_num, "%" PRIu64, w.taken);
-      if (l_len > l_taken_width) l_taken_width = l_len;
-      l_len = static_cast<int>(strlen(w.pattern ? w.pattern : "(any)"));
-      if (l_len > l_scope_width) l_scope_width = l_len;
+      widen_to(&l_unit_width, text_width(w.unit));
+      widen_to(&l_taken_width, number_width(static_cast<int64_t>(w.taken)));
+      widen_to(&l_scope_width, text_width(w.pattern ? w.pattern : "(any)"));
     }
     out_printf("waivers:\n");
     out_printf("%-*s  tag  %*s  %-*s  text\n", l_unit_width, "unit", l_taken_width, "taken",
