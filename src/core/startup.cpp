@@ -205,7 +205,6 @@ void read_sink_and_text_options() {
 
 void read_report_options() {
   if (plusarg("mon_summary")) {
-    stats_keep_units();
     report_set_summary();
     notice(kTagNotice, "End-of-run report on (+mon_summary)");
   }
