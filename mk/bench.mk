@@ -6,7 +6,7 @@
 #   BENCH_RUNS    runs per simulator variant (11)
 #   BENCH_FILTER  Google Benchmark filter for the in-process group (all)
 BENCH_BUILD ?= build-bench
-BENCH_DEPS  := cmake make g++ iverilog libbenchmark-dev valgrind
+BENCH_DEPS  := cmake make g++ iverilog verilator libbenchmark-dev valgrind
 BENCH_OUT   := $(BENCH_BUILD)/bench/results
 
 .PHONY: bench bench-build
@@ -27,10 +27,12 @@ bench: bench-build
 	@echo "instruction counts in vvp, both loaders (callgrind)..." >&2
 	@bench/count_vvp.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/monitor.vpi \
 	  $(BENCH_BUILD)/bench/libbench_floor.so $(BENCH_OUT)/vvp_callgrind.rows
+	@echo "instruction counts in a Verilator model, DPI-C (callgrind)..." >&2
+	@bench/count_dpi.sh $(BENCH_BUILD)/libmonitor_dpi.so $(BENCH_OUT)/dpi_callgrind.rows
 	@echo "simulator group (Icarus Verilog)..." >&2
 	@bench/run_icarus.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/bench/libbench_floor.so \
 	  $(BENCH_OUT)/simulator.rows
 	@echo
 	@bench/table.sh $(BENCH_OUT)/simulator.rows $(BENCH_OUT)/micro.rows $(BENCH_OUT)/callgrind.rows \
-	  $(BENCH_OUT)/vvp_callgrind.rows \
+	  $(BENCH_OUT)/vvp_callgrind.rows $(BENCH_OUT)/dpi_callgrind.rows \
 	  | tee $(BENCH_OUT)/table.txt

@@ -261,6 +261,7 @@ void write_line(const LineFacts &p_facts) {
   l_msg.line = p_facts.line;
   l_msg.recorded = p_facts.recorded;
 
+  flush_before_message();
   char l_stack[512];
   Staging l_bytes(l_stack, sizeof l_stack, staged_size(l_msg));
   stage_message(l_bytes, l_msg);

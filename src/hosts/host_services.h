@@ -54,6 +54,11 @@ bool host_at_end_of_time_step(void (*p_fn)());
 // Whether the simulator calls back at the end of a time step at all.
 bool host_has_end_of_time_step();
 
+// Whether host_time_ticks gives the time of the current call at every call of
+// the monitor, so that a later time seen by a call marks the end of the
+// earlier time steps.
+bool host_tells_time_of_calls();
+
 // What an argument of the current task call is, as far as the monitor must
 // know before it hands the argument to a TF routine: the routines of some
 // simulators give stale texts for reals and abort on some reads and writes.

@@ -18,6 +18,7 @@ struct State {
   std::vector<char *> argv;
   bool status_supported = true;
   bool step_supported = true;
+  bool time_told = true;
   bool tf_reachable = true;
   int status = -1;
   int time_reads = 0;
@@ -55,6 +56,7 @@ void set_command_line(std::vector<std::string> words) {
 }
 void set_exit_status_supported(bool supported) { state().status_supported = supported; }
 void set_end_of_time_step_supported(bool supported) { state().step_supported = supported; }
+void set_time_of_calls_told(bool told) { state().time_told = told; }
 void set_tf_reachable(bool reachable) { state().tf_reachable = reachable; }
 int exit_status() { return state().status; }
 int time_reads() { return state().time_reads; }
@@ -119,6 +121,8 @@ bool host_at_end_of_time_step(void (*p_fn)()) {
 }
 
 bool host_has_end_of_time_step() { return state().step_supported; }
+
+bool host_tells_time_of_calls() { return state().time_told; }
 
 HostArgKind host_arg_kind(int p_n) {
   const std::vector<int> &l_kinds = state().arg_kinds;

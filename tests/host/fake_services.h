@@ -30,6 +30,8 @@ int location_reads();
 void set_arg_kinds(std::vector<int> kinds);
 // Whether the fake calls back at the end of a time step (at the start: yes).
 void set_end_of_time_step_supported(bool supported);
+// Whether the fake tells the time of each call (at the start: yes).
+void set_time_of_calls_told(bool told);
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();

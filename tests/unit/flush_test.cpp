@@ -90,10 +90,55 @@ TEST(Flush, StepModeFlushesBeforeALimitsNotice) {
                        "Ending simulation \nSIM_ERR_STATUS:1 \n"}));
 }
 
-// A host without a callback at the end of a time step (the DPI-C library in
-// Verilator) keeps the flush after every message, and the notice says so.
-TEST(Flush, StepModeWithoutEndOfTimeStepFlushesEveryMessage) {
+// A host without a callback at the end of a time step that tells the time of
+// each call (the DPI-C library in Verilator): a time step's messages go out in
+// one write, made by the first message of a later time, a limit's notice or
+// the end of the run.
+TEST(Flush, StepModeWithoutCallbackFlushesWhenACallSeesALaterTime) {
   fake_services::set_end_of_time_step_supported(false);
+  Writes w = support::writes_of(
+      [] {
+        begin({"mon_flush=step", "maxerror=1000"});
+        cWritemon("u", 0, "a");
+        cDispmon("u", 0, "b");
+        cDispmon("u", 0, "c");
+        host::set_time("4");
+        cDispmon("u", 0, "d");
+        cDispmon("u", 49, "e");
+        host::set_time("7");
+        cDispmon("u", 0, "f");
+        fake_services::end_simulation();
+      },
+      true);
+  EXPECT_EQ(w, (Writes{"3: u[tb]: ab\n3: u[tb]: c\n", "4: u[tb]: d\n4: ERROR: u[tb]: e\n",
+                       "7: u[tb]: f\n"}));
+}
+
+TEST(Flush, StepModeWithoutCallbackFlushesBeforeALimitsNotice) {
+  fake_services::set_end_of_time_step_supported(false);
+  Writes w = support::writes_of(
+      [] {
+        begin({"mon_flush=step", "maxerror=2"});
+        ms.external_finish = 0;
+        cDispmon("u", 0, "a");
+        host::set_time("4");
+        cDispmon("u", 49, "one");
+        cDispmon("u", 49, "two reaches the limit");
+      },
+      true);
+  EXPECT_EQ(w, (Writes{"3: u[tb]: a\n",
+                       "4: ERROR: u[tb]: one\n4: ERROR: u[tb]: two reaches the limit\n",
+                       "\nINFO(monitor): MAX ERRORS REACHED - SIMULATION TERMINATED\n"
+                       "INFO(monitor): TIME 4, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n"
+                       "Ending simulation \nSIM_ERR_STATUS:1 \n"}));
+}
+
+// A host that can neither call back at the end of a time step nor tell the
+// time of each call keeps the flush after every message, and the notice says
+// so.
+TEST(Flush, StepModeWithoutCallbackOrTimeFlushesEveryMessage) {
+  fake_services::set_end_of_time_step_supported(false);
+  fake_services::set_time_of_calls_told(false);
   host::set_plusargs({"mon_flush=step", "maxerror=1000", "maxwarning=1000"});
   host::set_time("0");
   support::call({}, "top.tb");

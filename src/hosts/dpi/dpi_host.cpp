@@ -13,7 +13,8 @@
 // and of the libraries loaded with it (their files, buffers and coverage
 // data are written by then), flushes the streams and ends the process with
 // the monitor's status. The library is never unloaded, so that handler
-// stays valid. There is no end of a time step. Nothing here is exported.
+// stays valid. There is no end of a time step, but every call can tell the
+// time. Nothing here is exported.
 #include <cxxabi.h>
 #include <unistd.h>
 
@@ -113,6 +114,9 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 bool host_at_end_of_time_step(void (*)()) { return false; }
 
 bool host_has_end_of_time_step() { return false; }
+
+// The model's VPI gives the time of every DPI call.
+bool host_tells_time_of_calls() { return true; }
 
 // A DPI-C call hands over its values already typed; the TF layer of the
 // DPI-C tasks gives their type codes, so the host adds nothing.

@@ -88,6 +88,8 @@ bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadO
 
 bool host_has_end_of_time_step() { return true; }
 
+bool host_tells_time_of_calls() { return true; }
+
 const void *host_arg_handle(int p_n) { return argument(p_n); }
 
 int32_t host_arg_int(const void *p_handle) {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Counts, with callgrind, the instructions per call of the DPI-C library in a
+# Verilator --binary model of bench/dpi/loop.sv. Each variant runs at two loop
+# counts; the difference of the whole program's instructions, divided by the
+# difference of the counts, with the empty body's subtracted, is the cost of
+# one run of the body. Writes table rows.
+#
+#   count_dpi.sh LIBMONITOR_DPI ROWS_FILE
+set -euo pipefail
+abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+lib=$(abs "$1") rows=$2
+here=$(cd "$(dirname "$0")" && pwd) src=$(cd "$(dirname "$0")/.." && pwd)
+low=1000 high=5000
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-dpi-callgrind-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+variants=(EMPTY FLOOR OFF WANTED)
+for v in "${variants[@]}"; do
+  (cd "$work" && verilator --binary --vpi -O3 --top-module top -DBENCH_$v --Mdir "obj_$v" \
+     +incdir+"$src/verilog" "$src/verilog/kestrane_monitor_pkg.sv" "$here/dpi/loop.sv" \
+     "$here/dpi/bare.cpp" -CFLAGS "-I$src/include -O2" \
+     -LDFLAGS "-L$(dirname "$lib") -lmonitor_dpi -Wl,-rpath,$(dirname "$lib")" > "build_$v.log" 2>&1) &
+done
+for job in $(jobs -p); do
+  wait "$job" || { cat "$work"/build_*.log >&2; exit 1; }
+done
+
+instructions() {
+  local out=$work/$1-$2
+  valgrind --tool=callgrind --callgrind-out-file="$out.cg" "$work/obj_$1/Vtop" "+n=$2" \
+    +maxerror=1 +maxwarning=5 > /dev/null 2> "$out.log" || { cat "$out.log" >&2; exit 1; }
+  awk '/^(summary|totals):/ { print $2; exit }' "$out.cg"
+}
+for v in "${variants[@]}"; do
+  a=$(instructions "$v" $low)
+  b=$(instructions "$v" $high)
+  eval "d_$v=$((b - a))"
+done
+# shellcheck disable=SC2154
+awk -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" -v wanted="$d_WANTED" 'BEGIN {
+  row("DPI-C: `DISPMON, tag off / bare DPI call", (off - e) / calls, (f - e) / calls, 1.50)
+  row("DPI-C: dispmon_wanted, tag off / bare DPI call", (wanted - e) / calls, (f - e) / calls, 1.50)
+}
+function row(what, v, base, limit,   r) {
+  r = v / base
+  printf "callgrind\t%s\t%.0f instr\t%.0f instr\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
+}' > "$rows"

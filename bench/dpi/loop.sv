@@ -1,0 +1,23 @@
+// The loop of the DPI-C rows of make bench: +n=N runs of a function whose body
+// is chosen by a define, at time 5. BENCH_FLOOR's body is the measured body
+// with the monitor replaced by a bare DPI call of the same arguments.
+module top;
+`include "kestrane_monitor.svh"
+  import "DPI-C" context function bit bench_dpi_bare(string unit, int tag);
+  int n, sink;
+  function automatic void step(int i);
+`ifdef BENCH_FLOOR
+    if (bench_dpi_bare("u", 20)) sink += i;
+`elsif BENCH_OFF
+    `DISPMON("u", 20, ("value %0d", i));
+`elsif BENCH_WANTED
+    if (dispmon_wanted("u", 20)) dispmon_at(`__FILE__, `__LINE__, "u", 20, $sformatf("value %0d", i));
+`endif
+  endfunction
+  initial begin
+    if (!$value$plusargs("n=%d", n)) n = 1000;
+    #5;
+    for (int i = 0; i < n; i++) step(i);
+    $finish;
+  end
+endmodule
