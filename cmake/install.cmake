@@ -1,5 +1,5 @@
 # Install rules: the library, the VPI module and the DPI-C library when they
-# are built, the C headers, monitor.vh and the two SystemVerilog files, the
+# are built, kestrane-rollup when it is built, the C headers, monitor.vh and the two SystemVerilog files, the
 # pkg-config file, and the documentation.
 #
 #   cmake --install <build> --prefix <prefix>     (DESTDIR is honoured)
@@ -20,6 +20,9 @@ set(_km_dirs
   ${_km_docdir}/examples ${_km_docdir}/examples/c-api)
 if(TARGET monitor_vpi)
   list(APPEND _km_dirs lib/ivl)
+endif()
+if(TARGET kestrane-rollup)
+  list(APPEND _km_dirs bin)
 endif()
 
 # Before anything is copied: note which of our directories do not exist yet.
@@ -63,6 +66,9 @@ if(TARGET monitor_vpi)
 endif()
 if(TARGET monitor_dpi)
   install(TARGETS monitor_dpi LIBRARY DESTINATION lib)
+endif()
+if(TARGET kestrane-rollup)
+  install(TARGETS kestrane-rollup RUNTIME DESTINATION bin)
 endif()
 
 install(FILES

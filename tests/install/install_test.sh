@@ -8,9 +8,9 @@
 # search the prefix. Last, make uninstall must remove everything it made,
 # the prefix's own folders too, and nothing else.
 #
-#   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi dpi|nodpi
+#   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi dpi|nodpi [rollup|norollup]
 set -euo pipefail
-src=$1 build=$2 vpi=$3 dpi=${4:-nodpi}
+src=$1 build=$2 vpi=$3 dpi=${4:-nodpi} rollup=${5:-norollup}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=/opt/kestrane-monitor
 work=$(mktemp -d "${TMPDIR:-/tmp}/install-test-XXXXXX")
@@ -59,6 +59,7 @@ for chapter in "$src"/docs/guide/*.md; do
   expected+=("share/doc/kestrane-monitor/docs/guide/${chapter##*/}")
 done
 [ "$dpi" = dpi ] && expected+=(lib/libmonitor_dpi.so)
+[ "$rollup" = rollup ] && expected+=(bin/kestrane-rollup)
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"
 (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | sort > "$work/installed"
 if ! diff -u "$work/expected" "$work/installed"; then
@@ -182,6 +183,13 @@ if [ "$vpi" = vpi ]; then
     -mcadpli "${user[@]}" -M "$vpi_dir" -m monitor shared.vvp "-cadpli=$pli:monitor_pli_boot"
   second_copy "$vpi_dir/monitor.vpi" "$pli" 1 "the VPI module, then cadpli" \
     -M "$vpi_dir" -m monitor -mcadpli "${user[@]}" shared.vvp "-cadpli=$pli:monitor_pli_boot"
+fi
+# The installed roll-up runs and reads a result.
+if [ "$rollup" = rollup ]; then
+  "$root/bin/kestrane-rollup" "$src/tests/rollup/fixtures/nightly/pass-1.xml" > "$work/rollup.out" ||
+    { echo "the installed kestrane-rollup failed"; exit 1; }
+  grep -q '^Runs: 1, passed: 1,' "$work/rollup.out" ||
+    { echo "the installed kestrane-rollup printed:"; cat "$work/rollup.out"; exit 1; }
 fi
 # The same library from two paths: the installed one and the build's.
 build_lib=$(cd "$build" && pwd)/libmonitor.so

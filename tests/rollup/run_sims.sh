@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A small regression of real runs, then the roll-up over its folder: runs of
+# tests/sim/results/junit_tb.v through one loader write their JUnit files
+# (+mon_junit) or records (+mon_jsonl): a pass, two failures of one check
+# with other values, a usage error, a run killed by SIGKILL (the placeholder
+# stands) and one whose records stop before the summary (killed too). The
+# table must equal sims.out, the merged file must hold every run.
+#
+#   run_sims.sh MODE LIBRARY ROLLUP DIR
+set -euo pipefail
+mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") rollup=$(cd "$(dirname "$3")" && pwd)/$(basename "$3") dir=$(cd "$4" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/rollup-sims-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$dir/../sim/results/junit_tb.v" .
+iverilog -o sim.vvp junit_tb.v
+case $mode in
+  cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
+  vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
+esac
+mkdir results
+common=(+maxerror=5 +maxwarning=5 +mon_suite=e2e)
+junit=+mon_junit=results/{test}.xml
+jsonl=(+mon_jsonl=results/{test}.jsonl +mon_summary)
+run() { "${sim[@]}" "${common[@]}" "$@" > /dev/null 2>&1 || true; }
+run +pass +mon_seed=1 "$junit"
+run +v=3 +mon_seed=2 "$junit"
+run +v=7 +mon_seed=3 "${jsonl[@]}"
+run +usage +mon_seed=4 "$junit"
+# Killed once its first file is there.
+killed() {
+  local file=$1
+  shift
+  "${sim[@]}" "${common[@]}" +hang "$@" > /dev/null 2>&1 &
+  local pid=$! tries=0
+  until [ -s "$file" ] || [ $tries -ge 300 ]; do sleep 0.1; tries=$((tries + 1)); done
+  kill -KILL $pid
+  wait $pid 2> /dev/null || true
+  [ -s "$file" ] || { echo "$file was never written"; exit 1; }
+}
+killed results/e2e-seed-5.xml +mon_seed=5 "$junit"
+killed results/e2e-seed-6.jsonl +mon_seed=6 "${jsonl[@]}"
+
+status=0
+"$rollup" -o merged.xml results > table.out 2> table.err || status=$?
+failed=0
+[ "$status" = 1 ] || { echo "kestrane-rollup: exit status $status, expected 1"; failed=1; }
+[ ! -s table.err ] || { echo "kestrane-rollup: stderr:"; cat table.err; failed=1; }
+diff -u "$dir/sims.out" table.out || { echo "$mode: the table differs"; failed=1; }
+sig='16a3bf75 ERROR cpu junit_tb.v:12 read back <N>, expected "<S>"'
+/usr/bin/python3 "$dir/check_merged.py" merged.xml \
+  "e2e:e2e-seed-1:results/e2e-seed-1.xml:passed" \
+  "e2e:e2e-seed-2:results/e2e-seed-2.xml:failure:ERRORS:$sig" \
+  "results:e2e-seed-3:results/e2e-seed-3.jsonl:failure:ERRORS:$sig" \
+  "e2e:e2e-seed-4:results/e2e-seed-4.xml:failure:USAGE:8ad44b42 USAGE junit_tb.v:10 tag out of range" \
+  "e2e:e2e-seed-5:results/e2e-seed-5.xml:error:NOT_FINISHED" \
+  "results:e2e-seed-6:results/e2e-seed-6.jsonl:error:NOT_FINISHED" || failed=1
+exit $failed

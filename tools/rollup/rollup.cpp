@@ -1,0 +1,530 @@
+// kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH...
+//
+// Reads the results of many runs: the JUnit files of +mon_junit (*.xml) and
+// the JSON-lines records of +mon_jsonl (*.jsonl), folders searched
+// recursively. Writes one merged JUnit file with -o, prints the triage table
+// (failing signatures ranked by runs, the runs that did not finish, the
+// totals) and exits 1 when any run failed or did not finish.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Status { kPassed, kFailed, kNotFinished };
+
+struct Signature {
+  std::string hash, type, unit, site, text, example;
+};
+
+struct Run {
+  std::string file;
+  std::string suite, test;
+  double seconds = 0.0;
+  Status status = Status::kPassed;
+  Signature sig;
+  // The failure element of a JUnit input, or what the merged file gets for
+  // a run read from records.
+  std::string element;  // "failure", "error" or empty
+  std::string failure_type, message, body;
+};
+
+struct FileResult {
+  std::vector<Run> runs;
+  std::string error;  // why the file could not be read; empty when it was
+};
+
+// "HASH TYPE [UNIT] [FILE:LINE] TEXT", as the end-of-run report and the JUnit
+// failure's message write it.
+std::string signature_line(const Signature &p_sig) {
+  std::string l_line = p_sig.hash + " " + p_sig.type;
+  for (const std::string *l_part : {&p_sig.unit, &p_sig.site, &p_sig.text})
+    if (!l_part->empty()) l_line += " " + *l_part;
+  return l_line;
+}
+
+bool is_site(const std::string &p_word) {
+  size_t l_colon = p_word.rfind(':');
+  return l_colon != std::string::npos && l_colon > 0 && l_colon + 1 < p_word.size() &&
+         p_word.find_first_not_of("0123456789", l_colon + 1) == std::string::npos;
+}
+
+// The fields of a signature line. A RESULT signature has no unit and no
+// site; otherwise a word FILE:LINE is the site, and a word before it the unit.
+bool split_signature(const std::string &p_message, Signature &p_sig) {
+  std::vector<std::string> l_words;
+  size_t l_at = 0;
+  auto next_word = [&](std::string &p_word) {
+    if (l_at >= p_message.size()) return false;
+    size_t l_end = p_message.find(' ', l_at);
+    p_word = p_message.substr(l_at, l_end == std::string::npos ? l_end : l_end - l_at);
+    l_at = l_end == std::string::npos ? p_message.size() : l_end + 1;
+    return !p_word.empty();
+  };
+  if (!next_word(p_sig.hash) || p_sig.hash.size() != 8 ||
+      p_sig.hash.find_first_not_of("0123456789abcdef") != std::string::npos ||
+      !next_word(p_sig.type)) {
+    p_sig = Signature();
+    return false;
+  }
+  if (p_sig.type != "RESULT") {
+    size_t l_back = l_at;
+    std::string l_word;
+    if (next_word(l_word)) {
+      if (is_site(l_word)) {
+        p_sig.site = l_word;
+      } else {
+        p_sig.unit = l_word;
+        l_back = l_at;
+        if (next_word(l_word) && is_site(l_word)) p_sig.site = l_word;
+        else l_at = l_back;
+      }
+    } else {
+      l_at = l_back;
+    }
+  }
+  p_sig.text = l_at < p_message.size() ? p_message.substr(l_at) : std::string();
+  return true;
+}
+
+// The text of the first message printed in a failure's body: its second line
+// ("TIME: TYPE: UNIT[INSTANCE]: TEXT"), after the prefix.
+std::string first_message_text(const std::string &p_body) {
+  size_t l_start = p_body.find('\n');
+  if (l_start == std::string::npos) return "";
+  ++l_start;
+  size_t l_end = p_body.find('\n', l_start);
+  std::string l_line = p_body.substr(l_start, l_end == std::string::npos ? l_end : l_end - l_start);
+  size_t l_prefix = l_line.find("]: ");
+  return l_prefix == std::string::npos ? l_line : l_line.substr(l_prefix + 3);
+}
+
+FileResult read_junit(const std::string &p_path) {
+  FileResult l_result;
+  pugi::xml_document l_doc;
+  pugi::xml_parse_result l_parsed = l_doc.load_file(p_path.c_str());
+  if (!l_parsed) {
+    l_result.error = l_parsed.description();
+    return l_result;
+  }
+  std::vector<pugi::xml_node> l_suites;
+  pugi::xml_node l_root = l_doc.document_element();
+  if (std::strcmp(l_root.name(), "testsuite") == 0) l_suites.push_back(l_root);
+  else if (std::strcmp(l_root.name(), "testsuites") == 0)
+    for (pugi::xml_node l_suite : l_root.children("testsuite")) l_suites.push_back(l_suite);
+  else {
+    l_result.error = "not a JUnit file (no <testsuites> or <testsuite>)";
+    return l_result;
+  }
+  for (pugi::xml_node l_suite : l_suites) {
+    for (pugi::xml_node l_case : l_suite.children("testcase")) {
+      Run l_run;
+      l_run.file = p_path;
+      l_run.suite = l_suite.attribute("name").as_string(l_case.attribute("classname").as_string());
+      l_run.test = l_case.attribute("name").as_string();
+      l_run.seconds = l_case.attribute("time").as_double();
+      pugi::xml_node l_bad = l_case.child("failure");
+      if (!l_bad) l_bad = l_case.child("error");
+      if (l_bad) {
+        l_run.element = l_bad.name();
+        l_run.failure_type = l_bad.attribute("type").as_string();
+        l_run.message = l_bad.attribute("message").as_string();
+        l_run.body = l_bad.text().as_string();
+        if (l_run.failure_type == "NOT_FINISHED") {
+          l_run.status = Status::kNotFinished;
+        } else {
+          l_run.status = Status::kFailed;
+          if (split_signature(l_run.message, l_run.sig)) {
+            l_run.sig.example = first_message_text(l_run.body);
+          } else {
+            // A failure without a signature (a fault, a signal): grouped by
+            // its type and message.
+            l_run.sig.type = l_run.failure_type;
+            l_run.sig.text = l_run.message;
+          }
+        }
+      }
+      l_result.runs.push_back(std::move(l_run));
+    }
+  }
+  if (l_result.runs.empty()) l_result.error = "no <testcase>";
+  return l_result;
+}
+
+std::string json_text(const nlohmann::json &p_object, const char *p_key) {
+  auto l_it = p_object.find(p_key);
+  return l_it != p_object.end() && l_it->is_string() ? l_it->get<std::string>() : std::string();
+}
+
+// A run's records: the last whole record decides. A file cut off mid-record
+// is read up to its last whole one; without a SUMMARY record (an empty file
+// too: the run ended before its first record) the run did not finish. Only the last record is kept, so memory does not grow with the file.
+// The JUnit failure type of a run by the type of its signature, as
+// +mon_junit names it.
+std::string junit_type(const std::string &p_signature_type) {
+  if (p_signature_type == "ERROR" || p_signature_type == "MUTED") return "ERRORS";
+  if (p_signature_type == "MISSING") return "EXPECTED";
+  if (p_signature_type == "USAGE" || p_signature_type == "LIMIT") return p_signature_type;
+  return "FAILED";
+}
+
+FileResult read_jsonl(const std::string &p_path) {
+  FileResult l_result;
+  std::ifstream l_in(p_path, std::ios::binary);
+  if (!l_in) {
+    l_result.error = std::strerror(errno);
+    return l_result;
+  }
+  nlohmann::json l_last;
+  std::string l_line;
+  size_t l_number = 0;
+  while (std::getline(l_in, l_line)) {
+    ++l_number;
+    bool l_whole = !l_in.eof();
+    if (l_line.empty()) continue;
+    nlohmann::json l_record = nlohmann::json::parse(l_line, nullptr, false);
+    if (l_record.is_discarded() || !l_record.is_object()) {
+      if (!l_whole) break;  // cut off: the run stopped while writing it
+      l_result.error = "line " + std::to_string(l_number) + " is not a JSON record";
+      return l_result;
+    }
+    l_last = std::move(l_record);
+  }
+  if (l_in.bad()) {
+    l_result.error = std::strerror(errno);
+    return l_result;
+  }
+  Run l_run;
+  l_run.file = p_path;
+  fs::path l_path(p_path);
+  l_run.suite = l_path.parent_path().filename().string();
+  if (l_run.suite.empty() || l_run.suite == ".") l_run.suite = "runs";
+  l_run.test = l_path.stem().string();
+  if (!l_last.is_object() || json_text(l_last, "type") != "SUMMARY") {
+    l_run.status = Status::kNotFinished;
+    l_run.element = "error";
+    l_run.failure_type = "NOT_FINISHED";
+    l_run.message = "the simulation did not finish";
+    l_run.body = l_run.message;
+  } else if (json_text(l_last, "result") != "PASSED") {
+    l_run.status = Status::kFailed;
+    l_run.element = "failure";
+    auto l_reasons = l_last.find("reasons");
+    if (l_reasons != l_last.end() && l_reasons->is_array())
+      for (const nlohmann::json &l_reason : *l_reasons)
+        if (l_reason.is_string())
+          l_run.body += (l_run.body.empty() ? "" : ", ") + l_reason.get<std::string>();
+    auto l_sig = l_last.find("signature");
+    if (l_sig != l_last.end() && l_sig->is_object()) {
+      l_run.sig.hash = json_text(*l_sig, "hash");
+      l_run.sig.type = json_text(*l_sig, "type");
+      l_run.sig.unit = json_text(*l_sig, "unit");
+      l_run.sig.site = json_text(*l_sig, "site");
+      l_run.sig.text = json_text(*l_sig, "text");
+      l_run.sig.example = json_text(*l_sig, "example");
+      l_run.failure_type = junit_type(l_run.sig.type);
+      l_run.message = signature_line(l_run.sig);
+    } else {
+      l_run.sig.type = l_run.failure_type = "FAILED";
+      l_run.sig.text = l_run.message = l_run.body;
+    }
+  }
+  l_result.runs.push_back(std::move(l_run));
+  return l_result;
+}
+
+bool ends_with(const std::string &p_text, const char *p_end) {
+  size_t l_len = std::strlen(p_end);
+  return p_text.size() >= l_len && p_text.compare(p_text.size() - l_len, l_len, p_end) == 0;
+}
+
+FileResult read_file(const std::string &p_path) {
+  try {
+    return ends_with(p_path, ".xml") ? read_junit(p_path) : read_jsonl(p_path);
+  } catch (const std::exception &e) {
+    FileResult l_result;
+    l_result.error = e.what();
+    return l_result;
+  }
+}
+
+// The files named or found below the folders named, in path order.
+void collect(const std::string &p_arg, std::vector<std::string> &p_files,
+             std::vector<std::string> &p_missing) {
+  std::error_code l_ec;
+  if (fs::is_directory(p_arg, l_ec)) {
+    std::vector<std::string> l_found;
+    for (fs::recursive_directory_iterator l_it(p_arg, l_ec), l_end; !l_ec && l_it != l_end;
+         l_it.increment(l_ec)) {
+      std::string l_name = l_it->path().string();
+      if (l_it->is_regular_file(l_ec) && (ends_with(l_name, ".xml") || ends_with(l_name, ".jsonl")))
+        l_found.push_back(l_name);
+    }
+    if (l_ec) p_missing.push_back(p_arg + ": " + l_ec.message());
+    std::sort(l_found.begin(), l_found.end());
+    p_files.insert(p_files.end(), l_found.begin(), l_found.end());
+  } else if (fs::exists(p_arg, l_ec)) {
+    p_files.push_back(p_arg);
+  } else {
+    p_missing.push_back(p_arg + ": no such file or folder");
+  }
+}
+
+class Progress {
+ public:
+  explicit Progress(size_t p_total) : m_total(p_total), m_shown(isatty(STDERR_FILENO) == 1) {}
+  void step() {
+    if (!m_shown) return;
+    // Counted under the lock, so that the bar never goes back.
+    std::lock_guard<std::mutex> l_lock(m_mutex);
+    size_t l_done = ++m_done;
+    const size_t l_width = 40;
+    size_t l_filled = m_total ? l_done * l_width / m_total : l_width;
+    std::fprintf(stderr, "\r[%s%s] %zu/%zu", std::string(l_filled, '#').c_str(),
+                 std::string(l_width - l_filled, ' ').c_str(), l_done, m_total);
+    if (l_done == m_total) std::fputc('\n', stderr);
+  }
+
+ private:
+  size_t m_total;
+  bool m_shown;
+  size_t m_done = 0;
+  std::mutex m_mutex;
+};
+
+std::vector<FileResult> read_all(const std::vector<std::string> &p_files, unsigned p_jobs) {
+  std::vector<FileResult> l_results(p_files.size());
+  std::atomic<size_t> l_next{0};
+  Progress l_progress(p_files.size());
+  auto l_work = [&] {
+    for (size_t i; (i = l_next++) < p_files.size();) {
+      l_results[i] = read_file(p_files[i]);
+      l_progress.step();
+    }
+  };
+  std::vector<std::thread> l_threads;
+  unsigned l_count = std::max(1u, std::min<unsigned>(p_jobs, static_cast<unsigned>(p_files.size())));
+  for (unsigned i = 1; i < l_count; ++i) l_threads.emplace_back(l_work);
+  l_work();
+  for (std::thread &l_thread : l_threads) l_thread.join();
+  return l_results;
+}
+
+// The text without the control bytes that XML 1.0 does not allow (all but
+// tab, newline and carriage return), as the monitor's own JUnit files leave
+// them out.
+std::string xml_safe(const std::string &p_text) {
+  std::string l_out;
+  for (char c : p_text)
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') l_out += c;
+  return l_out;
+}
+
+std::string fixed3(double p_seconds) {
+  char l_text[64];
+  std::snprintf(l_text, sizeof l_text, "%.3f", p_seconds);
+  return l_text;
+}
+
+bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs) {
+  pugi::xml_document l_doc;
+  pugi::xml_node l_decl = l_doc.append_child(pugi::node_declaration);
+  l_decl.append_attribute("version") = "1.0";
+  l_decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node l_all = l_doc.append_child("testsuites");
+  std::map<std::string, std::vector<const Run *>> l_suites;
+  for (const Run *l_run : p_runs) l_suites[l_run->suite].push_back(l_run);
+  size_t l_tests = 0, l_failures = 0, l_errors = 0;
+  double l_time = 0.0;
+  std::vector<pugi::xml_node> l_nodes;
+  for (const auto &[l_name, l_runs] : l_suites) {
+    pugi::xml_node l_suite = l_all.append_child("testsuite");
+    size_t l_sf = 0, l_se = 0;
+    double l_st = 0.0;
+    for (const Run *l_run : l_runs) {
+      if (l_run->element == "failure") ++l_sf;
+      if (l_run->element == "error") ++l_se;
+      l_st += l_run->seconds;
+    }
+    l_suite.append_attribute("name") = xml_safe(l_name).c_str();
+    l_suite.append_attribute("tests") = static_cast<unsigned long long>(l_runs.size());
+    l_suite.append_attribute("failures") = static_cast<unsigned long long>(l_sf);
+    l_suite.append_attribute("errors") = static_cast<unsigned long long>(l_se);
+    l_suite.append_attribute("skipped") = 0;
+    l_suite.append_attribute("time") = fixed3(l_st).c_str();
+    for (const Run *l_run : l_runs) {
+      pugi::xml_node l_case = l_suite.append_child("testcase");
+      l_case.append_attribute("classname") = xml_safe(l_name).c_str();
+      l_case.append_attribute("name") = xml_safe(l_run->test).c_str();
+      l_case.append_attribute("time") = fixed3(l_run->seconds).c_str();
+      l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
+      if (!l_run->element.empty()) {
+        pugi::xml_node l_bad = l_case.append_child(l_run->element.c_str());
+        l_bad.append_attribute("type") = xml_safe(l_run->failure_type).c_str();
+        l_bad.append_attribute("message") = xml_safe(l_run->message).c_str();
+        l_bad.text() = xml_safe(l_run->body).c_str();
+      }
+    }
+    l_tests += l_runs.size();
+    l_failures += l_sf;
+    l_errors += l_se;
+    l_time += l_st;
+  }
+  l_all.prepend_attribute("time") = fixed3(l_time).c_str();
+  l_all.prepend_attribute("errors") = static_cast<unsigned long long>(l_errors);
+  l_all.prepend_attribute("failures") = static_cast<unsigned long long>(l_failures);
+  l_all.prepend_attribute("tests") = static_cast<unsigned long long>(l_tests);
+  // Written beside PATH and renamed over it, so that a reader never sees
+  // half a file.
+  std::string l_part = p_path + ".part";
+  {
+    std::ofstream l_out(l_part, std::ios::binary | std::ios::trunc);
+    if (!l_out) return false;
+    l_doc.save(l_out, "  ", pugi::format_default, pugi::encoding_utf8);
+    l_out.flush();
+    if (!l_out) {
+      std::remove(l_part.c_str());
+      return false;
+    }
+  }
+  if (std::rename(l_part.c_str(), p_path.c_str()) != 0) {
+    std::remove(l_part.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The first line of a text, for one line of the table.
+std::string first_line(const std::string &p_text) {
+  std::string l_line = xml_safe(p_text.substr(0, p_text.find('\n')));
+  l_line.erase(std::remove(l_line.begin(), l_line.end(), '\r'), l_line.end());
+  return l_line;
+}
+
+struct Group {
+  const Run *first;
+  size_t runs;
+};
+
+void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable) {
+  std::vector<Group> l_groups;
+  std::map<std::string, size_t> l_index;
+  size_t l_passed = 0, l_failed = 0, l_unfinished = 0;
+  for (const Run *l_run : p_runs) {
+    if (l_run->status == Status::kPassed) ++l_passed;
+    if (l_run->status == Status::kNotFinished) ++l_unfinished;
+    if (l_run->status != Status::kFailed) continue;
+    ++l_failed;
+    const Signature &s = l_run->sig;
+    std::string l_key = s.hash.empty() ? "\n" + s.type + "\n" + s.text : s.hash;
+    auto [l_it, l_new] = l_index.emplace(l_key, l_groups.size());
+    if (l_new) l_groups.push_back({l_run, 0});
+    ++l_groups[l_it->second].runs;
+  }
+  // Most runs first; among equals, the one seen first.
+  std::stable_sort(l_groups.begin(), l_groups.end(),
+                   [](const Group &a, const Group &b) { return a.runs > b.runs; });
+  if (!l_groups.empty()) {
+    std::printf("Failing signatures, by number of runs:\n");
+    std::printf("  %4s  %-8s  %-8s  %-10s  %-20s  %s\n", "RUNS", "HASH", "TYPE", "UNIT", "SITE",
+                "FIRST RUN");
+    for (const Group &g : l_groups) {
+      const Signature &s = g.first->sig;
+      std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.runs, s.hash.empty() ? "-" : s.hash.c_str(),
+                  s.type.c_str(), s.unit.empty() ? "-" : s.unit.c_str(),
+                  s.site.empty() ? "-" : s.site.c_str(), g.first->file.c_str());
+      std::printf("        example: %s\n", first_line(s.example.empty() ? s.text : s.example).c_str());
+    }
+  }
+  if (l_unfinished) {
+    std::printf("Did not finish:\n");
+    for (const Run *l_run : p_runs)
+      if (l_run->status == Status::kNotFinished)
+        std::printf("  %s  (%s %s)\n", l_run->file.c_str(), l_run->suite.c_str(),
+                    l_run->test.c_str());
+  }
+  std::printf("Runs: %zu, passed: %zu, failed: %zu, not finished: %zu, unreadable files: %zu\n",
+              p_runs.size(), l_passed, l_failed, l_unfinished, p_unreadable);
+}
+
+int usage(const char *p_line) {
+  std::fprintf(stderr, "kestrane-rollup: %s\nusage: kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH...\n",
+               p_line);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string l_merged;
+  unsigned l_jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::string> l_args;
+  for (int i = 1; i < argc; ++i) {
+    std::string l_arg = argv[i];
+    if (l_arg == "-o" || l_arg == "-j") {
+      if (i + 1 >= argc) return usage((l_arg + " needs a value").c_str());
+      std::string l_value = argv[++i];
+      if (l_arg == "-o") {
+        l_merged = l_value;
+      } else {
+        char *l_end = nullptr;
+        unsigned long l_n = std::strtoul(l_value.c_str(), &l_end, 10);
+        if (l_value.empty() || *l_end || l_n == 0 || l_n > 1024)
+          return usage(("-j takes a number of jobs from 1 to 1024, not \"" + l_value + "\"").c_str());
+        l_jobs = static_cast<unsigned>(l_n);
+      }
+    } else if (l_arg.size() > 1 && l_arg[0] == '-') {
+      return usage(("unknown option " + l_arg).c_str());
+    } else {
+      l_args.push_back(l_arg);
+    }
+  }
+  if (l_args.empty()) return usage("no PATH given");
+
+  std::vector<std::string> l_files, l_missing;
+  for (const std::string &l_arg : l_args) collect(l_arg, l_files, l_missing);
+  for (const std::string &l_line : l_missing) std::fprintf(stderr, "kestrane-rollup: cannot read %s\n", l_line.c_str());
+
+  std::vector<FileResult> l_results = read_all(l_files, l_jobs);
+  std::vector<const Run *> l_runs;
+  size_t l_unreadable = l_missing.size();
+  for (size_t i = 0; i < l_results.size(); ++i) {
+    if (!l_results[i].error.empty()) {
+      ++l_unreadable;
+      std::fprintf(stderr, "kestrane-rollup: cannot read %s: %s\n", l_files[i].c_str(),
+                   l_results[i].error.c_str());
+      continue;
+    }
+    for (const Run &l_run : l_results[i].runs) l_runs.push_back(&l_run);
+  }
+
+  if (!l_merged.empty() && !write_merged(l_merged, l_runs)) {
+    std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
+                 std::strerror(errno));
+    return 2;
+  }
+  print_triage(l_runs, l_unreadable);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "kestrane-rollup: cannot write the table: %s\n", std::strerror(errno));
+    return 2;
+  }
+  for (const Run *l_run : l_runs)
+    if (l_run->status != Status::kPassed) return 1;
+  return 0;
+}
