@@ -34,7 +34,7 @@ killed() {
   "${sim[@]}" "${common[@]}" +hang "$@" > /dev/null 2>&1 &
   local pid=$! tries=0
   until [ -s "$file" ] || [ $tries -ge 300 ]; do sleep 0.1; tries=$((tries + 1)); done
-  kill -KILL $pid
+  kill -KILL $pid 2> /dev/null || true
   wait $pid 2> /dev/null || true
   [ -s "$file" ] || { echo "$file was never written"; exit 1; }
 }
