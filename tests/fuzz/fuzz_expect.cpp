@@ -45,21 +45,6 @@ namespace {
   abort();
 }
 
-std::vector<std::string> split(const std::string &p_text, size_t p_max) {
-  std::vector<std::string> parts(1);
-  for (char c : p_text) {
-    if (c == ',' && parts.size() < p_max) parts.emplace_back();
-    else parts.back() += c;
-  }
-  return parts;
-}
-
-fuzz::Arg number(const std::string &p_text) {
-  fuzz::Arg a;
-  a.value = atoi(p_text.c_str());
-  return a;
-}
-
 // Warnings and errors sent, by unit. The unit "disp" is left out: the
 // library's own reports (of the checks, of bad +mon_expect items) are
 // messages of it that an expectation may take.
@@ -122,11 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char kind = f.empty() ? '\0' : f[0];
     std::string rest = f.empty() ? f : f.substr(1);
     if (kind == 'E') {
-      std::vector<std::string> p = split(rest, 4);
+      std::vector<std::string> p = fuzz::split_commas(rest, 4);
       std::vector<fuzz::Arg> args = {fuzz::str(p[0])};
-      if (p.size() > 1) args.push_back(control & 1 ? fuzz::str(p[1]) : number(p[1]));
+      if (p.size() > 1) args.push_back(control & 1 ? fuzz::str(p[1]) : fuzz::number(p[1]));
       if (p.size() > 2) {
-        fuzz::Arg count = number(p[2]);
+        fuzz::Arg count = fuzz::number(p[2]);
         if (control & 2) count.type = tf_readwritereal;
         args.push_back(count);
       }
@@ -135,11 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       dispmon_expect_checktf();
       do_dispmon_expect();
     } else if (kind == 'M' || kind == 'W' || kind == 'C') {
-      std::vector<std::string> p = split(rest, 3);
+      std::vector<std::string> p = fuzz::split_commas(rest, 3);
       while (p.size() < 3) p.emplace_back();
-      fuzz::Arg tag = number(p[1]);
+      fuzz::Arg tag = fuzz::number(p[1]);
       if (kind == 'C') {
-        fuzz::begin_call({fuzz::str(p[0]), tag, number(p[2])}, std::string("top.tb"));
+        fuzz::begin_call({fuzz::str(p[0]), tag, fuzz::number(p[2])}, std::string("top.tb"));
         do_ch_dispmon();
       } else {
         if (tag.value == kTagWarning || tag.value == kTagError) ++l_sent[p[0]];

@@ -233,6 +233,21 @@ Input split_input(const unsigned char *p_data, std::size_t p_size) {
   return l_in;
 }
 
+std::vector<std::string> split_commas(const std::string &p_text, std::size_t p_max) {
+  std::vector<std::string> parts(1);
+  for (char c : p_text) {
+    if (c == ',' && parts.size() < p_max) parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
+Arg number(const std::string &p_text) {
+  Arg a;
+  a.value = atoi(p_text.c_str());
+  return a;
+}
+
 std::vector<std::string> limit_plusargs(bool p_tight) {
   if (p_tight) return {"maxerror=1", "maxwarning=1"};
   return {"maxerror=1000", "maxwarning=1000"};

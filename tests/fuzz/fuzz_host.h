@@ -51,6 +51,11 @@ struct Input {
   std::vector<std::string> fields;
 };
 Input split_input(const unsigned char *p_data, std::size_t p_size);
+// p_text cut at its commas into p_max parts at the most (the last takes the
+// rest).
+std::vector<std::string> split_commas(const std::string &p_text, std::size_t p_max);
+// An integer argument with the value atoi reads from p_text.
+Arg number(const std::string &p_text);
 // The limit plusargs: limits of 1 when p_tight (so that bad items reach a
 // limit), else of 1000.
 std::vector<std::string> limit_plusargs(bool p_tight);

@@ -50,20 +50,11 @@ namespace {
   abort();
 }
 
-std::vector<std::string> split(const std::string &p_text, size_t p_max) {
-  std::vector<std::string> parts(1);
-  for (char c : p_text) {
-    if (c == ',' && parts.size() < p_max) parts.emplace_back();
-    else parts.back() += c;
-  }
-  while (parts.size() < p_max) parts.emplace_back();
-  return parts;
-}
-
-fuzz::Arg number(const std::string &p_text) {
-  fuzz::Arg a;
-  a.value = atoi(p_text.c_str());
-  return a;
+// The p_count comma-separated fields of p_text, empty where it has fewer.
+std::vector<std::string> fields_of(const std::string &p_text, size_t p_count) {
+  std::vector<std::string> l_fields = fuzz::split_commas(p_text, p_count);
+  l_fields.resize(p_count);
+  return l_fields;
 }
 
 // The glob by its definition, as a table over every prefix of the pattern
@@ -165,27 +156,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string instance = "top.u" + std::to_string(f.size() % 4);
     if (kind == 's' || kind == 'v' || kind == 'r') continue;
     if (kind == 'G') {
-      std::vector<std::string> p = split(rest, 2);
+      std::vector<std::string> p = fields_of(rest, 2);
       if (glob_match(p[0].c_str(), p[1].c_str()) != plain_match(p[0], p[1]))
         fail("the glob and the plain matcher disagree");
       continue;
     }
     if (kind == 'S') {
-      std::vector<std::string> p = split(rest, 4);
-      fuzz::begin_call({fuzz::str(p[0]), fuzz::str(p[1]), number(p[2]), number(p[3])}, instance);
+      std::vector<std::string> p = fields_of(rest, 4);
+      fuzz::begin_call({fuzz::str(p[0]), fuzz::str(p[1]), fuzz::number(p[2]), fuzz::number(p[3])}, instance);
       do_ch_dispmon_scope();
     } else if (kind == 'V') {
-      std::vector<std::string> p = split(rest, 4);
-      fuzz::begin_call({fuzz::str(p[0]), number(p[1]), fuzz::str(p[2]), fuzz::str(p[3])},
+      std::vector<std::string> p = fields_of(rest, 4);
+      fuzz::begin_call({fuzz::str(p[0]), fuzz::number(p[1]), fuzz::str(p[2]), fuzz::str(p[3])},
                        instance);
       do_dispmon_waive();
     } else if (kind == 'R') {
-      std::vector<std::string> p = split(rest, 3);
-      fuzz::begin_call({fuzz::str(p[0]), number(p[1]), number(p[2])}, instance);
+      std::vector<std::string> p = fields_of(rest, 3);
+      fuzz::begin_call({fuzz::str(p[0]), fuzz::number(p[1]), fuzz::number(p[2])}, instance);
       do_dispmon_require();
     } else {
-      std::vector<std::string> p = split(rest, 3);
-      fuzz::Arg tag = number(p[1]);
+      std::vector<std::string> p = fields_of(rest, 3);
+      fuzz::Arg tag = fuzz::number(p[1]);
       if (tag.value >= 0 && tag.value < kNumTags) ++l_sent[{p[0], tag.value}];
       fuzz::begin_call({fuzz::str(p[0]), tag, fuzz::str("%s"), fuzz::str(p[2])}, instance);
       do_dispmon_mon();
