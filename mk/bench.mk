@@ -6,7 +6,7 @@
 #   BENCH_RUNS    runs per simulator variant (11)
 #   BENCH_FILTER  Google Benchmark filter for the in-process group (all)
 BENCH_BUILD ?= build-bench
-BENCH_DEPS  := cmake make g++ iverilog verilator libbenchmark-dev valgrind
+BENCH_DEPS  := cmake make g++ iverilog verilator libbenchmark-dev valgrind jq time
 BENCH_OUT   := $(BENCH_BUILD)/bench/results
 
 .PHONY: bench bench-build

@@ -23,7 +23,12 @@ expect() {
 
 # The fixtures: a pass, two failures of one signature (a JUnit file and the
 # records of a run), another signature, a placeholder, records cut off
-# mid-record, an empty records file, and two unreadable files.
+# mid-record, an empty records file, and two unreadable files. Then three
+# runs that wrote both a JUnit file and records (pair-N.xml, pair-N.jsonl),
+# each counted once under its JUnit names: a failure of the first signature,
+# a run killed mid-way (placeholder, records cut off), and a run whose
+# records reached their summary while its JUnit file is still the
+# placeholder (the records' verdict stands).
 for jobs in 1 3 64; do
   expect 1 -o "$work/merged.xml" -j "$jobs" fixtures
   diff -u triage.out "$work/out" || bad "-j $jobs: the table differs"
@@ -34,6 +39,9 @@ sig_error='16a3bf75 ERROR cpu junit_tb.v:12 read back <N>, expected "<S>"'
   "cpu:cpu-seed-1:fixtures/nightly/pass-1.xml:passed" \
   "cpu:cpu-seed-2:fixtures/nightly/fail-2.xml:failure:ERRORS:$sig_error" \
   "cpu:cpu-seed-5:fixtures/nightly/hang-5.xml:error:NOT_FINISHED" \
+  "cpu:cpu-seed-8:fixtures/nightly/pair-8.xml:failure:ERRORS:$sig_error" \
+  "cpu:cpu-seed-9:fixtures/nightly/pair-9.xml:error:NOT_FINISHED" \
+  "cpu:cpu-seed-10:fixtures/nightly/pair-10.xml:passed" \
   "more:fail-3:fixtures/nightly/more/fail-3.jsonl:failure:ERRORS:$sig_error" \
   "nightly:bad-tag-4:fixtures/nightly/bad-tag-4.jsonl:failure:USAGE:8ad44b42 USAGE junit_tb.v:10 tag out of range" \
   "nightly:cut-6:fixtures/nightly/cut-6.jsonl:error:NOT_FINISHED" \
@@ -43,7 +51,7 @@ sig_error='16a3bf75 ERROR cpu junit_tb.v:12 read back <N>, expected "<S>"'
 
 # Its merged file read again gives the same runs (stderr aside).
 expect 1 "$work/merged.xml"
-grep -q '^Runs: 7, passed: 1, failed: 3, not finished: 3, unreadable files: 0$' "$work/out" ||
+grep -q '^Runs: 10, passed: 2, failed: 4, not finished: 4, unreadable files: 0$' "$work/out" ||
   bad "the merged file read back: $(tail -n 1 "$work/out")"
 
 # Only passing runs: 0; a run that did not finish alone: 1. Files are named
@@ -60,7 +68,7 @@ grep -q '^Runs: 2, passed: 1, failed: 0, not finished: 1, unreadable files: 0$' 
 if script -qec "'$rollup' -j 2 fixtures 2>&1 >'$work/tty.out'" /dev/null > "$work/tty" < /dev/null; then
   bad "on a terminal: exit status 0"
 fi
-grep -q '\] 9/9' "$work/tty" || bad "on a terminal: no progress bar: $(cat -v "$work/tty")"
+grep -q '\] 15/15' "$work/tty" || bad "on a terminal: no progress bar: $(cat -v "$work/tty")"
 diff -u triage.out "$work/tty.out" || bad "on a terminal: the table differs"
 
 # Usage errors: one line and the usage, status 2; a path that is not there

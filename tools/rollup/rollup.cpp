@@ -463,6 +463,57 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable) {
               p_runs.size(), l_passed, l_failed, l_unfinished, p_unreadable);
 }
 
+// The path of a result without its extension: the key that pairs the JUnit
+// file and the records of one run, as one setting such as
+// +mon_junit=results/{test}.xml +mon_jsonl=results/{test}.jsonl writes them.
+std::string run_key(const std::string &p_path) {
+  return p_path.substr(0, p_path.size() - (ends_with(p_path, ".xml") ? 4 : 6));
+}
+
+// One run read from both its files: the names, the time and the failure as
+// the JUnit file has them (the records name no suite or test), unless only
+// the records reached the end of the run; the example text of the records,
+// which hold the failing message as it was sent rather than as printed.
+void pair(Run &p_junit, Run &p_records) {
+  if (p_junit.status == Status::kNotFinished && p_records.status != Status::kNotFinished) {
+    p_junit.status = p_records.status;
+    p_junit.sig = p_records.sig;
+    p_junit.element = p_records.element;
+    p_junit.failure_type = p_records.failure_type;
+    p_junit.message = p_records.message;
+    p_junit.body = p_records.body;
+  } else if (p_junit.status == Status::kFailed && p_records.status == Status::kFailed &&
+             !p_junit.sig.hash.empty() && p_junit.sig.hash == p_records.sig.hash &&
+             !p_records.sig.example.empty()) {
+    p_junit.sig.example = p_records.sig.example;
+  }
+}
+
+// The runs of all files read, each once: a JUnit file of one run and the
+// records file of the same path with .jsonl for .xml are one run.
+std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
+                                   std::vector<FileResult> &p_results) {
+  std::map<std::string, size_t> l_records;
+  for (size_t i = 0; i < p_files.size(); ++i)
+    if (p_results[i].error.empty() && ends_with(p_files[i], ".jsonl"))
+      l_records.emplace(run_key(p_files[i]), i);
+  std::vector<bool> l_paired(p_files.size(), false);
+  for (size_t i = 0; i < p_files.size(); ++i) {
+    if (!p_results[i].error.empty() || p_results[i].runs.size() != 1 ||
+        !ends_with(p_files[i], ".xml"))
+      continue;
+    auto l_it = l_records.find(run_key(p_files[i]));
+    if (l_it == l_records.end()) continue;
+    pair(p_results[i].runs[0], p_results[l_it->second].runs[0]);
+    l_paired[l_it->second] = true;
+  }
+  std::vector<const Run *> l_runs;
+  for (size_t i = 0; i < p_files.size(); ++i)
+    if (!l_paired[i])
+      for (const Run &l_run : p_results[i].runs) l_runs.push_back(&l_run);
+  return l_runs;
+}
+
 int usage(const char *p_line) {
   std::fprintf(stderr, "kestrane-rollup: %s\nusage: kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH...\n",
                p_line);
@@ -502,17 +553,15 @@ int main(int argc, char **argv) {
   for (const std::string &l_line : l_missing) std::fprintf(stderr, "kestrane-rollup: cannot read %s\n", l_line.c_str());
 
   std::vector<FileResult> l_results = read_all(l_files, l_jobs);
-  std::vector<const Run *> l_runs;
   size_t l_unreadable = l_missing.size();
   for (size_t i = 0; i < l_results.size(); ++i) {
     if (!l_results[i].error.empty()) {
       ++l_unreadable;
       std::fprintf(stderr, "kestrane-rollup: cannot read %s: %s\n", l_files[i].c_str(),
                    l_results[i].error.c_str());
-      continue;
     }
-    for (const Run &l_run : l_results[i].runs) l_runs.push_back(&l_run);
   }
+  std::vector<const Run *> l_runs = pair_runs(l_files, l_results);
 
   if (!l_merged.empty() && !write_merged(l_merged, l_runs)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
