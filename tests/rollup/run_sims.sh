@@ -8,16 +8,9 @@
 #
 #   run_sims.sh MODE LIBRARY ROLLUP DIR
 set -euo pipefail
-mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") rollup=$(cd "$(dirname "$3")" && pwd)/$(basename "$3") dir=$(cd "$4" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/rollup-sims-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-cp "$dir/../sim/results/junit_tb.v" .
-iverilog -o sim.vvp junit_tb.v
-case $mode in
-  cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
-  vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
-esac
+# shellcheck source=sim_setup.sh
+. "$(dirname "$0")/sim_setup.sh"
+sim_setup ../sim/results/junit_tb.v "$@"
 mkdir results
 common=(+maxerror=5 +maxwarning=5 +mon_suite=e2e)
 junit=+mon_junit=results/{test}.xml
