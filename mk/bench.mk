@@ -5,8 +5,9 @@
 #   BENCH_N       loop count of the simulator group (scaled so that every variant runs 0.5 s)
 #   BENCH_RUNS    runs per simulator variant (11)
 #   BENCH_FILTER  Google Benchmark filter for the in-process group (all)
+#   BENCH_ROLLUP_RUNS  timed runs of kestrane-rollup and of jq (5)
 BENCH_BUILD ?= build-bench
-BENCH_DEPS  := cmake make g++ iverilog verilator libbenchmark-dev valgrind jq time
+BENCH_DEPS  := cmake make g++ iverilog verilator libbenchmark-dev valgrind nlohmann-json3-dev libpugixml-dev python3 jq time
 BENCH_OUT   := $(BENCH_BUILD)/bench/results
 
 .PHONY: bench bench-build
@@ -32,7 +33,9 @@ bench: bench-build
 	@echo "simulator group (Icarus Verilog)..." >&2
 	@bench/run_icarus.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/bench/libbench_floor.so \
 	  $(BENCH_OUT)/simulator.rows
+	@echo "roll-up group (kestrane-rollup against jq)..." >&2
+	@bench/rollup.sh $(BENCH_BUILD)/kestrane-rollup $(BENCH_OUT)/rollup.rows
 	@echo
 	@bench/table.sh $(BENCH_OUT)/simulator.rows $(BENCH_OUT)/micro.rows $(BENCH_OUT)/callgrind.rows \
-	  $(BENCH_OUT)/vvp_callgrind.rows $(BENCH_OUT)/dpi_callgrind.rows \
+	  $(BENCH_OUT)/vvp_callgrind.rows $(BENCH_OUT)/dpi_callgrind.rows $(BENCH_OUT)/rollup.rows \
 	  | tee $(BENCH_OUT)/table.txt

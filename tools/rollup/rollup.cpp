@@ -184,6 +184,12 @@ std::string junit_type(const std::string &p_signature_type) {
   return "FAILED";
 }
 
+// A line that holds one JSON object.
+bool is_record(const std::string &p_line) {
+  size_t l_start = p_line.find_first_not_of(" \t\r");
+  return l_start != std::string::npos && p_line[l_start] == '{' && nlohmann::json::accept(p_line);
+}
+
 FileResult read_jsonl(const std::string &p_path) {
   FileResult l_result;
   std::ifstream l_in(p_path, std::ios::binary);
@@ -191,25 +197,27 @@ FileResult read_jsonl(const std::string &p_path) {
     l_result.error = std::strerror(errno);
     return l_result;
   }
-  nlohmann::json l_last;
-  std::string l_line;
+  // Only the last whole record is parsed into a document; the records
+  // before it are only checked, which builds nothing.
+  std::string l_line, l_last_line;
   size_t l_number = 0;
   while (std::getline(l_in, l_line)) {
     ++l_number;
     bool l_whole = !l_in.eof();
     if (l_line.empty()) continue;
-    nlohmann::json l_record = nlohmann::json::parse(l_line, nullptr, false);
-    if (l_record.is_discarded() || !l_record.is_object()) {
+    if (!is_record(l_line)) {
       if (!l_whole) break;  // cut off: the run stopped while writing it
       l_result.error = "line " + std::to_string(l_number) + " is not a JSON record";
       return l_result;
     }
-    l_last = std::move(l_record);
+    l_last_line.swap(l_line);
   }
   if (l_in.bad()) {
     l_result.error = std::strerror(errno);
     return l_result;
   }
+  nlohmann::json l_last;
+  if (!l_last_line.empty()) l_last = nlohmann::json::parse(l_last_line, nullptr, false);
   Run l_run;
   l_run.file = p_path;
   fs::path l_path(p_path);
