@@ -7,6 +7,8 @@
 # folder: its table must equal regress-RUNS.out, its merged file must hold
 # each run once as regress-RUNS.runs lists them, and the exit statuses of
 # the jobs must be those of the mix (0 passed, 1 failed, 137 killed).
+# MODE dpi runs the Verilator model LIBRARY of regress_tb.sv, whose tables
+# are regress-dpi-RUNS.*.
 #
 #   run_regress.sh MODE LIBRARY ROLLUP DIR RUNS
 set -euo pipefail
@@ -16,7 +18,7 @@ command -v parallel > /dev/null || { echo "GNU parallel is not installed (make t
 . "$(dirname "$0")/sim_setup.sh"
 sim_setup regress_tb.v "$1" "$2" "$3" "$4"
 mkdir results
-export KESTRANE_MONITOR_OPTIONS='+mon_summary +mon_exit_status +mon_junit=results/{test}.xml +mon_jsonl=results/{test}.jsonl'
+export KESTRANE_MONITOR_OPTIONS='+mon_suite=regress +mon_summary +mon_exit_status +mon_junit=results/{test}.xml +mon_jsonl=results/{test}.jsonl'
 # The jobs fail as their runs do; their statuses are checked from the log.
 seq 1 "$runs" | parallel -j "$(nproc)" -q --joblog jobs.log "$dir/regress_job.sh" {} "${sim[@]}" || true
 
@@ -39,7 +41,9 @@ status=0
 "$rollup" -o merged.xml results > table.out 2> table.err || status=$?
 [ "$status" = 1 ] || bad "kestrane-rollup: exit status $status, expected 1"
 [ ! -s table.err ] || { bad "kestrane-rollup: stderr:"; cat table.err; }
-diff -u "$dir/regress-$runs.out" table.out || bad "the table differs"
-mapfile -t want < "$dir/regress-$runs.runs"
+expected=$dir/regress-$runs
+[ "$mode" = dpi ] && expected=$dir/regress-dpi-$runs
+diff -u "$expected.out" table.out || bad "the table differs"
+mapfile -t want < "$expected.runs"
 /usr/bin/python3 "$dir/check_merged.py" merged.xml "${want[@]}" || failed=1
 exit $failed

@@ -1,7 +1,9 @@
 # Sourced by the scripts of real runs: the arguments MODE LIBRARY ROLLUP DIR
 # made absolute, a fresh work folder (removed at exit) as the current one,
 # the testbench TESTBENCH (relative to DIR) built there as sim.vvp, and the
-# simulator's command through the loader MODE (cadpli or vpi) in sim.
+# simulator's command through the loader MODE (cadpli or vpi) in sim. With
+# MODE dpi, LIBRARY is a Verilator model built with the DPI-C library, and
+# the command.
 #
 #   sim_setup TESTBENCH MODE LIBRARY ROLLUP DIR
 sim_setup() {
@@ -11,6 +13,10 @@ sim_setup() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/rollup-sims-XXXXXX")
   trap 'rm -rf "$work"' EXIT
   cd "$work"
+  if [ "$mode" = dpi ]; then
+    sim=("$lib")
+    return
+  fi
   cp "$dir/$testbench" .
   iverilog -o sim.vvp "$(basename "$testbench")"
   case $mode in
