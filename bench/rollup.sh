@@ -12,7 +12,7 @@
 # BENCH_ROLLUP_RUNS sets the number of timed runs of each (5, at least 3).
 set -euo pipefail
 rollup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-rows=$2
+rows=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 runs=${BENCH_ROLLUP_RUNS:-5}
 if [ "$runs" -lt 3 ]; then
