@@ -172,9 +172,6 @@ std::string json_text(const nlohmann::json &p_object, const char *p_key) {
   return l_it != p_object.end() && l_it->is_string() ? l_it->get<std::string>() : std::string();
 }
 
-// A run's records: the last whole record decides. A file cut off mid-record
-// is read up to its last whole one; without a SUMMARY record (an empty file
-// too: the run ended before its first record) the run did not finish. Only the last record is kept, so memory does not grow with the file.
 // The JUnit failure type of a run by the type of its signature, as
 // +mon_junit names it.
 std::string junit_type(const std::string &p_signature_type) {
@@ -190,6 +187,10 @@ bool is_record(const std::string &p_line) {
   return l_start != std::string::npos && p_line[l_start] == '{' && nlohmann::json::accept(p_line);
 }
 
+// A run's records: the last whole record decides. A file cut off mid-record
+// is read up to its last whole one; without a SUMMARY record (an empty file
+// too: the run ended before its first record) the run did not finish. Only
+// the last record is kept, so memory does not grow with the file.
 FileResult read_jsonl(const std::string &p_path) {
   FileResult l_result;
   std::ifstream l_in(p_path, std::ios::binary);
