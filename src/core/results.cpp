@@ -101,9 +101,11 @@ void signature_text(const RunSignature &s, char *p_out, size_t p_size) {
 void write_result_at_end_of_run() {
   Verdict l_verdict = run_verdict();
   const RunSignature *l_signature = report_signature(l_verdict);
-  // A run that the monitor ended for a fault, or that a signal ended, is an
-  // error; any other failed run a failure.
-  bool l_error = monitor_finish_status() == kFinishByFault;
+  // A run that the monitor ended for a fault, that a signal ended, or that
+  // the simulator ended itself ($stop, $fatal: the run did not reach its
+  // end) is an error; any other failed run a failure.
+  const char *l_simulator_end = host_simulator_end();
+  bool l_error = monitor_finish_status() == kFinishByFault || l_simulator_end;
   for (int r = 0; r < l_verdict.nreasons; ++r) {
     if (strncmp(l_verdict.reasons[r], "interrupted by ", 15) == 0) l_error = true;
   }
@@ -169,8 +171,10 @@ void write_result_at_end_of_run() {
   l_run.nproperties = l_nshown;
   l_run.failed = l_verdict.failed;
   l_run.is_error = l_error;
-  l_run.failure_type = l_error ? (monitor_finish_status() == kFinishByFault ? "FAULT" : "INTERRUPTED")
-                               : failure_type(l_signature);
+  l_run.failure_type = !l_error ? failure_type(l_signature)
+                       : monitor_finish_status() == kFinishByFault ? "FAULT"
+                       : l_simulator_end ? (strcmp(l_simulator_end, "$fatal") == 0 ? "FATAL" : "STOP")
+                       : "INTERRUPTED";
   l_run.message = l_message;
   l_run.lines = l_lines;
   l_run.nlines = l_nlines;
