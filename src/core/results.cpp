@@ -105,7 +105,7 @@ void write_result_at_end_of_run() {
   // the simulator ended itself ($stop, $fatal: the run did not reach its
   // end) is an error; any other failed run a failure.
   const char *l_simulator_end = host_simulator_end();
-  bool l_error = monitor_finish_status() == kFinishByFault || l_simulator_end;
+  bool l_error = monitor_finish_status() == kFinishByFault || l_simulator_end != nullptr;
   for (int r = 0; r < l_verdict.nreasons; ++r) {
     if (strncmp(l_verdict.reasons[r], "interrupted by ", 15) == 0) l_error = true;
   }
@@ -124,11 +124,14 @@ void write_result_at_end_of_run() {
   for (size_t i = 0; i < l_nfailing; ++i) l_lines[l_nlines++] = l_failing[i];
 
   char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24], l_waived[24];
+  char l_simulator_errors[16];
   precision_text(host_time_precision(), l_precision, sizeof l_precision);
   snprintf(l_time, sizeof l_time, "%" PRIu64, host_time_ticks());
   snprintf(l_errors, sizeof l_errors, "%d", ms.global_errors);
   snprintf(l_warnings, sizeof l_warnings, "%d", ms.global_warnings);
   snprintf(l_usage, sizeof l_usage, "%" PRIu64, usage_errors());
+  int l_simulator_count = host_simulator_errors();
+  snprintf(l_simulator_errors, sizeof l_simulator_errors, "%d", l_simulator_count);
   // The messages that waivers took, known failures that did not count.
   uint64_t l_taken = 0;
   for (size_t i = 0; i < waiver_count(); ++i) l_taken += waiver_at(i)->taken;
@@ -151,10 +154,12 @@ void write_result_at_end_of_run() {
       {"errors", l_errors},
       {"warnings", l_warnings},
       {"usage_errors", l_usage},
+      {"simulator_errors", l_simulator_count > 0 ? l_simulator_errors : nullptr},
       {"waived", waiver_count() ? l_waived : nullptr},
       {"command_line", l_command},
   };
-  // The seed's row only when a seed is known.
+  // The seed's row only when a seed is known, the simulator's errors and
+  // the waived messages only when there are any.
   JunitProperty l_shown[sizeof l_properties / sizeof l_properties[0]];
   size_t l_nshown = 0;
   for (const JunitProperty &p : l_properties) {

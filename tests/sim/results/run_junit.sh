@@ -123,7 +123,7 @@ if [ "$mode" = dpi ]; then
   run +mon_junit=stop.xml +stop
   expect stop.xml error type=STOP 'message=[0-9a-f]{8} RESULT ended by \$stop' \
     'body=MONITOR RESULT: FAILED \(ended by \$stop, 1 simulator error\)' \
-    property.result=FAILED
+    property.result=FAILED property.simulator_errors=1
 fi
 run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
 if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
