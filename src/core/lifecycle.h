@@ -44,8 +44,8 @@ int monitor_finish_status();
 void end_run_on_fault();
 // Has p_fn run by end_run_on_fault, after the line that says why and before
 // the simulation is ended, or else first in the end-of-run routine when the
-// simulator ends the run itself ($stop, $fatal), before the report (one
-// function, run once; a later one replaces it).
+// simulator ends the run itself (at $stop, or for a fatal error of its own),
+// before the report (one function, run once; a later one replaces it).
 void on_fault_end(void (*p_fn)());
 
 #endif

@@ -102,8 +102,9 @@ void write_result_at_end_of_run() {
   Verdict l_verdict = run_verdict();
   const RunSignature *l_signature = report_signature(l_verdict);
   // A run that the monitor ended for a fault, that a signal ended, or that
-  // the simulator ended itself ($stop, $fatal: the run did not reach its
-  // end) is an error; any other failed run a failure.
+  // the simulator ended itself (at $stop, or for a fatal error of its own:
+  // the run did not reach its end) is an error; any other failed run a
+  // failure.
   const char *l_simulator_end = host_simulator_end();
   bool l_error = monitor_finish_status() == kFinishByFault || l_simulator_end != nullptr;
   for (int r = 0; r < l_verdict.nreasons; ++r) {
@@ -178,7 +179,7 @@ void write_result_at_end_of_run() {
   l_run.is_error = l_error;
   l_run.failure_type = !l_error ? failure_type(l_signature)
                        : monitor_finish_status() == kFinishByFault ? "FAULT"
-                       : l_simulator_end ? (strcmp(l_simulator_end, "$fatal") == 0 ? "FATAL" : "STOP")
+                       : l_simulator_end ? (strcmp(l_simulator_end, "$stop") == 0 ? "STOP" : "FATAL")
                        : "INTERRUPTED";
   l_run.message = l_message;
   l_run.lines = l_lines;

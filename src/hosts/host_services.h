@@ -53,9 +53,11 @@ bool host_at_end_of_simulation(void (*p_fn)());
 int host_simulator_errors();
 
 // How the simulator itself ends the run when it ends it without a normal end
-// of the simulation (Verilator's $stop and $fatal, which abort the process),
-// while the end-of-run work runs in the simulator's last callback: "$stop"
-// or "$fatal"; NULL otherwise.
+// of the simulation (a Verilator model aborts the process), while the
+// end-of-run work runs in the simulator's last callback: "$stop" (also for
+// $fatal and an $error at the error limit, which Verilator ends the same
+// way) or "the simulator" (a fatal error of its own, such as a design that
+// does not converge); NULL otherwise.
 const char *host_simulator_end();
 
 // Runs p_fn once at the end of the current time step, after every event of

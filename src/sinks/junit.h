@@ -32,7 +32,8 @@ struct JunitRun {
   bool failed;
   bool is_error;
   const char *failure_type;  // ERRORS, LIMIT, EXPECTED, USAGE; or the error's type
-                             // (FAULT, INTERRUPTED, STOP, FATAL)
+                             // (FAULT, INTERRUPTED, STOP, FATAL: a fatal
+                             // error of the simulator's own)
   const char *message;       // the failure's message: its signature, or the result
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;

@@ -296,9 +296,9 @@ TEST(Report, TheSimulatorsOwnErrorsAndEndFailTheResult) {
   fake_services::set_simulator_errors(2);
   EXPECT_EQ(reasons(), std::vector<std::string>{"2 simulator errors"});
   output_of([] { cDispmon("u", 49, "an error"); });
-  fake_services::set_simulator_end("$fatal");
+  fake_services::set_simulator_end("the simulator");
   EXPECT_EQ(reasons(),
-            (std::vector<std::string>{"1 error", "ended by $fatal", "2 simulator errors"}));
+            (std::vector<std::string>{"1 error", "ended by the simulator", "2 simulator errors"}));
   fake_services::set_simulator_errors(0);
   fake_services::set_simulator_end(nullptr);
   EXPECT_EQ(reasons(), std::vector<std::string>{"1 error"});

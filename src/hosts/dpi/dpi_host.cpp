@@ -18,8 +18,8 @@
 //
 // A Verilator model ends the process itself, with abort(), after a $stop, a
 // $fatal or an $error at its error limit (Verilator 5.006 takes one path for
-// all three, the one its own "Verilog $stop" line names): the exit handlers
-// never run then. Its last exit callback runs the work of the end of the
+// all three, the one its own "Verilog $stop" line names), and after a fatal
+// error of its own: the exit handlers never run then. Its last exit callback runs the work of the end of the
 // simulation instead, while the model is still there. The errors that the
 // model's context counts are read while the model runs (at every end and at
 // its final blocks, kestrane_monitor_final), since its context is freed
@@ -50,7 +50,7 @@ bool g_status_set_last = false;  // exit_with_status is registered
 bool g_model_exit_armed = false;  // on_model_exit is registered with the model
 bool g_end_done = false;          // the work of the end of the simulation has run
 int g_model_errors = 0;           // the model's error count as read last
-const char *g_model_end = nullptr;  // "$stop" once the model ends the run itself
+const char *g_model_end = nullptr;  // how the model ends the run itself, once it does
 void (*g_at_exit[kMaxAtExit])() = {};
 int g_at_exit_count = 0;
 
@@ -102,7 +102,10 @@ void at_process_exit() {
 void on_model_exit(void *) {
   read_model_errors();
   if (!vlt_got_error()) return;
-  g_model_end = "$stop";
+  // A $stop, a $fatal or an $error ends the run this way only at the error
+  // limit, since each counts one error first; below it, only a fatal error
+  // of the model's own does.
+  g_model_end = vlt_at_error_limit() ? "$stop" : "the simulator";
   run_end_of_simulation();
   fflush(stdout);
 }

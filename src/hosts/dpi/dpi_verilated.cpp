@@ -50,6 +50,11 @@ bool vlt_got_error() {
   return l_context && l_context->gotError();
 }
 
+bool vlt_at_error_limit() {
+  const VerilatedContext *l_context = context();
+  return l_context && l_context->errorCount() >= l_context->errorLimit();
+}
+
 bool vlt_at_model_exit(void (*p_fn)(void *)) {
   if (&kestrane_vlt_add_exit_cb == nullptr) return false;
   kestrane_vlt_add_exit_cb(p_fn, nullptr);

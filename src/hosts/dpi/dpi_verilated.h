@@ -19,8 +19,12 @@
 // frees the context when it returns, before the process's exit work.
 int vlt_error_count();
 // Whether the model is ending the run with an error ($stop, $fatal, an
-// $error at the error limit); false when the context cannot be read.
+// $error at the error limit, or a fatal error of its own); false when the
+// context cannot be read.
 bool vlt_got_error();
+// Whether the model's error count has reached its error limit
+// (+verilator+error+limit+N); false when the context cannot be read.
+bool vlt_at_error_limit();
 // Has p_fn run by the model just before it ends the process after a $stop,
 // a $fatal or an error at the limit, and at a second $finish. False when the
 // model offers no such callbacks.

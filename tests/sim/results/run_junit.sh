@@ -77,6 +77,8 @@ expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag o
 term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
 [ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
 for signal in KILL TERM; do
+  # Emptied first: the wait below must not see the line of the run before.
+  : > out.txt
   # shellcheck disable=SC2086
   ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
   pid=$!
