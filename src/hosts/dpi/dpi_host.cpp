@@ -19,12 +19,12 @@
 // A Verilator model ends the process itself, with abort(), after a $stop, a
 // $fatal or an $error at its error limit (Verilator 5.006 takes one path for
 // all three, the one its own "Verilog $stop" line names), and after a fatal
-// error of its own: the exit handlers never run then. Its last exit callback runs the work of the end of the
-// simulation instead, while the model is still there. The errors that the
-// model's context counts are read while the model runs (at every end and at
-// its final blocks, kestrane_monitor_final), since its context is freed
-// before the process exits. The only exported name here is that of the
-// final blocks.
+// error of its own: the exit handlers never run then. Its last exit callback
+// runs the work of the end of the simulation instead, while the model is
+// still there. The errors that the model's context counts are read while the
+// model runs, at its final blocks (kestrane_monitor_final) and in that
+// callback, since a --binary model frees its context before the process
+// exits. The only exported name here is that of the final blocks.
 #include <cxxabi.h>
 #include <unistd.h>
 
@@ -70,7 +70,7 @@ __attribute__((constructor)) void register_exit_status() {
   g_status_set_last = abi::__cxa_atexit(exit_with_status, nullptr, nullptr) == 0;
 }
 
-// Reads the model's error count while its context is there.
+// Reads the model's error count; called only while the model runs.
 void read_model_errors() {
   if (g_vpi_gone) return;
   int l_count = vlt_error_count();
@@ -159,10 +159,10 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 
 bool host_at_end_of_time_step(void (*)()) { return false; }
 
-int host_simulator_errors() {
-  read_model_errors();
-  return g_model_errors;
-}
+// Read at the final blocks and at the model's last callback only: a call
+// from the exit work of the testbench's own C++ code would find the context
+// freed.
+int host_simulator_errors() { return g_model_errors; }
 
 const char *host_simulator_end() { return g_model_end; }
 

@@ -21,8 +21,8 @@ extern void kestrane_vlt_add_exit_cb(void (*)(void *), void *) __asm__("_ZN9Veri
 
 namespace {
 
-// The context's mark, which Verilator keeps as its last member and changes
-// when the context is freed.
+// The context's mark, which Verilator keeps as its last member: a context
+// laid out otherwise than the installed verilated.h says has no mark there.
 struct ContextMark : VerilatedContext {
   static constexpr auto kMember = &ContextMark::m_magic;
   static constexpr uint64_t kValue = ContextMark::MAGIC;
