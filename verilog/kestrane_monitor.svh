@@ -67,4 +67,9 @@ import "DPI-C" context kestrane_dispmon_wanted =
   function bit dispmon_wanted(string unit, int tag);
 import "DPI-C" context kestrane_dispmon_recorder =
   function void dispmon_recorder(string unit);
+// Reads Verilator's own error count ($error, failed assertions) while the
+// model is still there; the verdict counts it at the end of the run.
+import "DPI-C" kestrane_monitor_final =
+  function void kestrane_monitor_final_();
+final kestrane_monitor_final_();
 `endif

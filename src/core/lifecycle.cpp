@@ -25,6 +25,14 @@ bool g_registered = false;
 int g_monitor_finish_status = 0;
 void (*g_on_fault_end)() = nullptr;
 
+void run_fault_end() {
+  if (!g_on_fault_end) return;
+  void (*l_fn)() = g_on_fault_end;
+  g_on_fault_end = nullptr;  // a fault inside it ends the run without it
+  l_fn();
+  fflush(stdout);
+}
+
 }  // namespace
 
 bool need_end_of_run() {
@@ -41,6 +49,7 @@ bool at_end_of_run(EndPhase p_phase, void (*p_fn)()) {
 }
 
 void monitor_end_of_run() {
+  if (host_simulator_end()) run_fault_end();
   for (int p = 0; p < kNumEndPhases; ++p) {
     if (p == kEndFlush) fflush(stdout);
     for (int i = 0; i < g_phases[p].count; ++i) g_phases[p].fns[i]();
@@ -56,12 +65,7 @@ void on_fault_end(void (*p_fn)()) { g_on_fault_end = p_fn; }
 void end_run_on_fault() {
   // The reason is out even if the process dies right after.
   fflush(stdout);
-  if (g_on_fault_end) {
-    void (*l_fn)() = g_on_fault_end;
-    g_on_fault_end = nullptr;  // a fault inside it ends the run without it
-    l_fn();
-    fflush(stdout);
-  }
+  run_fault_end();
   if (g_monitor_finish_status == 0) {
     g_monitor_finish_status = kFinishByFault;
     host_set_exit_status(1);

@@ -43,7 +43,9 @@ int monitor_finish_status();
 // ended it. The message that says why was written before.
 void end_run_on_fault();
 // Has p_fn run by end_run_on_fault, after the line that says why and before
-// the simulation is ended (one function; a later one replaces it).
+// the simulation is ended, or else first in the end-of-run routine when the
+// simulator ends the run itself (at $stop, or for a fatal error of its own),
+// before the report (one function, run once; a later one replaces it).
 void on_fault_end(void (*p_fn)());
 
 #endif

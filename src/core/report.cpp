@@ -263,6 +263,14 @@ Verdict run_verdict() {
   if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " %s muted", l_muted, plural(l_muted, "error", "errors"));
   uint64_t l_usage = usage_errors();
   if (l_usage > 0) add_reason(l_verdict, "%" PRIu64 " %s", l_usage, plural(l_usage, "usage error", "usage errors"));
+  // The simulator's own end comes first of its reasons: it names the run's
+  // signature when nothing of the monitor failed.
+  if (const char *l_end = host_simulator_end()) add_reason(l_verdict, "ended by %s", l_end);
+  int l_simulator = host_simulator_errors();
+  if (l_simulator > 0) {
+    add_reason(l_verdict, "%d %s", l_simulator,
+               plural(static_cast<uint64_t>(l_simulator), "simulator error", "simulator errors"));
+  }
   if (ms.finish_pending) add_reason(l_verdict, "finish pending");
   if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
   if (const char *l_signal = signal_received()) add_reason(l_verdict, "interrupted by %s", l_signal);

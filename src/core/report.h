@@ -30,7 +30,9 @@ bool report_usage_apart();
 // state. A run fails when an error was shown, when an error was dropped
 // because its tag was off, when a finish is pending, when the monitor ended
 // the run, when expected messages are missing, when a required count was
-// not reached, or when a usage error was counted; warnings alone do not fail
+// not reached, when a usage error was counted, when the simulator counted
+// errors of its own or ended the run itself ($stop, $fatal) where the host
+// tells so, or when a signal ended it; warnings alone do not fail
 // it unless +mon_fail_on_warning asked so. Waived messages are not counted,
 // so they fail nothing.
 Verdict run_verdict();

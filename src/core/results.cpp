@@ -101,9 +101,12 @@ void signature_text(const RunSignature &s, char *p_out, size_t p_size) {
 void write_result_at_end_of_run() {
   Verdict l_verdict = run_verdict();
   const RunSignature *l_signature = report_signature(l_verdict);
-  // A run that the monitor ended for a fault, or that a signal ended, is an
-  // error; any other failed run a failure.
-  bool l_error = monitor_finish_status() == kFinishByFault;
+  // A run that the monitor ended for a fault, that a signal ended, or that
+  // the simulator ended itself (at $stop, or for a fatal error of its own:
+  // the run did not reach its end) is an error; any other failed run a
+  // failure.
+  const char *l_simulator_end = host_simulator_end();
+  bool l_error = monitor_finish_status() == kFinishByFault || l_simulator_end != nullptr;
   for (int r = 0; r < l_verdict.nreasons; ++r) {
     if (strncmp(l_verdict.reasons[r], "interrupted by ", 15) == 0) l_error = true;
   }
@@ -122,11 +125,14 @@ void write_result_at_end_of_run() {
   for (size_t i = 0; i < l_nfailing; ++i) l_lines[l_nlines++] = l_failing[i];
 
   char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24], l_waived[24];
+  char l_simulator_errors[16];
   precision_text(host_time_precision(), l_precision, sizeof l_precision);
   snprintf(l_time, sizeof l_time, "%" PRIu64, host_time_ticks());
   snprintf(l_errors, sizeof l_errors, "%d", ms.global_errors);
   snprintf(l_warnings, sizeof l_warnings, "%d", ms.global_warnings);
   snprintf(l_usage, sizeof l_usage, "%" PRIu64, usage_errors());
+  int l_simulator_count = host_simulator_errors();
+  snprintf(l_simulator_errors, sizeof l_simulator_errors, "%d", l_simulator_count);
   // The messages that waivers took, known failures that did not count.
   uint64_t l_taken = 0;
   for (size_t i = 0; i < waiver_count(); ++i) l_taken += waiver_at(i)->taken;
@@ -149,10 +155,12 @@ void write_result_at_end_of_run() {
       {"errors", l_errors},
       {"warnings", l_warnings},
       {"usage_errors", l_usage},
+      {"simulator_errors", l_simulator_count > 0 ? l_simulator_errors : nullptr},
       {"waived", waiver_count() ? l_waived : nullptr},
       {"command_line", l_command},
   };
-  // The seed's row only when a seed is known.
+  // The seed's row only when a seed is known, the simulator's errors and
+  // the waived messages only when there are any.
   JunitProperty l_shown[sizeof l_properties / sizeof l_properties[0]];
   size_t l_nshown = 0;
   for (const JunitProperty &p : l_properties) {
@@ -169,8 +177,10 @@ void write_result_at_end_of_run() {
   l_run.nproperties = l_nshown;
   l_run.failed = l_verdict.failed;
   l_run.is_error = l_error;
-  l_run.failure_type = l_error ? (monitor_finish_status() == kFinishByFault ? "FAULT" : "INTERRUPTED")
-                               : failure_type(l_signature);
+  l_run.failure_type = !l_error ? failure_type(l_signature)
+                       : monitor_finish_status() == kFinishByFault ? "FAULT"
+                       : l_simulator_end ? (strcmp(l_simulator_end, "$stop") == 0 ? "STOP" : "FATAL")
+                       : "INTERRUPTED";
   l_run.message = l_message;
   l_run.lines = l_lines;
   l_run.nlines = l_nlines;

@@ -47,6 +47,19 @@ bool host_set_exit_status(int p_status);
 // simulator cannot call back.
 bool host_at_end_of_simulation(void (*p_fn)());
 
+// The errors the simulator counted itself ($error, failed assertions), as
+// far as the monitor can see them: 0 when the simulator counts none or does
+// not tell.
+int host_simulator_errors();
+
+// How the simulator itself ends the run when it ends it without a normal end
+// of the simulation (a Verilator model aborts the process), while the
+// end-of-run work runs in the simulator's last callback: "$stop" (also for
+// $fatal and an $error at the error limit, which Verilator ends the same
+// way) or "the simulator" (a fatal error of its own, such as a design that
+// does not converge); NULL otherwise.
+const char *host_simulator_end();
+
 // Runs p_fn once at the end of the current time step, after every event of
 // it. False when the simulator cannot call back.
 bool host_at_end_of_time_step(void (*p_fn)());

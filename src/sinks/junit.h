@@ -27,10 +27,13 @@ struct JunitRun {
   const JunitProperty *properties;
   size_t nproperties;
   // The outcome: passed, a <failure> of failure_type, or an <error> (a run
-  // the monitor ended for a fault, or that a signal ended).
+  // the monitor ended for a fault, that a signal ended, or that the
+  // simulator ended itself).
   bool failed;
   bool is_error;
   const char *failure_type;  // ERRORS, LIMIT, EXPECTED, USAGE; or the error's type
+                             // (FAULT, INTERRUPTED, STOP, FATAL: a fatal
+                             // error of the simulator's own)
   const char *message;       // the failure's message: its signature, or the result
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;

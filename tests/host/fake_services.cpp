@@ -26,6 +26,8 @@ struct State {
   std::vector<void (*)()> at_step;
   std::vector<void (*)()> at_end;
   std::vector<int> arg_kinds;
+  int simulator_errors = 0;
+  const char *simulator_end = nullptr;
 };
 
 State &state() {
@@ -64,6 +66,10 @@ int location_reads() { return state().location_reads; }
 void set_arg_kinds(std::vector<int> kinds) { state().arg_kinds = std::move(kinds); }
 void end_time_step() { run_all(state().at_step); }
 void end_simulation() { run_all(state().at_end); }
+void set_simulator_errors(int count) { state().simulator_errors = count; }
+
+void set_simulator_end(const char *how) { state().simulator_end = how; }
+
 void reset() { state() = State(); }
 
 }  // namespace fake_services
@@ -123,6 +129,10 @@ bool host_at_end_of_time_step(void (*p_fn)()) {
 bool host_has_end_of_time_step() { return state().step_supported; }
 
 bool host_tells_time_of_calls() { return state().time_told; }
+
+int host_simulator_errors() { return state().simulator_errors; }
+
+const char *host_simulator_end() { return state().simulator_end; }
 
 HostArgKind host_arg_kind(int p_n) {
   const std::vector<int> &l_kinds = state().arg_kinds;

@@ -32,6 +32,11 @@ void set_arg_kinds(std::vector<int> kinds);
 void set_end_of_time_step_supported(bool supported);
 // Whether the fake tells the time of each call (at the start: yes).
 void set_time_of_calls_told(bool told);
+// The errors the simulator counted itself (at the start: 0), and how it
+// ends the run itself ("$stop", "the simulator"; at the start: NULL, a
+// normal end).
+void set_simulator_errors(int count);
+void set_simulator_end(const char *how);
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();

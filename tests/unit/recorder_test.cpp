@@ -150,6 +150,31 @@ TEST(Recorder, FaultEndPrintsEveryRing) {
   EXPECT_EQ(host::finish_requests(), 1);
 }
 
+// When the simulator ends the run itself (at $stop), every ring is
+// printed first, before the report; a normal end prints none.
+TEST(Recorder, TheSimulatorsOwnEndPrintsEveryRingBeforeTheReport) {
+  support::start_quietly({"mon_recorder=4", "mon_summary"});
+  cDispmon("a", 5, "before the end");
+  cDispmon("b", 6, "also before the end");
+  fake_services::set_simulator_end("$stop");
+  std::string out = output_of([] { fake_services::end_simulation(); });
+  fake_services::set_simulator_end(nullptr);
+  EXPECT_EQ(out.rfind("0: DBG (recorded): a[pli callback]: before the end\n"
+                      "0: DBG (recorded): b[pli callback]: also before the end\n"
+                      "MONITOR SUMMARY\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find("MONITOR RESULT: FAILED (ended by $stop)\n"), std::string::npos) << out;
+}
+
+TEST(Recorder, ANormalEndPrintsNoRing) {
+  support::start_quietly({"mon_recorder=4", "mon_summary"});
+  cDispmon("a", 5, "kept");
+  std::string out = output_of([] { fake_services::end_simulation(); });
+  EXPECT_EQ(out.find("(recorded)"), std::string::npos) << out;
+}
+
 // Memory that runs out while a record is made loses that record only.
 TEST(Recorder, ExhaustedMemoryLosesOnlyTheRecord) {
   support::start_quietly({"mon_recorder=4"});

@@ -286,6 +286,37 @@ TEST(Report, ASignalIsHandedOnAndFailsTheResult) {
   EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGINT"});
 }
 
+// The simulator's own error count and its own end of the run fail the
+// result under reasons of their own, in good English; the end comes first,
+// so that it names the signature when nothing of the monitor failed.
+TEST(Report, TheSimulatorsOwnErrorsAndEndFailTheResult) {
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  fake_services::set_simulator_errors(1);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"1 simulator error"});
+  fake_services::set_simulator_errors(2);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"2 simulator errors"});
+  output_of([] { cDispmon("u", 49, "an error"); });
+  fake_services::set_simulator_end("the simulator");
+  EXPECT_EQ(reasons(),
+            (std::vector<std::string>{"1 error", "ended by the simulator", "2 simulator errors"}));
+  fake_services::set_simulator_errors(0);
+  fake_services::set_simulator_end(nullptr);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"1 error"});
+}
+
+TEST(Report, TheSimulatorsEndNamesTheSignature) {
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  fake_services::set_simulator_errors(1);
+  fake_services::set_simulator_end("$stop");
+  std::string out = output_of([] { fake_services::end_simulation(); });
+  EXPECT_NE(out.find("\nMONITOR SIGNATURE: "), std::string::npos) << out;
+  EXPECT_NE(out.find(" RESULT ended by $stop\nMONITOR RESULT: FAILED (ended by $stop, 1 simulator error)\n"),
+            std::string::npos)
+      << out;
+  fake_services::set_simulator_errors(0);
+  fake_services::set_simulator_end(nullptr);
+}
+
 TEST(Report, NothingAtTheEndWithoutTheOptions) {
   start({"maxerror=5", "maxwarning=5"});
   output_of([] { cDispmon("u", 49, "an error"); });

@@ -14,7 +14,17 @@
 // data are written by then), flushes the streams and ends the process with
 // the monitor's status. The library is never unloaded, so that handler
 // stays valid. There is no end of a time step, but every call can tell the
-// time. Nothing here is exported.
+// time.
+//
+// A Verilator model ends the process itself, with abort(), after a $stop, a
+// $fatal or an $error at its error limit (Verilator 5.006 takes one path for
+// all three, the one its own "Verilog $stop" line names), and after a fatal
+// error of its own: the exit handlers never run then. Its last exit callback
+// runs the work of the end of the simulation instead, while the model is
+// still there. The errors that the model's context counts are read while the
+// model runs, at its final blocks (kestrane_monitor_final) and in that
+// callback, since a --binary model frees its context before the process
+// exits. The only exported name here is that of the final blocks.
 #include <cxxabi.h>
 #include <unistd.h>
 
@@ -24,6 +34,8 @@
 #include <veriuser.h>
 
 #include "hosts/dpi/dpi_call.h"
+#include "hosts/dpi/dpi_verilated.h"
+#include "hosts/dpi/kestrane_dpi.h"
 #include "hosts/vpi_common/vpi_common.h"
 
 namespace {
@@ -35,6 +47,10 @@ bool g_status_chosen = false;
 bool g_exit_armed = false;
 bool g_vpi_gone = false;
 bool g_status_set_last = false;  // exit_with_status is registered
+bool g_model_exit_armed = false;  // on_model_exit is registered with the model
+bool g_end_done = false;          // the work of the end of the simulation has run
+int g_model_errors = 0;           // the model's error count as read last
+const char *g_model_end = nullptr;  // how the model ends the run itself, once it does
 void (*g_at_exit[kMaxAtExit])() = {};
 int g_at_exit_count = 0;
 
@@ -54,20 +70,50 @@ __attribute__((constructor)) void register_exit_status() {
   g_status_set_last = abi::__cxa_atexit(exit_with_status, nullptr, nullptr) == 0;
 }
 
+// Reads the model's error count; called only while the model runs.
+void read_model_errors() {
+  if (g_vpi_gone) return;
+  int l_count = vlt_error_count();
+  if (l_count >= 0) g_model_errors = l_count;
+}
+
+void run_end_of_simulation() {
+  if (g_end_done) return;
+  g_end_done = true;
+  dpi_run_exclusively([] {
+    for (int i = 0; i < g_at_exit_count; ++i) g_at_exit[i]();
+  });
+}
+
 // Runs at process exit, before the destructors of the model's libraries:
 // the work of the end of the simulation. Should the last handler be missing,
 // the status is set here.
 void at_process_exit() {
   g_vpi_gone = true;
   vpi_host_gone();
-  dpi_run_exclusively([] {
-    for (int i = 0; i < g_at_exit_count; ++i) g_at_exit[i]();
-  });
+  run_end_of_simulation();
   if (!g_status_set_last) exit_with_status(nullptr);
+}
+
+// The model's last callback before it aborts the process (or exits at a
+// second $finish, where the exit handlers still come). Standard output is
+// flushed after the report: abort() flushes nothing. (The monitor's own
+// files are written without a buffer.)
+void on_model_exit(void *) {
+  read_model_errors();
+  if (!vlt_got_error()) return;
+  // A $stop, a $fatal or an $error ends the run this way only at the error
+  // limit, since each counts one error first; below it, only a fatal error
+  // of the model's own does.
+  g_model_end = vlt_at_error_limit() ? "$stop" : "the simulator";
+  run_end_of_simulation();
+  fflush(stdout);
 }
 
 bool arm_at_exit() {
   if (!g_exit_armed) g_exit_armed = atexit(at_process_exit) == 0;
+  // The model's callbacks are there once the model is: at the first call.
+  if (!g_model_exit_armed) g_model_exit_armed = vlt_at_model_exit(on_model_exit);
   return g_exit_armed;
 }
 
@@ -112,6 +158,15 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 }
 
 bool host_at_end_of_time_step(void (*)()) { return false; }
+
+// Read at the final blocks and at the model's last callback only: a call
+// from the exit work of the testbench's own C++ code would find the context
+// freed.
+int host_simulator_errors() { return g_model_errors; }
+
+const char *host_simulator_end() { return g_model_end; }
+
+void kestrane_monitor_final() MON_NOEXCEPT { read_model_errors(); }
 
 bool host_has_end_of_time_step() { return false; }
 

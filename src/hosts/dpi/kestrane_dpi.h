@@ -51,6 +51,10 @@ MON_API svBit kestrane_dispmon_wanted(const char *unit, int tag) MON_NOEXCEPT;
 /* $dispmon_recorder: prints and empties the ring of unit ("all": of every
  * unit). */
 MON_API void kestrane_dispmon_recorder(const char *unit) MON_NOEXCEPT;
+/* Called by the final blocks of the modules that include
+ * kestrane_monitor.svh: reads the model's own error count while the model is
+ * still there. */
+MON_API void kestrane_monitor_final(void) MON_NOEXCEPT;
 
 #ifdef __cplusplus
 }

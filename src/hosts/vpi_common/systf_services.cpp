@@ -88,6 +88,13 @@ bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadO
 
 bool host_has_end_of_time_step() { return true; }
 
+// Icarus keeps no error count that VPI can read, and ends the run of $fatal
+// (and of $stop under vvp -n) as a $finish: the end of the simulation comes
+// as usual, and VPI does not tell why.
+int host_simulator_errors() { return 0; }
+
+const char *host_simulator_end() { return nullptr; }
+
 bool host_tells_time_of_calls() { return true; }
 
 const void *host_arg_handle(int p_n) { return argument(p_n); }

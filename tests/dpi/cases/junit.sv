@@ -1,6 +1,6 @@
 // The runs of the JUnit check through DPI-C (tests/sim/results/run_junit.sh):
 // +pass passes, +v=N fails on one check with the value N, +usage has a tag
-// typed wrong, +hang runs until a signal ends it.
+// typed wrong, +hang runs until a signal ends it, +stop calls $stop.
 module top;
   import kestrane_monitor_pkg::*;
   `include "kestrane_monitor.svh"
@@ -8,7 +8,7 @@ module top;
   initial begin
     if (!$value$plusargs("v=%d", v)) v = 3;
     dispmon("cpu", 30, "running <&>");
-    if ($test$plusargs("hang")) forever #1;
+    if ($test$plusargs("hang")) forever #1; else if ($test$plusargs("stop")) $stop;
     #5;
     if ($test$plusargs("usage")) dispmon("cpu", 94, "typed wrong");
     else if (!$test$plusargs("pass"))

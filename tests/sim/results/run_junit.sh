@@ -3,7 +3,8 @@
 # (check_junit.py): a passed run, failed runs with other values (the same
 # message, their signature), a usage error, a run killed by SIGKILL (the
 # placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), a
-# path that cannot be written (one line and a usage error), a waived error
+# path that cannot be written (one line and a usage error), a run that a
+# Verilator model ends itself with $stop (an error), a waived error
 # (passed, counted as a property), and the names
 # {suite}, {test}, {seed} and {pid} in the paths of the result files, and
 # options from KESTRANE_MONITOR_OPTIONS.
@@ -76,6 +77,8 @@ expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag o
 term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
 [ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
 for signal in KILL TERM; do
+  # Emptied first: the wait below must not see the line of the run before.
+  : > out.txt
   # shellcheck disable=SC2086
   ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
   pid=$!
@@ -116,6 +119,14 @@ for line in 'disp\[top\]: Options from KESTRANE_MONITOR_OPTIONS, after the comma
             '^MONITOR RESULT: FAILED (1 error, 1 usage error)$'; do
   grep -q -- "$line" out.txt || { echo "no line $line:"; cat out.txt; failed=1; }
 done
+# A Verilator model ends a $stop, a $fatal or an error at its limit itself:
+# its last callback writes the result, an error.
+if [ "$mode" = dpi ]; then
+  run +mon_junit=stop.xml +stop
+  expect stop.xml error type=STOP 'message=[0-9a-f]{8} RESULT ended by \$stop' \
+    'body=MONITOR RESULT: FAILED \(ended by \$stop, 1 simulator error\)' \
+    property.result=FAILED property.simulator_errors=1
+fi
 run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
 if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
    ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
