@@ -24,6 +24,8 @@ uint32_t g_made = 1;
 
 }  // namespace
 
+std::atomic<uint32_t> g_filter_generation{1};
+
 // Tags 1 to 29 (debug and info) start suppressed; everything else is shown.
 monitor_state_t ms = {
     0,        // global_errors
@@ -55,6 +57,7 @@ void units_create_table() {
   if (!ms.unit_tbl) return;  // reported by ht_new; the next need tries again
   ht_put(ms.unit_tbl, default_unit_name, &ms.default_unit);
   ++g_made;
+  filter_changed();
   g_default = static_cast<const UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
 }
 
@@ -100,6 +103,7 @@ bool enter(UnitInfo *p_info) {
   ht_put(ms.unit_tbl, p_info->unit, p_info);
   if (ht_get(ms.unit_tbl, p_info->unit) == p_info) {
     ++g_made;
+    filter_changed();
     return true;
   }
   free(p_info->unit);
@@ -136,6 +140,7 @@ UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make) {
 
 UnitInfo *unit_configure(const char *p_unit) {
   UnitInfo *l_unit = unit_find(p_unit);
+  filter_changed();
   if (l_unit && !l_unit->configured) {
     memcpy(l_unit->enable, ms.default_unit.enable, sizeof l_unit->enable);
     memcpy(l_unit->off_by_limit, ms.default_unit.off_by_limit, sizeof l_unit->off_by_limit);

@@ -23,6 +23,7 @@
 #ifndef KESTRANE_CORE_UNITS_H
 #define KESTRANE_CORE_UNITS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "kestrane/hasher.h"
@@ -120,6 +121,18 @@ int mon_type_for(const char *p_unit, int32_t p_tag);
 // Whether tag p_tag (48 or 49) of p_unit (NULL: a unit without a record) is
 // off because a limit switched it off.
 bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag);
+
+// Changes whenever an answer of the filter for tags 0 to 47 may change: an
+// enable, a unit's record or its configured state, a scope rule. A caller
+// that keeps an answer keeps it with the generation it was made in, and asks
+// again once the generation differs. Never 0, so that a zero-filled kept
+// answer is never good. Changed under the lock of the host that serializes
+// the monitor; read without it by hosts that keep answers per thread.
+extern std::atomic<uint32_t> g_filter_generation;
+inline void filter_changed() {
+  uint32_t l_next = g_filter_generation.load(std::memory_order_relaxed) + 1;
+  g_filter_generation.store(l_next ? l_next : 1, std::memory_order_release);
+}
 
 // A new configured unit with a copy of the name and the default unit's
 // current enables. Exhausted memory ends the process with exit status 1.
