@@ -45,10 +45,10 @@ monitor_state_t ms = {
       1, 1},                                                       // tags 48, 49
      {0, 0},                                                       // off_by_limit
      true,                                                         // configured
-     {},                                                           // counts
-     {0, 0},                                                       // expect_open
      false,                                                        // named
      false,                                                        // spoke
+     {},                                                           // counts
+     {0, 0},                                                       // expect_open
      {nullptr, nullptr, 0}},                                       // recorded
 };
 
@@ -81,14 +81,12 @@ namespace {
 // the default unit's current enables, or unconfigured. NULL when memory runs
 // out or the table cannot take it.
 UnitInfo *new_record(const char *p_unit, bool p_configured) {
-  auto *l_info = static_cast<UnitInfo *>(mon_malloc(sizeof(UnitInfo)));
-  char *l_name = l_info ? mon_strdup(p_unit) : nullptr;
-  if (!l_name) {
-    free(l_info);
-    return nullptr;
-  }
+  size_t l_length = strlen(p_unit);
+  auto *l_info = static_cast<UnitInfo *>(mon_malloc(sizeof(UnitInfo) + l_length + 1));
+  if (!l_info) return nullptr;
   *l_info = UnitInfo{};
-  l_info->unit = l_name;
+  l_info->unit = reinterpret_cast<char *>(l_info + 1);
+  memcpy(l_info->unit, p_unit, l_length + 1);
   l_info->configured = p_configured;
   if (p_configured) {
     memcpy(l_info->enable, ms.default_unit.enable, sizeof l_info->enable);
@@ -106,7 +104,6 @@ bool enter(UnitInfo *p_info) {
     filter_changed();
     return true;
   }
-  free(p_info->unit);
   free(p_info);
   return false;
 }

@@ -49,18 +49,20 @@ struct RecordedRing {
   uint32_t count;
 };
 
+// A record and the copy of its name are one allocation, the name just after
+// the record, released with the record's own free.
 typedef struct unit_info {
-  char *unit;                  // owned copy of the name; "default" for the default unit
+  char *unit;                  // the name (the record's own copy); "default" for the default unit
   uint8_t enable[kNumTags];   // one per tag: 0 suppressed, 1 shown
   // For the warning and error tags (index 0: tag 48, 1: tag 49): 1 while the
   // tag is off because the limit of an external finish switched it off, and
   // no change of enables has touched it since.
   uint8_t off_by_limit[2];
   bool configured;             // false: follows the default unit's enables
-  MessageCounts counts;        // the unit's messages, for the end-of-run report
-  int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
   bool named;                  // named by a scope rule or a waiver
   bool spoke;                  // sent a message, shown or not (kept while g_message_rules)
+  MessageCounts counts;        // the unit's messages, for the end-of-run report
+  int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
   RecordedRing recorded;       // empty while the recorder is off
 } UnitInfo;
 
