@@ -27,19 +27,9 @@
 
 namespace {
 
-using bench_host::Arg;
-
 constexpr int kUnits = 100000;
 constexpr int kSites = 10000;
 
-const Arg kArgs[] = {
-    {tf_string, 0, "cpu", "cpu", "cpu", "cpu", "cpu"},
-    {tf_readonly, 5, "", "", "", "5", "05"},
-    {tf_string, 0, "value %h count %d name %s", "", "", "", ""},
-    {tf_readwrite, 0xbeef, "", "", "", "48879", "0000beef"},
-    {tf_readwrite, 42, "*", "", "", "42", "0000002a"},
-    {tf_string, 0, "core_alu", "core_alu", "core_alu", "core_alu", "core_alu"},
-};
 
 volatile int g_sink;
 
@@ -93,13 +83,13 @@ int main(int argc, char **argv) {
   std::vector<std::string> instances(kSites, "bench.u1");
   size_t before_bare = heap_in_use();
   for (std::string &i : instances) {
-    bench_host::begin_call(kArgs, 6, i.c_str());
+    bench_host::begin_call(bench_host::kDispmonCall, 6, i.c_str());
     g_sink = tf_getp(2) + (tf_getcstringp(1) != nullptr);
     bench_host::end_call();
   }
   size_t after_bare = heap_in_use();
   for (std::string &i : instances) {
-    bench_host::begin_call(kArgs, 6, i.c_str());
+    bench_host::begin_call(bench_host::kDispmonCall, 6, i.c_str());
     monitor_checktf();
     bench_host::end_call();
   }
