@@ -244,7 +244,10 @@ const AskedSlot *asked_slot(int p_answer) {
   run(Prints::kYes, {}, [&] {
     l_wanted = cDispmonWanted(p_unit, p_tag) != 0;
     if (!l_keep || !serving_itself()) return;
+    // Under rules the answer is its scope's; a call without a scope (C code
+    // on a thread of its own) keeps none, since NULL names any scope.
     const void *l_scope = scope_rule_count() == 0 ? nullptr : dpi_current_call()->scope;
+    if (!l_scope && scope_rule_count() != 0) return;
     KeptAnswer &l_entry = kept_entry(l_answers, l_scope, l_hash, p_tag);
     l_entry.scope = l_scope;
     l_entry.generation = g_filter_generation.load(std::memory_order_acquire);
