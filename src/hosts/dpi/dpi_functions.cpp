@@ -123,12 +123,6 @@ struct KeptAnswer {
   char unit[kKeptUnit];
 };
 
-// The answers of this thread, a table of kKeptAnswers made at its first
-// question; NULL before, or when memory ran out (every question is then
-// asked of the monitor). A pointer that every question reads, so it is
-// reached in one load.
-__attribute__((tls_model("initial-exec"))) thread_local KeptAnswer *t_answers = nullptr;
-
 // FNV-1a over the unit name; its length in *p_length.
 inline uint32_t unit_hash(const char *p_unit, size_t *p_length) {
   uint32_t l_hash = 2166136261u;
@@ -175,29 +169,56 @@ struct AskedSlot {
   char own_unit[kSlotUnit];
 };
 
-// What a thread keeps: its slots, and the owner of its answers.
+// What a thread keeps: its answers and its slots, made at its first question.
 struct ThreadKept {
+  KeptAnswer answers[kKeptAnswers];
   AskedSlot slots[kSlots];
-  int last_answer = 0;
-  KeptAnswer *answers = nullptr;
-  ~ThreadKept() {
-    for (AskedSlot &s : slots) {
+  int last_answer;
+};
+
+// This thread's, or NULL before its first question. A pointer that every
+// question reads, so it is reached in one load.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadKept *t_kept = nullptr;
+
+// Releases what the thread kept when it ends.
+struct KeptOwner {
+  bool armed = false;
+  ~KeptOwner() {
+    ThreadKept *l_kept = t_kept;
+    if (!l_kept) return;
+    t_kept = nullptr;
+    for (AskedSlot &s : l_kept->slots) {
       if (s.unit != s.own_unit) free(s.unit);
     }
-    t_answers = nullptr;
-    free(answers);
+    free(l_kept);
   }
 };
-thread_local ThreadKept t_kept;
+thread_local KeptOwner t_owner;
+
+// What this thread keeps, made now when it has nothing yet; NULL when
+// memory runs out.
+ThreadKept *thread_kept() {
+  if (t_kept) return t_kept;
+  auto *l_kept = static_cast<ThreadKept *>(mon_malloc(sizeof(ThreadKept)));
+  if (!l_kept) return nullptr;
+  memset(static_cast<void *>(l_kept), 0, sizeof(ThreadKept));
+  t_owner.armed = true;
+  t_kept = l_kept;
+  return l_kept;
+}
 
 // Keeps p_unit and p_tag in the next slot of this thread; the answer that
 // names it. A name that finds no memory for its copy ends the run, as a unit
 // record that finds none does.
 int keep_question(const char *p_unit, int p_tag) {
-  ThreadKept &l_kept = t_kept;
-  int l_answer = l_kept.last_answer == INT32_MAX ? 1 : l_kept.last_answer + 1;
-  l_kept.last_answer = l_answer;
-  AskedSlot &l_slot = l_kept.slots[static_cast<unsigned>(l_answer) % kSlots];
+  ThreadKept *l_kept = thread_kept();
+  if (!l_kept) {
+    out_printf("ERROR(%s):No memory to keep the unit of a message", modulename);
+    exit(1);
+  }
+  int l_answer = l_kept->last_answer == INT32_MAX ? 1 : l_kept->last_answer + 1;
+  l_kept->last_answer = l_answer;
+  AskedSlot &l_slot = l_kept->slots[static_cast<unsigned>(l_answer) % kSlots];
   l_slot.answer = l_answer;
   l_slot.tag = p_tag;
   l_slot.has_unit = p_unit != nullptr;
@@ -219,8 +240,9 @@ int keep_question(const char *p_unit, int p_tag) {
 // The slot of p_answer when it still holds that question; NULL when it
 // never did or a later question took it.
 const AskedSlot *asked_slot(int p_answer) {
-  if (p_answer <= 0) return nullptr;
-  const AskedSlot &l_slot = t_kept.slots[static_cast<unsigned>(p_answer) % kSlots];
+  const ThreadKept *l_kept = t_kept;
+  if (p_answer <= 0 || !l_kept) return nullptr;
+  const AskedSlot &l_slot = l_kept->slots[static_cast<unsigned>(p_answer) % kSlots];
   return l_slot.answer == p_answer ? &l_slot : nullptr;
 }
 
@@ -230,16 +252,9 @@ const AskedSlot *asked_slot(int p_answer) {
 [[gnu::noinline]] bool ask_monitor(const char *p_unit, int p_tag) {
   size_t l_length = 0;
   uint32_t l_hash = p_unit ? unit_hash(p_unit, &l_length) : 0;
-  KeptAnswer *l_answers = t_answers;
-  if (!l_answers && p_unit) {
-    l_answers = static_cast<KeptAnswer *>(mon_malloc(kKeptAnswers * sizeof(KeptAnswer)));
-    if (l_answers) {
-      memset(static_cast<void *>(l_answers), 0, kKeptAnswers * sizeof(KeptAnswer));
-      t_kept.answers = l_answers;
-      t_answers = l_answers;
-    }
-  }
-  bool l_keep = p_unit && l_answers && l_length < kKeptUnit;
+  ThreadKept *l_kept = p_unit ? thread_kept() : nullptr;
+  KeptAnswer *l_answers = l_kept ? l_kept->answers : nullptr;
+  bool l_keep = l_answers && l_length < kKeptUnit;
   bool l_wanted = false;
   run(Prints::kYes, {}, [&] {
     l_wanted = cDispmonWanted(p_unit, p_tag) != 0;
@@ -264,8 +279,9 @@ const AskedSlot *asked_slot(int p_answer) {
 // not, -1 none is kept. The path of every suppressed `DISPMON while no scope
 // rule exists: a few loads, and no call.
 [[gnu::always_inline]] inline int kept_for_any_scope(const char *p_unit, int p_tag) {
-  KeptAnswer *l_answers = t_answers;
-  if (!l_answers || !p_unit) return -1;
+  ThreadKept *l_kept = t_kept;
+  if (!l_kept || !p_unit) return -1;
+  KeptAnswer *l_answers = l_kept->answers;
   uint32_t l_generation = g_filter_generation.load(std::memory_order_acquire);
   size_t l_length;
   uint32_t l_hash = unit_hash(p_unit, &l_length);
@@ -281,7 +297,8 @@ const AskedSlot *asked_slot(int p_answer) {
 // the monitor's.
 [[gnu::noinline]] bool wanted_here(const char *p_unit, int p_tag, int p_kept) {
   if (p_kept >= 0) return p_kept != 0;
-  if (KeptAnswer *l_answers = t_answers; l_answers && p_unit) {
+  if (ThreadKept *l_kept = t_kept; l_kept && p_unit) {
+    KeptAnswer *l_answers = l_kept->answers;
     uint32_t l_generation = g_filter_generation.load(std::memory_order_acquire);
     size_t l_length;
     uint32_t l_hash = unit_hash(p_unit, &l_length);
