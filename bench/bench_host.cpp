@@ -28,6 +28,15 @@ const Arg *arg(int n) {
 
 }  // namespace
 
+const Arg kDispmonCall[6] = {
+    {tf_string, 0, "cpu", "cpu", "cpu", "cpu", "cpu"},
+    {tf_readonly, 5, "", "", "", "5", "05"},
+    {tf_string, 0, "value %h count %d name %s", "", "", "", ""},
+    {tf_readwrite, 0xbeef, "", "", "", "48879", "0000beef"},
+    {tf_readwrite, 42, "*", "", "", "42", "0000002a"},
+    {tf_string, 0, "core_alu", "core_alu", "core_alu", "core_alu", "core_alu"},
+};
+
 void begin_call(const Arg *args, int nargs, const char *instance) {
   g_state.args = args;
   g_state.nargs = nargs;

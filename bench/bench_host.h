@@ -22,6 +22,10 @@ struct Arg {
   const char *hex;
 };
 
+// A typical $dispmon call of six arguments, tag 5 (suppressed at start):
+// $dispmon("cpu", 5, "value %h count %d name %s", value, count, name).
+extern const Arg kDispmonCall[6];
+
 // Makes args[0..nargs) the arguments of the current task call, made in the
 // instance with the given hierarchical name. The array must outlive the call.
 void begin_call(const Arg *args, int nargs, const char *instance);

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd) src=$(cd "$(dirname "$0")/.." && pwd)
 low=1000 high=5000
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-dpi-callgrind-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-variants=(EMPTY FLOOR OFF WANTED)
+variants=(EMPTY FLOOR OFF WANTED SHOWN DISPLAY)
 for v in "${variants[@]}"; do
   (cd "$work" && verilator --binary --vpi -O3 --top-module top -DBENCH_$v --Mdir "obj_$v" \
      +incdir+"$src/verilog" "$src/verilog/kestrane_monitor_pkg.sv" "$here/dpi/loop.sv" \
@@ -36,9 +36,11 @@ for v in "${variants[@]}"; do
   eval "d_$v=$((b - a))"
 done
 # shellcheck disable=SC2154
-awk -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" -v wanted="$d_WANTED" 'BEGIN {
+awk -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" -v wanted="$d_WANTED" \
+    -v shown="$d_SHOWN" -v display="$d_DISPLAY" 'BEGIN {
   row("DPI-C: `DISPMON, tag off / bare DPI call", (off - e) / calls, (f - e) / calls, 1.50)
   row("DPI-C: dispmon_wanted, tag off / bare DPI call", (wanted - e) / calls, (f - e) / calls, 1.50)
+  row("DPI-C: dispmon, shown / $display of the same line", (shown - e) / calls, (display - e) / calls, 0.60)
 }
 function row(what, v, base, limit,   r) {
   r = v / base

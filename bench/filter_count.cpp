@@ -32,17 +32,6 @@
 
 namespace {
 
-using bench_host::Arg;
-
-const Arg kArgs[] = {
-    {tf_string, 0, "cpu", "cpu", "cpu", "cpu", "cpu"},
-    {tf_readonly, 5, "", "", "", "5", "05"},
-    {tf_string, 0, "value %h count %d name %s", "", "", "", ""},
-    {tf_readwrite, 0xbeef, "", "", "", "48879", "0000beef"},
-    {tf_readwrite, 42, "*", "", "", "42", "0000002a"},
-    {tf_string, 0, "core_alu", "core_alu", "core_alu", "core_alu", "core_alu"},
-};
-
 volatile int g_sink;
 
 }  // namespace
@@ -67,10 +56,10 @@ int main(int argc, char **argv) {
   } else if (strcmp(path, "configured") == 0) {
     for (long i = 0; i < calls; ++i) g_sink = mon_type_for("l2c", 5);
   } else if (strcmp(path, "dispmon_off") == 0 || strcmp(path, "recorded") == 0) {
-    bench_host::begin_call(kArgs, 6, "bench.u1");
+    bench_host::begin_call(bench_host::kDispmonCall, 6, "bench.u1");
     for (long i = 0; i < calls; ++i) g_sink = do_dispmon_mon();
   } else if (strcmp(path, "site_rules0") == 0 || strcmp(path, "site_rules100") == 0) {
-    bench_host::begin_call(kArgs, 6, "bench.u1");
+    bench_host::begin_call(bench_host::kDispmonCall, 6, "bench.u1");
     monitor_checktf();
     // A rule made and forgotten gives the unit its record, as the rules do.
     ch_dispmon_scope("other", "cpu", 40, 0);

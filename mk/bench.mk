@@ -25,6 +25,8 @@ bench: bench-build
 	  || { cat $(BENCH_OUT)/micro.log >&2; exit 1; }
 	@echo "instruction counts (callgrind)..." >&2
 	@bench/count_instructions.sh $(BENCH_BUILD)/bench/filter_count $(BENCH_OUT)/callgrind.rows
+	@echo "heap bytes per unit and per call site..." >&2
+	@$(BENCH_BUILD)/bench/memory_count $(BENCH_OUT)/memory.rows
 	@echo "instruction counts in vvp, both loaders (callgrind)..." >&2
 	@bench/count_vvp.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/monitor.vpi \
 	  $(BENCH_BUILD)/bench/libbench_floor.so $(BENCH_OUT)/vvp_callgrind.rows
@@ -37,5 +39,5 @@ bench: bench-build
 	@bench/rollup.sh $(BENCH_BUILD)/kestrane-rollup $(BENCH_OUT)/rollup.rows
 	@echo
 	@bench/table.sh $(BENCH_OUT)/simulator.rows $(BENCH_OUT)/micro.rows $(BENCH_OUT)/callgrind.rows \
-	  $(BENCH_OUT)/vvp_callgrind.rows $(BENCH_OUT)/dpi_callgrind.rows $(BENCH_OUT)/rollup.rows \
+	  $(BENCH_OUT)/vvp_callgrind.rows $(BENCH_OUT)/dpi_callgrind.rows $(BENCH_OUT)/rollup.rows $(BENCH_OUT)/memory.rows \
 	  | tee $(BENCH_OUT)/table.txt

@@ -9,26 +9,24 @@
 //
 //   `DISPMON("cpu", 20, ("fetch %h at %0t", addr, $time));
 //
-// The message is formatted with $sformatf only when dispmon_wanted says it
-// will be shown (or kept by the recorder, +mon_recorder), so a suppressed
-// message costs one DPI call and its arguments are not evaluated. Warnings
-// and errors (tags 48 and 49) and tags out of range always reach the
-// monitor, which counts a dropped one or reports the tag. The unit and the
-// tag are evaluated once. The macros name the caller's `__FILE__ and
-// `__LINE__ (dispmon_at, writemon_at), so that +mon_where and the JSON
-// record name the caller in class code too.
+// The message is formatted with $sformatf only when dispmon_ask says it is
+// wanted: shown, or kept by the recorder (+mon_recorder). So a suppressed
+// message costs one DPI call, its arguments are not evaluated, and nothing
+// is built before the question. Warnings and errors (tags 48 and 49) and
+// tags out of range always reach the monitor, which counts a dropped one or
+// reports the tag. The unit and the tag are evaluated once, by the question;
+// its answer names them for the send (dispmon_asked, writemon_asked), which
+// also names the caller's `__FILE__ and `__LINE__, so that +mon_where and the
+// JSON record name the caller in class code too.
 
 `ifndef KESTRANE_MONITOR_MACROS
 `define KESTRANE_MONITOR_MACROS
 // One statement with the caller's ';', which ends its empty else branch.
 `define KESTRANE_MONITOR_SEND(send, unit, tag, msg) \
   if (1) begin \
-    automatic string kestrane_monitor_unit_ = unit; \
-    automatic int kestrane_monitor_tag_ = tag; \
-    if (kestrane_monitor_tag_ >= 48 || kestrane_monitor_tag_ < 0 || \
-        dispmon_wanted(kestrane_monitor_unit_, kestrane_monitor_tag_)) \
-      send``_at(`__FILE__, `__LINE__, kestrane_monitor_unit_, kestrane_monitor_tag_, \
-                $sformatf msg); \
+    automatic int kestrane_monitor_asked_ = dispmon_ask(unit, tag); \
+    if (kestrane_monitor_asked_ != 0) \
+      send``_asked(`__FILE__, `__LINE__, kestrane_monitor_asked_, $sformatf msg); \
   end else
 `define DISPMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(dispmon, unit, tag, msg)
 `define WRITEMON(unit, tag, msg) `KESTRANE_MONITOR_SEND(writemon, unit, tag, msg)
@@ -67,6 +65,12 @@ import "DPI-C" context kestrane_dispmon_wanted =
   function bit dispmon_wanted(string unit, int tag);
 import "DPI-C" context kestrane_dispmon_recorder =
   function void dispmon_recorder(string unit);
+import "DPI-C" context kestrane_dispmon_ask =
+  function int dispmon_ask(string unit, int tag);
+import "DPI-C" context kestrane_dispmon_asked =
+  function void dispmon_asked(string file, int line, int answer, string msg);
+import "DPI-C" context kestrane_writemon_asked =
+  function void writemon_asked(string file, int line, int answer, string msg);
 // Reads Verilator's own error count ($error, failed assertions) while the
 // model is still there; the verdict counts it at the end of the run.
 import "DPI-C" kestrane_monitor_final =

@@ -127,4 +127,22 @@ package kestrane_monitor_pkg;  /* verilator lint_on TIMESCALEMOD */
     kestrane_writemon_at(file, line, unit, tag, msg);
   endfunction
 
+  // The question and the send of the macros: dispmon_ask(unit, tag) answers 0
+  // for a message that is not wanted, else a number that names the unit and
+  // the tag for dispmon_asked or writemon_asked of the same thread.
+  import "DPI-C" context function int kestrane_dispmon_ask(string unit, int tag);
+  import "DPI-C" context function void kestrane_dispmon_asked(string file, int line, int answer,
+                                                             string msg);
+  import "DPI-C" context function void kestrane_writemon_asked(string file, int line, int answer,
+                                                              string msg);
+  function automatic int dispmon_ask(string unit, int tag);
+    return kestrane_dispmon_ask(unit, tag);
+  endfunction
+  function automatic void dispmon_asked(string file, int line, int answer, string msg);
+    kestrane_dispmon_asked(file, line, answer, msg);
+  endfunction
+  function automatic void writemon_asked(string file, int line, int answer, string msg);
+    kestrane_writemon_asked(file, line, answer, msg);
+  endfunction
+
 endpackage

@@ -1,6 +1,8 @@
 // The loop of the DPI-C rows of make bench: +n=N runs of a function whose body
 // is chosen by a define, at time 5. BENCH_FLOOR's body is the measured body
 // with the monitor replaced by a bare DPI call of the same arguments.
+// BENCH_SHOWN sends a shown message, and BENCH_DISPLAY prints the same line
+// with Verilator's $display.
 module top;
 `include "kestrane_monitor.svh"
   import "DPI-C" context function bit bench_dpi_bare(string unit, int tag);
@@ -12,6 +14,10 @@ module top;
     `DISPMON("u", 20, ("value %0d", i));
 `elsif BENCH_WANTED
     if (dispmon_wanted("u", 20)) dispmon_at(`__FILE__, `__LINE__, "u", 20, $sformatf("value %0d", i));
+`elsif BENCH_SHOWN
+    dispmon("u", 30, $sformatf("value %0d", i));
+`elsif BENCH_DISPLAY
+    $display("%0t: u[top]: value %0d", $time, i);
 `endif
   endfunction
   initial begin

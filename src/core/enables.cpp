@@ -137,6 +137,7 @@ bool change_valid(const char *p_who, const char *l_unit_name, int l_tag, int l_v
 
 int change_enables(const char *l_unit_name, int l_tag, int l_value) {
   if (!change_valid("ch_dispmon", l_unit_name, l_tag, l_value)) return 0;
+  filter_changed();
   if (strcmp(l_unit_name, "all") == 0) change_all_units(l_tag, l_value);
   else change_one_unit(l_unit_name, l_tag, l_value);
   return 0;

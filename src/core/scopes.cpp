@@ -114,6 +114,7 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
     r.values = 0;
   }
   ++g_scope_generation;
+  filter_changed();
   g_message_rules = true;
   return true;
 }
@@ -148,5 +149,6 @@ void scope_rules_reset() {
   g_rules = nullptr;
   g_used = g_size = 0;
   ++g_scope_generation;
+  filter_changed();
   g_message_rules = false;
 }

@@ -24,6 +24,8 @@ uint32_t g_made = 1;
 
 }  // namespace
 
+std::atomic<uint32_t> g_filter_generation{1};
+
 // Tags 1 to 29 (debug and info) start suppressed; everything else is shown.
 monitor_state_t ms = {
     0,        // global_errors
@@ -43,10 +45,10 @@ monitor_state_t ms = {
       1, 1},                                                       // tags 48, 49
      {0, 0},                                                       // off_by_limit
      true,                                                         // configured
-     {},                                                           // counts
-     {0, 0},                                                       // expect_open
      false,                                                        // named
      false,                                                        // spoke
+     {},                                                           // counts
+     {0, 0},                                                       // expect_open
      {nullptr, nullptr, 0}},                                       // recorded
 };
 
@@ -55,6 +57,7 @@ void units_create_table() {
   if (!ms.unit_tbl) return;  // reported by ht_new; the next need tries again
   ht_put(ms.unit_tbl, default_unit_name, &ms.default_unit);
   ++g_made;
+  filter_changed();
   g_default = static_cast<const UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
 }
 
@@ -78,14 +81,12 @@ namespace {
 // the default unit's current enables, or unconfigured. NULL when memory runs
 // out or the table cannot take it.
 UnitInfo *new_record(const char *p_unit, bool p_configured) {
-  auto *l_info = static_cast<UnitInfo *>(mon_malloc(sizeof(UnitInfo)));
-  char *l_name = l_info ? mon_strdup(p_unit) : nullptr;
-  if (!l_name) {
-    free(l_info);
-    return nullptr;
-  }
+  size_t l_length = strlen(p_unit);
+  auto *l_info = static_cast<UnitInfo *>(mon_malloc(sizeof(UnitInfo) + l_length + 1));
+  if (!l_info) return nullptr;
   *l_info = UnitInfo{};
-  l_info->unit = l_name;
+  l_info->unit = reinterpret_cast<char *>(l_info + 1);
+  memcpy(l_info->unit, p_unit, l_length + 1);
   l_info->configured = p_configured;
   if (p_configured) {
     memcpy(l_info->enable, ms.default_unit.enable, sizeof l_info->enable);
@@ -100,9 +101,9 @@ bool enter(UnitInfo *p_info) {
   ht_put(ms.unit_tbl, p_info->unit, p_info);
   if (ht_get(ms.unit_tbl, p_info->unit) == p_info) {
     ++g_made;
+    filter_changed();
     return true;
   }
-  free(p_info->unit);
   free(p_info);
   return false;
 }
@@ -136,6 +137,7 @@ UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make) {
 
 UnitInfo *unit_configure(const char *p_unit) {
   UnitInfo *l_unit = unit_find(p_unit);
+  filter_changed();
   if (l_unit && !l_unit->configured) {
     memcpy(l_unit->enable, ms.default_unit.enable, sizeof l_unit->enable);
     memcpy(l_unit->off_by_limit, ms.default_unit.off_by_limit, sizeof l_unit->off_by_limit);

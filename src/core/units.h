@@ -23,6 +23,7 @@
 #ifndef KESTRANE_CORE_UNITS_H
 #define KESTRANE_CORE_UNITS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "kestrane/hasher.h"
@@ -48,18 +49,20 @@ struct RecordedRing {
   uint32_t count;
 };
 
+// A record and the copy of its name are one allocation, the name just after
+// the record, released with the record's own free.
 typedef struct unit_info {
-  char *unit;                  // owned copy of the name; "default" for the default unit
+  char *unit;                  // the name (the record's own copy); "default" for the default unit
   uint8_t enable[kNumTags];   // one per tag: 0 suppressed, 1 shown
   // For the warning and error tags (index 0: tag 48, 1: tag 49): 1 while the
   // tag is off because the limit of an external finish switched it off, and
   // no change of enables has touched it since.
   uint8_t off_by_limit[2];
   bool configured;             // false: follows the default unit's enables
-  MessageCounts counts;        // the unit's messages, for the end-of-run report
-  int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
   bool named;                  // named by a scope rule or a waiver
   bool spoke;                  // sent a message, shown or not (kept while g_message_rules)
+  MessageCounts counts;        // the unit's messages, for the end-of-run report
+  int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
   RecordedRing recorded;       // empty while the recorder is off
 } UnitInfo;
 
@@ -120,6 +123,18 @@ int mon_type_for(const char *p_unit, int32_t p_tag);
 // Whether tag p_tag (48 or 49) of p_unit (NULL: a unit without a record) is
 // off because a limit switched it off.
 bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag);
+
+// Changes whenever an answer of the filter for tags 0 to 47 may change: an
+// enable, a unit's record or its configured state, a scope rule. A caller
+// that keeps an answer keeps it with the generation it was made in, and asks
+// again once the generation differs. Never 0, so that a zero-filled kept
+// answer is never good. Changed under the lock of the host that serializes
+// the monitor; read without it by hosts that keep answers per thread.
+extern std::atomic<uint32_t> g_filter_generation;
+inline void filter_changed() {
+  uint32_t l_next = g_filter_generation.load(std::memory_order_relaxed) + 1;
+  g_filter_generation.store(l_next ? l_next : 1, std::memory_order_release);
+}
 
 // A new configured unit with a copy of the name and the default unit's
 // current enables. Exhausted memory ends the process with exit status 1.

@@ -310,6 +310,8 @@ const monitor_copy *serving_entry_points() {
   return l_until_found;
 }
 
+bool serving_itself() { return g_serving || (!g_elsewhere && ms.unit_tbl); }
+
 void say_no_monitor() {
   static bool l_said = false;
   if (l_said) return;

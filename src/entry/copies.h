@@ -67,6 +67,11 @@ bool monitor_claim_process();
 // monitor is loaded), it gives NULL, and its calls are ignored.
 const monitor_copy *serving_entry_points();
 
+// True once this copy does the work itself for good (its tasks are
+// registered, or it built its own unit table while no other copy served):
+// what it keeps of the monitor's state then stays its own.
+bool serving_itself();
+
 // Says once that a call reached a copy with no monitor to serve it.
 void say_no_monitor();
 

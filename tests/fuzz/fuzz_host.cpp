@@ -214,7 +214,6 @@ void reset_monitor() {
     if (!units) abort();
     for (UnitInfo **u = units; *u; ++u) {
       if (*u == &ms.default_unit) continue;
-      free((*u)->unit);
       free(*u);
     }
     free(units);

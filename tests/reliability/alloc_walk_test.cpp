@@ -254,8 +254,7 @@ TEST(AllocationWalk, NewUnitFromChDispmon) {
   const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"newunit\" tag >= 20 value changed to 1\n"};
   std::vector<Step> steps = {
       reported(kUnitName),      // the task's copy of the name
-      exits(kUnitInfo),         // the unit's record
-      exits(kUnitInfo),         // its name
+      exits(kUnitInfo),         // the unit's record with its name
       table_report(kTableAdd, ""),  // the table entry: the unit is not made, nothing changes
   };
   walk::run([] { built_table(); begin({host::str("newunit"), tag(20), tag(1)}); },
@@ -272,8 +271,7 @@ TEST(AllocationWalk, GrowthOfTheUnitTable) {
   };
   const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"grow\" tag >= 20 value changed to 1\n"};
   std::vector<Step> steps = {
-      exits(kUnitInfo),
-      exits(kUnitInfo),
+      exits(kUnitInfo),  // the unit's record with its name
       table_report(kTableAdd, ""),
       table_report(kTableExpand, all(msgs)),  // the unit is in, the table keeps its size
   };
@@ -314,8 +312,7 @@ TEST(AllocationWalk, MonPlusargCopy) {
       table_report(kTableEntries, kUnitHash, 1),
       table_report(kTableAdd, no_default, 2),
       reported(kSpec),  // nothing of the monitor spec applies, so tag 20 of "tb" stays off
-      exits(msgs[0] + kUnitInfo),
-      exits(msgs[0] + kUnitInfo),
+      exits(msgs[0] + kUnitInfo),  // the unit's record with its name
       table_report(kTableAdd, msgs[0]),
   };
   auto setup = [] {
@@ -329,8 +326,7 @@ TEST(AllocationWalk, ParseChDispmonSpecCopy) {
   const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"tb\" tag >= 20 value changed to 1\n"};
   std::vector<Step> steps = {
       reported(kSpec),
-      exits(kUnitInfo),
-      exits(kUnitInfo),
+      exits(kUnitInfo),  // the unit's record with its name
       table_report(kTableAdd, ""),
   };
   walk::run([] { built_table(); begin({host::str("tb=20=1")}); }, [] { parse_ch_dispmon(); },
@@ -361,8 +357,7 @@ TEST(AllocationWalk, DispmonExpectWithText) {
   std::vector<Step> steps = {
       reported(kUnitName + real),  // the task's copy of the unit
       reported("ERROR(monitor):Not enough memory to copy text\n" + real),
-      reported(kExpect + real),  // the unit's record
-      reported(kExpect + real),  // its name
+      reported(kExpect + real),  // the unit's record with its name
       table_report(kTableAdd, kExpect + real),  // its table entry
       reported(kExpect + real),  // the list
       reported(kExpect + real),  // the entry's text
@@ -385,8 +380,7 @@ TEST(AllocationWalk, MonExpectPlusarg) {
       // taken by its expectation, and not printed.
       table_report(kTableAdd, kUnitHash + kUnitHash, 2),
       reported("ERROR(monitor):Not enough memory to copy +mon_expect\n" + real),
-      reported(notice + kExpect + real),  // the unit's record
-      reported(notice + kExpect + real),  // its name
+      reported(notice + kExpect + real),  // the unit's record with its name
       table_report(kTableAdd, notice + kExpect + real),  // its table entry
       reported(notice + kExpect + real),  // the list
   };
@@ -414,15 +408,13 @@ TEST(AllocationWalk, DispmonWaiveWithTextAndScope) {
       "ERROR(monitor):Not enough memory for a unit record: scope rules, waivers and required "
       "counts miss messages of unit disp\n";
   std::vector<Step> steps = {
-      reported(kWaiver + real),  // the unit's record
-      reported(kWaiver + real),  // its name
+      reported(kWaiver + real),  // the unit's record with its name
       table_report(kTableAdd, kWaiver + real),  // its table entry
       reported(kWaiver + real),  // the list
       reported(kWaiver + real),  // the text
       reported(kWaiver + real),  // the pattern
       // Under a waiver every unit gets a record: the notice's unit "disp".
-      reported(kNoRecord + notice + waived),  // its record
-      reported(kNoRecord + notice + waived),  // its name
+      reported(kNoRecord + notice + waived),  // its record with its name
       table_report(kTableAdd, kNoRecord + notice + waived),  // its table entry
   };
   walk::run([] { built_table(); begin({}); },
@@ -435,7 +427,7 @@ TEST(AllocationWalk, DispmonWaiveWithTextAndScope) {
 
 }  // namespace
 // The recorder: a suppressed call of a unit without a record is recorded
-// (its unit's record, its name and table entry, then the record itself), and
+// (its unit's record with its name, its table entry, then the record itself), and
 // printed before the unit's error. A failure loses the record only, with the
 // table's own report for its entry; the error is printed whole.
 TEST(AllocationWalk, RecordedTaskCallBeforeItsError) {
@@ -452,8 +444,7 @@ TEST(AllocationWalk, RecordedTaskCallBeforeItsError) {
     do_dispmon_mon();
   };
   std::vector<Step> steps = {
-      silent(error),                     // the unit's record
-      silent(error),                     // its name
+      silent(error),                     // the unit's record with its name
       table_report(kTableAdd, error),    // its table entry
       silent(error),                     // the record
   };

@@ -112,9 +112,9 @@ TEST(ExpectList, ACallBeforeTheTableBuildsItWithItsNotices) {
 }
 
 TEST(ExpectList, OutOfMemoryIsReportedAndTheMessagesStayReal) {
-  // The first declaration allocates the unit's record, its name and its table
-  // entry, then the list and the text copy.
-  for (int nth = 1; nth <= 5; ++nth) {
+  // The first declaration allocates the unit's record with its name and its
+  // table entry, then the list and the text copy.
+  for (int nth = 1; nth <= 4; ++nth) {
     SCOPED_TRACE(nth);
     support::ChildResult r = support::run_in_child([nth] {
       support::start_quietly();

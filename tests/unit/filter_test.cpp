@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/enables.h"
+#include "core/scopes.h"
+#include "core/units.h"
 #include "support.h"
 
 namespace {
@@ -70,13 +73,40 @@ TEST(Filter, MissingDefaultEntryIsReportedAndSuppresses) {
 
 TEST(Filter, UnitRecordOutOfMemoryEndsTheProcess) {
   support::start_quietly();
-  for (int nth : {1, 2}) {  // the record, then the copy of its name
-    support::ChildResult r = support::run_in_child([nth] {
-      host::alloc::arm(nth);
-      UnitInfo_new("u");
-    });
-    EXPECT_EQ(r.exit_status, 1) << "allocation " << nth;
-    EXPECT_EQ(r.out, "ERROR(monitor):No memory to allocate unit info") << "allocation " << nth;
+  // The record and the copy of its name are one allocation.
+  support::ChildResult r = support::run_in_child([] {
+    host::alloc::arm(1);
+    UnitInfo_new("u");
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "ERROR(monitor):No memory to allocate unit info");
+}
+
+// A host that keeps answers of the filter asks again once the generation
+// moves: every change that can change an answer moves it, and a question or a
+// lookup of a known unit does not.
+TEST(Filter, GenerationMovesWithEveryChangeOfAnAnswer) {
+  support::start_quietly();
+  struct Case {
+    const char *what;
+    void (*step)();
+    bool moves;
+  } const cases[] = {
+      {"a question", [] { mon_type_for("cpu", 5); }, false},
+      {"a unit's first record", [] { unit_record("cpu"); }, true},
+      {"a unit found again", [] { unit_record("cpu"); unit_find("cpu"); }, false},
+      {"the unit configured", [] { unit_configure("cpu"); }, true},
+      {"a change of one unit", [] { change_enables("cpu", 5, 1); }, true},
+      {"a change of all units", [] { change_enables("all", 3, 0); }, true},
+      {"a change refused", [] { change_enables("cpu", 50, 1); }, false},
+      {"a scope rule", [] { change_enables_in_scope("top.*", "cpu", 7, 0); }, true},
+      {"the rules forgotten", [] { scope_rules_reset(); }, true},
+  };
+  for (const Case &c : cases) {
+    uint32_t l_before = g_filter_generation.load();
+    support::output_of(c.step);
+    EXPECT_EQ(g_filter_generation.load() != l_before, c.moves) << c.what;
+    EXPECT_NE(g_filter_generation.load(), 0u) << c.what;
   }
 }
 

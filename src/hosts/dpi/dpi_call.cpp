@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "core/units.h"
+
 namespace {
 
 std::recursive_mutex g_lock;
@@ -24,6 +26,9 @@ void dpi_run_exclusively(void (*p_fn)()) {
   p_fn();
 }
 
-void dpi_mark_run_ended() { g_run_ended = true; }
+void dpi_mark_run_ended() {
+  g_run_ended = true;
+  filter_changed();  // no message is wanted any more
+}
 
 bool dpi_run_ended() { return g_run_ended; }

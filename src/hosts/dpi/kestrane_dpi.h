@@ -48,6 +48,22 @@ MON_API void kestrane_dispmon_require(const char *unit, int tag, int count) MON_
 /* 1 when a message of unit at tag would be shown now, or kept by the
  * recorder (+mon_recorder): `DISPMON formats the message then. */
 MON_API svBit kestrane_dispmon_wanted(const char *unit, int tag) MON_NOEXCEPT;
+/* The question and the send of the macros `DISPMON and `WRITEMON: the unit
+ * and the tag are given once, to the question, and the message is formatted
+ * only when it is wanted. kestrane_dispmon_ask answers 0 for a message that
+ * is neither shown nor recorded, and otherwise a number that names the
+ * question; tags 48 and 49, and tags out of range, always get one, so that
+ * the monitor counts a muted warning or error and reports a bad tag. The
+ * send hands the number back with the caller's location and the formatted
+ * text; it must come from the same thread, before 16 more questions of that
+ * thread were answered yes (an answer no longer kept gets one line, with the
+ * text). Answers for tags 0 to 47 are kept per call site (scope, unit and
+ * tag) until the enables, the units or the scope rules change. */
+MON_API int kestrane_dispmon_ask(const char *unit, int tag) MON_NOEXCEPT;
+MON_API void kestrane_dispmon_asked(const char *file, int line, int answer,
+                                    const char *msg) MON_NOEXCEPT;
+MON_API void kestrane_writemon_asked(const char *file, int line, int answer,
+                                     const char *msg) MON_NOEXCEPT;
 /* $dispmon_recorder: prints and empties the ring of unit ("all": of every
  * unit). */
 MON_API void kestrane_dispmon_recorder(const char *unit) MON_NOEXCEPT;
