@@ -290,8 +290,9 @@ void report_text_print(const RunReport &p_report) {
   if (p_report.finish == FinishState::kNone) out_printf("none\n");
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
   if (p_report.recorder_on) {
-    out_printf("recorder: at most %" PRIu64 " records, %" PRIu64 " bytes held\n",
-               p_report.recorder_peak_records, p_report.recorder_peak_bytes);
+    out_printf("recorder: at most %" PRIu64 " record%s, %" PRIu64 " bytes held\n",
+               p_report.recorder_peak_records, p_report.recorder_peak_records == 1 ? "" : "s",
+               p_report.recorder_peak_bytes);
   }
   print_expectations(p_report);
   print_waivers(p_report);
