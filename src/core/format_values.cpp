@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kHex[] = "0123456789abcdef";
+constexpr char kHex[] = "0123456789abcdef";
 
 // Two hex digits for each byte value.
 struct HexPairs {
@@ -120,7 +120,8 @@ size_t decimal_digits(const BitWord *p_words, size_t p_width, bool p_signed, cha
   size_t l_nwords = bit_words(p_width);
   if (has_unknowns(p_words, l_nwords)) {
     // One letter for the whole value, by the digit rule over all its bits.
-    uint32_t l_allx = 1, l_allz = 1, l_anyx = 0, l_anyz = 0;
+    // Some bit is x or z: z when no bit is x.
+    uint32_t l_allx = 1, l_allz = 1, l_anyx = 0;
     for (size_t w = 0; w < l_nwords; ++w) {
       size_t l_bits = p_width - 32 * w < 32 ? p_width - 32 * w : 32;
       uint32_t l_mask = l_bits == 32 ? ~0u : (1u << l_bits) - 1;
@@ -129,7 +130,6 @@ size_t decimal_digits(const BitWord *p_words, size_t p_width, bool p_signed, cha
       l_allx &= l_x == l_mask;
       l_allz &= l_z == l_mask;
       l_anyx |= l_x != 0;
-      l_anyz |= l_z != 0;
     }
     p_out[0] = l_allx ? 'x' : l_allz ? 'z' : l_anyx ? 'X' : 'Z';
     p_out[1] = '\0';

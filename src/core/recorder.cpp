@@ -163,8 +163,8 @@ struct ValueKeeper {
       l_val = l_letter == 's' ? tf_getcstringp(pno) : tf_strgetp(pno, l_letter);
     }
     ++pno;
-    if (!l_val) return out->add_byte(0);
-    return out->add_byte(1) && out->add_text(l_val);
+    if (!l_val) return out->add_byte(kNoValue);
+    return out->add_byte(kValueText) && out->add_text(l_val);
   }
   // A value of bits is kept as its bits (see kRawBits), its text made only
   // when the record is printed.
