@@ -126,12 +126,19 @@ class MessageText {
   bool reserve(size_t p_more) { return p_more < cap_ - len_ || grow(p_more); }
   // Appends within the room reserved.
   void append(const char *p_text, size_t p_len) {
-    // A few bytes (a blank between conversions) cost less copied here than
-    // through a call of memcpy.
-    if (p_len < 8) {
-      for (size_t i = 0; i < p_len; ++i) buf_[len_ + i] = p_text[i];
+    // Short texts (a blank between conversions, a value's digits) cost less
+    // copied here than through a call of memcpy.
+    char *l_to = buf_ + len_;
+    if (p_len < 4) {
+      for (size_t i = 0; i < p_len; ++i) l_to[i] = p_text[i];
+    } else if (p_len <= 8) {
+      memcpy(l_to, p_text, 4);  // two copies of four, which may overlap
+      memcpy(l_to + p_len - 4, p_text + p_len - 4, 4);
+    } else if (p_len <= 16) {
+      memcpy(l_to, p_text, 8);
+      memcpy(l_to + p_len - 8, p_text + p_len - 8, 8);
     } else {
-      memcpy(buf_ + len_, p_text, p_len);
+      memcpy(l_to, p_text, p_len);
     }
     len_ += p_len;
     buf_[len_] = '\0';
