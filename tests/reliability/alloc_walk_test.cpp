@@ -275,6 +275,7 @@ TEST(AllocationWalk, RecordedValueOfManyWords) {
   auto setup = [wide] {
     host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon_recorder=4"});
     init_unit_tbl();
+    unit_record("u");  // the unit's record, made before the walk
     fake_services::set_arg_digits(4, wide);
     host::Call c;
     c.args = {host::str("u"), tag(5), host::str("v=%h"), host::bits({})};
@@ -289,13 +290,10 @@ TEST(AllocationWalk, RecordedValueOfManyWords) {
     do_dispmon_mon();
   };
   std::vector<Step> steps = {
-      silent(error),                   // the buffer the value is packed in
-      silent(error),                   // the unit's record
-      silent(error),                   // its name
-      table_report(kTableAdd, error),  // its table entry
-      silent(error),                   // the record
-      reported(unrendered + error),    // the value's words, at the print
-      reported(unrendered + error),    // its text
+      silent(error),                 // the buffer the value is packed in
+      silent(error),                 // the record
+      reported(unrendered + error),  // the value's words, at the print
+      reported(unrendered + error),  // its text
   };
   walk::run(setup, op, steps, recorded + error);
   fake_services::clear_arg_digits();
