@@ -7,6 +7,7 @@
 // several times (the worker, the tag string, %m).
 #include "core/callsite.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "core/alloc.h"
 #include "core/lifecycle.h"
+#include "hosts/host_services.h"
 
 const char kNoInstance[] = "pli callback";
 
@@ -71,6 +73,8 @@ void clear(CallSite *p_site) {
   free(p_site->format);
   free(p_site->pieces);
   p_site->pieces = nullptr;
+  free(p_site->values);
+  p_site->values = nullptr;
   p_site->nump = -1;
   p_site->instance = p_site->unit = p_site->format = nullptr;
   p_site->tag = nullptr;
@@ -96,6 +100,7 @@ CallSite *callsite_make() {
   l_site->key = l_key;
   l_site->instance = l_site->unit = l_site->format = nullptr;
   l_site->pieces = nullptr;
+  l_site->values = nullptr;
   clear(l_site);
   insert(l_site);
   ++g_used;
@@ -115,6 +120,31 @@ CallSite *callsite_current() {
 void callsite_set_text(char **p_field, const char *p_text) {
   free(*p_field);
   *p_field = p_text ? mon_strdup(p_text) : nullptr;
+}
+
+SiteValues *site_values_make(int p_first, int p_nump) {
+  if (p_nump < p_first) return nullptr;
+  auto l_count = static_cast<uint32_t>(p_nump - p_first + 1);
+  SiteValues *l_values = nullptr;  // had at the first value read through a handle
+  for (uint32_t i = 0; i < l_count; ++i) {
+    HostBits l_bits{};
+    const void *l_handle = host_arg_bits(p_first + static_cast<int>(i), &l_bits);
+    if (!l_handle) continue;
+    if (!l_values) {
+      size_t l_size =
+          offsetof(SiteValues, handle) + (sizeof(const void *) + sizeof(uint32_t)) * l_count;
+      l_values = static_cast<SiteValues *>(mon_malloc(l_size));
+      if (!l_values) return nullptr;
+      memset(l_values, 0, l_size);
+      l_values->count = l_count;
+    }
+    l_values->handle[i] = l_handle;
+    uint32_t l_shape = l_bits.width < kSiteValueSigned ? l_bits.width : 0;
+    if (l_bits.is_signed) l_shape |= kSiteValueSigned;
+    memcpy(reinterpret_cast<unsigned char *>(l_values->handle + l_count) + sizeof l_shape * i,
+           &l_shape, sizeof l_shape);
+  }
+  return l_values;
 }
 
 size_t callsite_count() { return g_used; }

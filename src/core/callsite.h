@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/units.h"
 // What the scope rules (scopes.h) say for a site's instance and one unit: bit
@@ -25,6 +26,34 @@ struct ScopeMemo {
 
 struct FormatPieces;
 
+// The value arguments of a call site (4 on) whose bits the host reads
+// through a kept handle (host_arg_bits): count of them, then count handles,
+// NULL for an argument read through host_arg_text, then count shapes, each
+// the value's width (0: not known before it is read) and, in the top bit,
+// whether it is signed. One block, freed with free().
+struct SiteValues {
+  uint32_t count;
+  const void *handle[1];  // count of them; the shapes follow
+};
+constexpr uint32_t kSiteValueSigned = 0x80000000u;
+// The handle of value argument p_i (0 for argument 4) of p_values, or NULL.
+inline const void *site_value_handle(const SiteValues *p_values, int p_i) {
+  return p_values && p_i >= 0 && static_cast<uint32_t>(p_i) < p_values->count
+             ? p_values->handle[p_i]
+             : nullptr;
+}
+inline uint32_t site_value_shape(const SiteValues &p_values, int p_i) {
+  uint32_t l_shape;
+  memcpy(&l_shape,
+         reinterpret_cast<const unsigned char *>(p_values.handle + p_values.count) +
+             sizeof l_shape * static_cast<size_t>(p_i),
+         sizeof l_shape);
+  return l_shape;
+}
+// The values of the call site being checked, from argument p_first to
+// p_nump; NULL when none of them is read through a handle, or memory is short.
+SiteValues *site_values_make(int p_first, int p_nump);
+
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
   int nump;         // its argument count
@@ -32,6 +61,7 @@ struct CallSite {
   char *unit;       // argument 1 when a literal string, owned; NULL: read per call
   char *format;     // argument 3 when a literal string, owned; NULL: read per call
   FormatPieces *pieces;  // the pieces of format (format_pieces), owned; NULL: walked per call
+  SiteValues *values;    // the value arguments read through handles, owned; NULL: none
   const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
   bool tag_fixed;   // argument 2 is a constant: its value is tag_value
   int32_t tag_value;

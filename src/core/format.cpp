@@ -16,6 +16,7 @@
 #include "core/alloc.h"
 #include "core/args.h"
 #include "core/callsite.h"
+#include "core/format_values.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
 #include "core/time_text.h"
@@ -208,11 +209,13 @@ struct Field {
   bool ok;
 };
 
-Field layout(bool p_strip, uint64_t p_width, const char *p_val) {
+// p_len: the length of p_val when known, else SIZE_MAX.
+inline Field layout(bool p_strip, uint64_t p_width, const char *p_val, size_t p_len = SIZE_MAX) {
+  const char *l_start = p_val;
   if (p_strip && *p_val) {
     while ((*p_val == '0' || *p_val == ' ') && p_val[1] != '\0') ++p_val;
   }
-  size_t l_len = strlen(p_val);
+  size_t l_len = p_len == SIZE_MAX ? strlen(p_val) : p_len - static_cast<size_t>(p_val - l_start);
   uint64_t l_field = p_width > l_len ? p_width : l_len;
   if (l_field >= SIZE_MAX) return {p_val, l_len, 0, false};
   return {p_val, l_len, static_cast<size_t>(l_field) - l_len, true};
@@ -292,8 +295,11 @@ enum class Rendered { kDone, kRanOut, kFailed };
 // simulator text is copied into the output before the next call into the
 // simulator. Out gives text(start, len), the start terminated at len, and
 // field(spec, value), each false after a reported failure.
+// A value whose site keeps its handle (p_values, of the arguments from
+// p_first on) is read as binary digits and its text made here.
 template <typename Out>
-Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &p_out) {
+Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &p_out,
+                           const SiteValues *p_values = nullptr, int p_first = 0) {
   bool l_ok = true;
   switch (p_spec.letter) {
     case '%':
@@ -312,6 +318,27 @@ Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &
       break;
     }
     default: {
+      int l_group = radix_group(p_spec.letter);
+      const void *l_handle = nullptr;
+      if (l_group >= 0 && (l_handle = site_value_handle(p_values, *p_pno - p_first)) != nullptr) {
+        if (*p_pno > p_nump) return Rendered::kRanOut;
+        // A value of bits is readable in every radix.
+        if (const char *l_digits = host_arg_binary(l_handle)) {
+          uint32_t l_shape = site_value_shape(*p_values, *p_pno - p_first);
+          uint32_t l_width = l_shape & ~kSiteValueSigned;
+          ValueText l_text;
+          const char *l_val = l_text.make_from_digits(
+              l_digits, l_width ? l_width : strlen(l_digits), (l_shape & kSiteValueSigned) != 0,
+              l_group);
+          if (!l_val) {
+            report_and_finish("ERROR(%s):Can't get memory to form output!\n");
+            return Rendered::kFailed;
+          }
+          l_ok = p_out.field(p_spec, l_val, l_text.size());
+        }
+        ++*p_pno;
+        break;
+      }
       if (!in_set(has_nfld, p_spec.letter)) break;
       if (*p_pno > p_nump) return Rendered::kRanOut;
       // An argument the simulator cannot give in this form shows nothing.
@@ -335,7 +362,7 @@ Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &
 struct RStrOut {
   RStr *str;
   bool text(const char *p_text, size_t) { return expanding_strcat(str, p_text) != nullptr; }
-  bool field(const ConvSpec &p_spec, const char *p_val) {
+  bool field(const ConvSpec &p_spec, const char *p_val, size_t = SIZE_MAX) {
     FmtInfo l_piece{p_spec.letter, p_spec.strip, p_spec.lalign, 0, p_spec.width, nullptr};
     char *l_field = format_val(&l_piece, p_val);
     if (!l_field) return false;
@@ -352,6 +379,8 @@ struct MessageOut {
   int pno;
   int nump;
   bool ran_out;
+  const SiteValues *values;
+  int first;
 
   bool text(const char *p_text, size_t p_len) {
     if (!out->reserve(p_len)) {
@@ -361,21 +390,21 @@ struct MessageOut {
     out->append(p_text, p_len);
     return true;
   }
-  bool field(const ConvSpec &p_spec, const char *p_val) {
-    Field l_field = layout(p_spec.strip, p_spec.width, p_val);
+  bool field(const ConvSpec &p_spec, const char *p_val, size_t p_len = SIZE_MAX) {
+    Field l_field = layout(p_spec.strip, p_spec.width, p_val, p_len);
     if (!l_field.ok || !out->reserve(l_field.len + l_field.pad)) {
       report_and_finish("ERROR(%s):Can't get memory to form output!\n");
       return false;
     }
-    if (!p_spec.lalign) out->append_blanks(l_field.pad);
+    if (l_field.pad && !p_spec.lalign) out->append_blanks(l_field.pad);
     out->append(l_field.val, l_field.len);
-    if (p_spec.lalign) out->append_blanks(l_field.pad);
+    if (l_field.pad && p_spec.lalign) out->append_blanks(l_field.pad);
     return true;
   }
   bool conversion(const ConvSpec &p_spec, const char *p_pct) {
     if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));
     // Arguments that ran out print nothing, as a failure does.
-    Rendered l_done = render_conversion(p_spec, &pno, nump, *this);
+    Rendered l_done = render_conversion(p_spec, &pno, nump, *this, values, first);
     ran_out = l_done == Rendered::kRanOut;
     return l_done == Rendered::kDone;
   }
@@ -438,8 +467,8 @@ bool MessageText::grow(size_t p_more) {
 }
 
 bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
-                    bool *p_ran_out) {
-  MessageOut l_out{&p_out, p_start, p_nump, false};
+                    bool *p_ran_out, const SiteValues *p_values) {
+  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start};
   bool l_done = format_walk(p_fmt, l_out);
   if (p_ran_out) *p_ran_out = l_out.ran_out;
   return l_done;
@@ -504,8 +533,8 @@ FormatPieces *format_pieces(const char *p_fmt) {
 }
 
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
-                           int p_start, MessageText &p_out) {
-  MessageOut l_out{&p_out, p_start, p_nump, false};
+                           int p_start, MessageText &p_out, const SiteValues *p_values) {
+  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start};
   for (size_t i = 0; i < p_pieces.count; ++i) {
     const FormatPiece &l_piece = p_pieces.piece[i];
     const char *l_text = p_fmt + l_piece.text;

@@ -107,6 +107,8 @@ char *format_val(const FmtInfo *fi, const char *val);
 // format wants more arguments than there are, or after a reported failure.
 char *render_pieces(const char *fmt, int nump, int start);
 
+struct SiteValues;
+
 // The text of one message as the one-pass renderer builds it: on the stack up
 // to 512 bytes, then on the heap. Always terminated.
 class MessageText {
@@ -124,7 +126,20 @@ class MessageText {
   bool reserve(size_t p_more) { return p_more < cap_ - len_ || grow(p_more); }
   // Appends within the room reserved.
   void append(const char *p_text, size_t p_len) {
-    memcpy(buf_ + len_, p_text, p_len);
+    // Short texts (a blank between conversions, a value's digits) cost less
+    // copied here than through a call of memcpy.
+    char *l_to = buf_ + len_;
+    if (p_len < 4) {
+      for (size_t i = 0; i < p_len; ++i) l_to[i] = p_text[i];
+    } else if (p_len <= 8) {
+      memcpy(l_to, p_text, 4);  // two copies of four, which may overlap
+      memcpy(l_to + p_len - 4, p_text + p_len - 4, 4);
+    } else if (p_len <= 16) {
+      memcpy(l_to, p_text, 8);
+      memcpy(l_to + p_len - 8, p_text + p_len - 8, 8);
+    } else {
+      memcpy(l_to, p_text, p_len);
+    }
     len_ += p_len;
     buf_[len_] = '\0';
   }
@@ -149,8 +164,9 @@ class MessageText {
 // False when nothing is to be printed: the arguments ran out (not reported
 // here: *p_ran_out, when given, is set true), or room could not be had
 // (reported, the simulator asked to finish).
+// p_values, when given, are the call site's kept value handles.
 bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
-                    bool *p_ran_out = nullptr);
+                    bool *p_ran_out = nullptr, const SiteValues *p_values = nullptr);
 
 // The pieces of a format that does not change (a call site's literal), kept
 // so that its calls need not read the format again: each piece is a run of
@@ -179,6 +195,7 @@ FormatPieces *format_pieces(const char *p_fmt);
 // render_message of p_fmt through its pieces p_pieces (of format_pieces(p_fmt)):
 // the same text, the same reports.
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
-                           int p_start, MessageText &p_out);
+                           int p_start, MessageText &p_out,
+                           const SiteValues *p_values = nullptr);
 
 #endif

@@ -6,7 +6,8 @@
 // block holds, after its header, its instance's full name, its location's
 // file, and then either the rendered text (a direct call) or the format
 // followed by one item per value conversion: a byte 1 and the value's text,
-// or a byte 0 when the simulator gave no text.
+// the bits of a value read through its call site's kept handle (kRawBits),
+// or a byte 0 when the simulator gave no value.
 #include "core/recorder.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "core/args.h"
 #include "core/callsite.h"
 #include "core/format.h"
+#include "core/format_values.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/numbers.h"
@@ -88,6 +90,18 @@ class Gathered {
     return true;
   }
   bool add_text(const char *p_text) { return add(p_text, strlen(p_text) + 1); }
+  // Room for p_len more bytes, to be written at once; NULL when it cannot be
+  // had.
+  char *add_room(size_t p_len) {
+    if (!ok_) return nullptr;
+    if (p_len > cap_ - len_ && !grow(p_len)) {
+      ok_ = false;
+      return nullptr;
+    }
+    len_ += p_len;
+    return buf_ + len_ - p_len;
+  }
+  bool fail() { return ok_ = false; }
   bool add_byte(char p_byte) { return add(&p_byte, 1); }
   bool ok() const { return ok_; }
   const char *bytes() const { return buf_; }
@@ -112,25 +126,89 @@ class Gathered {
   bool ok_ = true;
 };
 
+// The items of a value in a record: a value with no text, its text, or its
+// words.
+constexpr char kNoValue = 0;
+constexpr char kValueText = 1;
+// A value of bits: this byte (with kRawSigned for a signed value, and
+// kRawUnknown when some bit is x or z), its width in bits (seven bits per
+// byte, least significant first, the top bit set on all but the last), and
+// its bytes, least significant first: the avals, then, with kRawUnknown,
+// the bvals (format_values.h). A value without x or z, the common case,
+// takes no more room than its bits.
+constexpr char kRawBits = 2;
+constexpr char kRawSigned = 4;
+constexpr char kRawUnknown = 8;
+constexpr size_t kWordsOnStack = 8;
+
 // The walker's handler that copies the value of each conversion of the
 // current call, as the conversion reads it.
 struct ValueKeeper {
   Gathered *out;
   int pno;
   int nump;
+  const SiteValues *values;  // the site's kept handles, of the arguments from first on
+  int first;
   bool text(const char *, size_t) { return true; }
   bool conversion(const ConvSpec &p_spec, const char *) {
     if (p_spec.failed || !strchr(has_nfld, p_spec.letter)) return true;
     // Arguments that run out print nothing: nothing is recorded either.
     if (pno > nump) return false;
+    const void *l_handle =
+        radix_group(p_spec.letter) >= 0 ? site_value_handle(values, pno - first) : nullptr;
+    if (l_handle) return keep_bits(l_handle, site_value_shape(*values, pno++ - first));
     const char *l_val = nullptr;
     if (g_look_at_values == 0 || arg_conversion_readable(pno, p_spec.letter)) {
       char l_letter = p_spec.letter == 'x' ? 'h' : p_spec.letter == 'X' ? 'H' : p_spec.letter;
       l_val = l_letter == 's' ? tf_getcstringp(pno) : tf_strgetp(pno, l_letter);
     }
     ++pno;
-    if (!l_val) return out->add_byte(0);
-    return out->add_byte(1) && out->add_text(l_val);
+    if (!l_val) return out->add_byte(kNoValue);
+    return out->add_byte(kValueText) && out->add_text(l_val);
+  }
+  // A value of bits is kept as its bits (see kRawBits), its text made only
+  // when the record is printed.
+  bool keep_bits(const void *p_handle, uint32_t p_shape) {
+    const char *l_digits = host_arg_binary(p_handle);
+    if (!l_digits) return out->add_byte(kNoValue);
+    size_t l_width = p_shape & ~kSiteValueSigned;
+    if (!l_width) l_width = strlen(l_digits);
+    size_t l_nwords = bit_words(l_width);
+    BitWord l_stack[kWordsOnStack];
+    BitWord *l_words = l_stack;
+    if (l_nwords > kWordsOnStack) {
+      l_words = static_cast<BitWord *>(mon_malloc(sizeof(BitWord) * l_nwords));
+      if (!l_words) return out->fail();
+    }
+    pack_binary_digits(l_digits, l_width, l_words);
+    bool l_ok = add_bits(l_words, l_width, (p_shape & kSiteValueSigned) != 0);
+    if (l_words != l_stack) free(l_words);
+    return l_ok;
+  }
+  bool add_bits(const BitWord *p_words, size_t p_width, bool p_signed) {
+    size_t l_nbytes = (p_width + 7) / 8;
+    uint32_t l_unknown = 0;
+    for (size_t w = 0; w < bit_words(p_width); ++w) l_unknown |= p_words[w].bval;
+    char l_item = static_cast<char>(kRawBits | (p_signed ? kRawSigned : 0) |
+                                    (l_unknown ? kRawUnknown : 0));
+    unsigned char l_width[10];
+    size_t l_width_len = 0;
+    for (size_t l_rest = p_width;; l_rest >>= 7) {
+      l_width[l_width_len++] = static_cast<unsigned char>((l_rest & 0x7f) | (l_rest > 0x7f ? 0x80 : 0));
+      if (l_rest <= 0x7f) break;
+    }
+    char *l_at = out->add_room(1 + l_width_len + l_nbytes * (l_unknown ? 2 : 1));
+    if (!l_at) return false;
+    *l_at++ = l_item;
+    memcpy(l_at, l_width, l_width_len);
+    l_at += l_width_len;
+    for (size_t j = 0; j < l_nbytes; ++j) {
+      *l_at++ = static_cast<char>(p_words[j / 4].aval >> (8 * (j % 4)));
+    }
+    for (size_t j = 0; l_unknown && j < l_nbytes; ++j) {
+      *l_at++ = static_cast<char>(p_words[j / 4].bval >> (8 * (j % 4)));
+    }
+    return true;
   }
 };
 
@@ -243,11 +321,47 @@ struct RecordRenderer {
       default: break;
     }
     if (!strchr(has_nfld, p_spec.letter)) return true;
-    bool l_present = *value++ != 0;
-    if (!l_present) return true;
+    char l_item = *value++;
+    if (l_item == kNoValue) return true;
+    if (l_item & kRawBits) return raw_field(p_spec, l_item);
     const char *l_val = value;
     value += strlen(value) + 1;
     return field(p_spec, l_val);
+  }
+  // The text of kept words, made now as the conversion would have made it at
+  // the call.
+  bool raw_field(const ConvSpec &p_spec, char p_item) {
+    size_t l_width = 0;
+    for (unsigned l_shift = 0;; l_shift += 7) {
+      auto l_byte = static_cast<unsigned char>(*value++);
+      l_width |= static_cast<size_t>(l_byte & 0x7f) << l_shift;
+      if (!(l_byte & 0x80)) break;
+    }
+    size_t l_nwords = bit_words(l_width);
+    size_t l_nbytes = (l_width + 7) / 8;
+    BitWord l_stack[kWordsOnStack];
+    BitWord *l_words = l_stack;
+    if (l_nwords > kWordsOnStack) {
+      l_words = static_cast<BitWord *>(mon_malloc(sizeof(BitWord) * l_nwords));
+      if (!l_words) return ok = false;
+    }
+    memset(l_words, 0, sizeof(BitWord) * l_nwords);
+    const auto *l_bytes = reinterpret_cast<const unsigned char *>(value);
+    for (size_t j = 0; j < l_nbytes; ++j) {
+      l_words[j / 4].aval |= static_cast<uint32_t>(l_bytes[j]) << (8 * (j % 4));
+    }
+    if (p_item & kRawUnknown) {
+      for (size_t j = 0; j < l_nbytes; ++j) {
+        l_words[j / 4].bval |= static_cast<uint32_t>(l_bytes[l_nbytes + j]) << (8 * (j % 4));
+      }
+    }
+    value += l_nbytes * ((p_item & kRawUnknown) ? 2 : 1);
+    ValueText l_text;
+    const char *l_val =
+        l_text.make(l_words, l_width, (p_item & kRawSigned) != 0, radix_group(p_spec.letter));
+    bool l_ok = l_val && field(p_spec, l_val);
+    if (l_words != l_stack) free(l_words);
+    return l_ok || (ok = false);
   }
   // The value in its field as the task lays it out: the '0' flag strips
   // leading '0' and ' ', blanks pad it to the width.
@@ -348,12 +462,13 @@ void recorder_start(const RecorderChoice &p_choice) {
 }
 
 void recorder_keep_task(UnitInfo *p_unit, const char *p_unit_name, int p_tag,
-                        const char *p_format, int p_nump, int p_start, int p_add_newline) {
+                        const char *p_format, int p_nump, int p_start, int p_add_newline,
+                        const SiteValues *p_values) {
   if (!recorder_takes(p_tag)) return;
   Gathered l_bytes;
   gather_site(l_bytes, true);
   l_bytes.add_text(p_format ? p_format : "");
-  ValueKeeper l_keeper{&l_bytes, p_start, p_nump};
+  ValueKeeper l_keeper{&l_bytes, p_start, p_nump, p_values, p_start};
   if (!format_walk(p_format, l_keeper)) return;
   keep(p_unit, p_unit_name, p_tag, p_add_newline, false, l_bytes);
 }

@@ -5,8 +5,9 @@
 //
 // A record keeps what its call needs to be rendered later, not its text: the
 // call's time, its instance, its location, the format and a copy of each
-// value's text as its conversion reads it (a direct call from C keeps its
-// rendered text). Rendering waits until a ring is printed, so the values
+// value: the words of a value of bits read through its call site's kept
+// handle, else the value's text as its conversion reads it (a direct call
+// from C keeps its rendered text). Rendering waits until a ring is printed, so the values
 // shown are those of the moment of the call.
 //
 // The rings hold at most N records each, and, with BYTES, at most BYTES
@@ -52,8 +53,12 @@ inline bool recorder_takes(int p_tag) { return p_tag >= 1 && p_tag < kTagWarning
 // p_format over its arguments p_start to p_nump, of p_unit (its record, or
 // NULL to find it by p_unit_name). Nothing is kept when the arguments run
 // out (such a message would print nothing) or memory runs short.
+// p_values, when given, are the call site's kept value handles: those
+// values are kept as their bits.
+struct SiteValues;
 void recorder_keep_task(UnitInfo *p_unit, const char *p_unit_name, int p_tag,
-                        const char *p_format, int p_nump, int p_start, int p_add_newline);
+                        const char *p_format, int p_nump, int p_start, int p_add_newline,
+                        const SiteValues *p_values = nullptr);
 // Records a suppressed direct call from C: p_fmt over p_args.
 void recorder_keep_formatted(UnitInfo *p_unit, const char *p_unit_name, int p_tag,
                              int p_add_newline, const char *p_fmt, va_list p_args)

@@ -78,7 +78,8 @@ void record_suppressed(const CallSite *p_site, int p_nump, const MessageRoute &p
   ArgText l_format(p_site ? p_site->format : nullptr, 3,
                    g_look_at_formats == 0 || arg_text_readable(3));
   if (!l_format.text() && !l_format.unreadable()) return;
-  recorder_keep_task(p_route.unit, p_unit, p_tag, l_format.text(), l_nump, 4, p_add_newline);
+  recorder_keep_task(p_route.unit, p_unit, p_tag, l_format.text(), l_nump, 4, p_add_newline,
+                     p_site ? p_site->values : nullptr);
 }
 
 // The call sites whose run-time format wanted more values than the call has,
@@ -189,8 +190,9 @@ int do_mon(int p_add_newline) {
   // A literal format renders from the pieces its site kept.
   bool l_rendered = l_site && l_site->pieces && l_format.text() == l_site->format
                         ? render_pieces_message(l_site->format, *l_site->pieces, l_input_parms, 4,
-                                                l_output)
-                        : render_message(l_format.text(), l_input_parms, 4, l_output, &l_ran_out);
+                                                l_output, l_site->values)
+                        : render_message(l_format.text(), l_input_parms, 4, l_output, &l_ran_out,
+                                         l_site ? l_site->values : nullptr);
   if (l_rendered) {
     deliver_message(l_route, l_unit_name, l_tag, l_output.c_str(), p_add_newline, true);
   } else if (l_ran_out && !(l_site && l_site->format)) {
@@ -222,6 +224,7 @@ void record_call_site(int p_nump) {
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
   if (l_site->format) l_site->pieces = format_pieces(l_site->format);
+  l_site->values = site_values_make(4, p_nump);
   // A constant tag is read once, here; another bit-valued tag is read through
   // the host's handle, which costs less than the simulator's tf_getp (Icarus
   // finds the argument anew each time).

@@ -111,6 +111,24 @@ int32_t host_arg_int(const void *p_handle);
 // host's until its next value read.
 const char *host_arg_text(int p_n, char p_letter);
 
+// What host_arg_bits says of a value of bits: its width, when every read of
+// it gives that many digits (0: not known), and whether it is signed.
+struct HostBits {
+  uint32_t width;
+  bool is_signed;
+};
+
+// When argument p_n (1 to tf_nump()) of the call being checked is a value of
+// bits that the host reads with host_arg_binary: a handle of it that stays
+// good for every later call of the same call site, with its shape in
+// *p_bits; NULL otherwise.
+const void *host_arg_bits(int p_n, HostBits *p_bits);
+
+// The bits now of the argument behind p_handle (of host_arg_bits), as binary digits, most significant first: '0',
+// '1', 'x' or 'z'; NULL when the host gives none. The text is the host's
+// until its next value read.
+const char *host_arg_binary(const void *p_handle);
+
 // Whether argument p_n (1 to tf_nump()) of the call being checked is a
 // bit-valued constant whose value the simulator holds already (a number, or
 // numbers and parameters folded into one), so that no call of the site can

@@ -29,6 +29,7 @@
 #include "kestrane/monitor.h"
 #include "core/callsite.h"
 #include "core/format.h"
+#include "core/recorder.h"
 #include "hosts/host_services.h"
 #include "core/startup.h"
 #include "core/line_writer.h"
@@ -148,8 +149,50 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::silence_stdout();
   // Every tag shown, and limits that the run never reaches.
   fuzz::set_plusargs({"maxerror=2147483647", "maxwarning=2147483647", "debug_all"});
+  recorder_start(RecorderChoice{4, 0, false});
   return 0;
 }
+
+namespace {
+
+// A value's text as the binary digits a kept handle reads: each byte one
+// digit, 0, 1, x or z.
+std::string as_digits(const std::string &p_text) {
+  std::string l_digits;
+  for (char c : p_text) l_digits += "01xz"[static_cast<unsigned char>(c) & 3];
+  return l_digits;
+}
+
+// The values read as bits through kept handles, as a checked site reads
+// values of bits: both renderers give the same text, and a record of them
+// is kept and printed.
+void render_kept_values(const Input &p_in, int p_nump) {
+  for (size_t i = 0; i < p_in.values.size(); ++i) {
+    if (p_in.values[i]) {
+      fake_services::set_arg_digits(kFirstValue + static_cast<int>(i), as_digits(*p_in.values[i]),
+                                    (p_in.control & 0x10) != 0);
+    }
+  }
+  if (SiteValues *l_values = site_values_make(kFirstValue, p_nump)) {
+    MessageText l_one_pass;
+    bool l_rendered = render_message(p_in.format.c_str(), p_nump, kFirstValue, l_one_pass,
+                                     nullptr, l_values);
+    if (FormatPieces *l_kept = format_pieces(p_in.format.c_str())) {
+      MessageText l_by_pieces;
+      bool l_from_pieces = render_pieces_message(p_in.format.c_str(), *l_kept, p_nump,
+                                                 kFirstValue, l_by_pieces, l_values);
+      free(l_kept);
+      if (l_rendered && l_from_pieces && strcmp(l_by_pieces.c_str(), l_one_pass.c_str()) != 0)
+        fail("the kept pieces render kept values as another text", p_in);
+    }
+    recorder_keep_task(nullptr, "u", 5, p_in.format.c_str(), p_nump, kFirstValue, 1, l_values);
+    recorder_dump_unit("u");
+    free(l_values);
+  }
+  fake_services::clear_arg_digits();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Input in = decode(data, size);
@@ -211,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       fail("the kept pieces render another text", in);
   }
   free(out);
+  render_kept_values(in, nump);
 
   if (in.control & 4) {
     if (monitor_nfmtargs(in.format.c_str()) != want_args) fail("argument count differs", in);

@@ -1,5 +1,7 @@
 #include "fake_services.h"
 
+#include <cstdint>
+#include <map>
 #include <utility>
 
 #include <veriuser.h>
@@ -28,6 +30,7 @@ struct State {
   std::vector<int> arg_kinds;
   int simulator_errors = 0;
   const char *simulator_end = nullptr;
+  std::map<int, std::pair<std::string, bool>> arg_digits;  // by argument number
 };
 
 State &state() {
@@ -64,6 +67,10 @@ int exit_status() { return state().status; }
 int time_reads() { return state().time_reads; }
 int location_reads() { return state().location_reads; }
 void set_arg_kinds(std::vector<int> kinds) { state().arg_kinds = std::move(kinds); }
+void set_arg_digits(int n, const std::string &digits, bool is_signed) {
+  state().arg_digits[n] = {digits, is_signed};
+}
+void clear_arg_digits() { state().arg_digits.clear(); }
 void end_time_step() { run_all(state().at_step); }
 void end_simulation() { run_all(state().at_end); }
 void set_simulator_errors(int count) { state().simulator_errors = count; }
@@ -148,6 +155,21 @@ int32_t host_arg_int(const void *) { return 0; }
 
 const char *host_arg_text(int p_n, char p_letter) {
   return p_letter == 's' ? tf_getcstringp(p_n) : tf_strgetp(p_n, p_letter);
+}
+
+// A kept value of the fake is named by its argument number, so that a handle
+// never outlives what it names.
+const void *host_arg_bits(int p_n, HostBits *p_bits) {
+  auto l_it = state().arg_digits.find(p_n);
+  if (l_it == state().arg_digits.end()) return nullptr;
+  p_bits->width = static_cast<uint32_t>(l_it->second.first.size());
+  p_bits->is_signed = l_it->second.second;
+  return reinterpret_cast<const void *>(static_cast<uintptr_t>(p_n));
+}
+
+const char *host_arg_binary(const void *p_handle) {
+  auto l_it = state().arg_digits.find(static_cast<int>(reinterpret_cast<uintptr_t>(p_handle)));
+  return l_it == state().arg_digits.end() ? nullptr : l_it->second.first.c_str();
 }
 
 // A constant for the fake: an argument the test gave the kind kArgOther and

@@ -28,6 +28,11 @@ int location_reads();
 // The kinds host_arg_kind gives for arguments 1, 2, ...; kArgUnknown beyond
 // them (and at the start).
 void set_arg_kinds(std::vector<int> kinds);
+// Argument n's value as binary digits, read through a kept handle
+// (host_arg_bits, host_arg_binary) by the call sites checked from then on;
+// a later set changes what the kept handle reads. Cleared by reset.
+void set_arg_digits(int n, const std::string &digits, bool is_signed = false);
+void clear_arg_digits();
 // Whether the fake calls back at the end of a time step (at the start: yes).
 void set_end_of_time_step_supported(bool supported);
 // Whether the fake tells the time of each call (at the start: yes).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_services.h"
 #include "host.h"
 #include "kestrane/monitor.h"
 #include "core/format.h"
@@ -220,8 +221,10 @@ TEST(AllocationWalk, DispmonFieldWiderThanTheStack) {
 }
 
 // A checked call site keeps a record; without it (or its texts) the call
-// works as before.
-TEST(AllocationWalk, CheckedCallSiteAndItsCall) {
+// works as before. A site whose value the host reads through a kept handle
+// (p_kept) keeps the handles in a block of their own; without it, the value
+// is read through the TF routines, with the same text.
+void walk_checked_call_site(bool p_kept) {
   const std::vector<std::string> msgs = {"0: u[tb]: value 7\n"};
   // A format that cannot be parsed takes no values, so the count is reported.
   const std::string count =
@@ -234,20 +237,66 @@ TEST(AllocationWalk, CheckedCallSiteAndItsCall) {
       silent(all(msgs)),  // of the unit
       silent(all(msgs)),  // of the format
       silent(all(msgs)),  // the format's pieces: without them each call walks the format
+  };
+  if (p_kept) steps.push_back(silent(all(msgs)));  // the kept handles
+  std::vector<Step> check = {
       reported(kParse + count + all(msgs), 1),  // the check's piece list
       silent(all(msgs)),                        // its first slot block
       reported(kSubstr + count + all(msgs), 1), // "value "
       reported(kFmtInfo + count + all(msgs), 1),
       reported(kFmtInfo + count + all(msgs), 1),  // %d
   };
-  auto setup = [] {
+  steps.insert(steps.end(), check.begin(), check.end());
+  auto setup = [p_kept] {
     built_table();
+    if (p_kept) fake_services::set_arg_digits(4, "00000111");
     host::Call c;
     c.args = {host::str("u"), tag(0), host::str("value %d"), host::reg(7)};
     c.site = 1;
     host::begin_call(c);
   };
   walk::run(setup, [] { monitor_checktf(); do_dispmon_mon(); }, steps, all(msgs));
+  fake_services::clear_arg_digits();
+}
+
+TEST(AllocationWalk, CheckedCallSiteAndItsCall) { walk_checked_call_site(false); }
+
+TEST(AllocationWalk, CheckedCallSiteWithAKeptValue) { walk_checked_call_site(true); }
+
+// A recorded value of many words is packed in a buffer of its own at the
+// call, and its words and text are had again when the ring is printed: a
+// failure at the call loses the record, one at the print loses the line,
+// with a report.
+TEST(AllocationWalk, RecordedValueOfManyWords) {
+  const std::string wide = "1" + std::string(299, '0');
+  const std::string error = "0: ERROR: u[tb]: bad\n";
+  const std::string recorded = "0: DBG (recorded): u[tb]: v=8" + std::string(74, '0') + "\n";
+  const std::string unrendered = "ERROR(monitor): could not render a recorded message\n";
+  auto setup = [wide] {
+    host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon_recorder=4"});
+    init_unit_tbl();
+    unit_record("u");  // the unit's record, made before the walk
+    fake_services::set_arg_digits(4, wide);
+    host::Call c;
+    c.args = {host::str("u"), tag(5), host::str("v=%h"), host::bits({})};
+    c.instance = std::string("top.tb");
+    c.site = 2;
+    host::begin_call(c);
+    monitor_checktf();
+  };
+  auto op = [] {
+    do_dispmon_mon();
+    begin({host::str("u"), tag(49), host::str("bad")});
+    do_dispmon_mon();
+  };
+  std::vector<Step> steps = {
+      silent(error),                 // the buffer the value is packed in
+      silent(error),                 // the record
+      reported(unrendered + error),  // the value's words, at the print
+      reported(unrendered + error),  // its text
+  };
+  walk::run(setup, op, steps, recorded + error);
+  fake_services::clear_arg_digits();
 }
 
 TEST(AllocationWalk, NewUnitFromChDispmon) {

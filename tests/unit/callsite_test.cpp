@@ -180,3 +180,33 @@ TEST(CallSite, RecordsAreReleasedAtTheEndOfTheSimulation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value of bits whose site keeps its handle is read on every call as its
+// binary digits, its text made by the monitor in the conversion's radix and
+// field; its TF texts are never asked.
+TEST(CallSite, KeptValuesAreReadAsBitsOnEveryCall) {
+  support::start_quietly();
+  struct Cleared {
+    ~Cleared() { fake_services::clear_arg_digits(); }
+  } cleared;
+  fake_services::set_arg_digits(4, "0000000011111111");
+  fake_services::set_arg_digits(5, "0000000011111111");
+  fake_services::set_arg_digits(6, "1zzz", true);
+  fake_services::set_arg_digits(7, "1110", true);
+  call_at(4, {str("u"), reg(30), str("[%-6h] [%06h] [%0d] %X %d"), host::bits({}), host::bits({}),
+              host::bits({}), host::bits({}), reg(7)});
+  EXPECT_EQ(output_of([] { monitor_checktf(); }), "");
+  int strgets = host::calls("tf_strgetp");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u[tb]: [00ff  ] [    ff] [Z] e 7\n");
+  EXPECT_EQ(host::calls("tf_strgetp"), strgets + 1);  // the last value only
+  fake_services::set_arg_digits(4, "1000000000000001");
+  fake_services::set_arg_digits(5, "1000000000000001");
+  fake_services::set_arg_digits(6, "1110", true);
+  fake_services::set_arg_digits(7, "zzzz", true);
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u[tb]: [8001  ] [  8001] [-2] z 7\n");
+  host::end_call();
+}
+
+}  // namespace

@@ -140,6 +140,43 @@ TEST(Recorder, TaskCallsKeepTheValuesOfTheCall) {
             "12: DBG (recorded): cpu[cpu0]: a=ff b=  4 txt%\n");
 }
 
+// A value whose call site keeps its handle is kept as its bits and shown,
+// when its ring is printed, as it was at the call; its TF texts are never
+// asked. x and z bits, negative values and values of many words keep every
+// bit.
+TEST(Recorder, KeptBitsShowTheValuesOfTheCall) {
+  support::start_quietly({"mon_recorder=4"});
+  struct Cleared {
+    ~Cleared() { fake_services::clear_arg_digits(); }
+  } cleared;
+  const std::string wide = "1" + std::string(299, '0');
+  fake_services::set_arg_digits(4, "00001111");
+  fake_services::set_arg_digits(5, "1x0zxxxx");
+  fake_services::set_arg_digits(6, "11111011", true);
+  fake_services::set_arg_digits(7, wide);
+  host::Call c;
+  c.args = {str("cpu"), reg(5), str("%h %b [%4d] %o"), host::bits({}), host::bits({}),
+            host::bits({}), host::bits({})};
+  c.instance = std::string("top.cpu0");
+  c.site = 3;
+  host::begin_call(c);
+  EXPECT_EQ(output_of([] { monitor_checktf(); }), "");
+  host::set_time("12");
+  int strgets = host::calls("tf_strgetp");
+  do_dispmon_mon();
+  EXPECT_EQ(host::calls("tf_strgetp"), strgets);
+  fake_services::set_arg_digits(4, "11110000");
+  fake_services::set_arg_digits(5, "00000000");
+  fake_services::set_arg_digits(6, "00000001", true);
+  fake_services::set_arg_digits(7, std::string(300, '0'));
+  host::set_time("20");
+  do_dispmon_mon();
+  host::end_call();
+  EXPECT_EQ(output_of([] { dispmon_recorder("cpu"); }),
+            "12: DBG (recorded): cpu[cpu0]: 0f 1x0zxxxx [  -5] 4" + std::string(99, '0') + "\n"
+            "20: DBG (recorded): cpu[cpu0]: f0 00000000 [   1] " + std::string(100, '0') + "\n");
+}
+
 // The monitor's own end for a fault prints every ring after the line that
 // says why.
 TEST(Recorder, FaultEndPrintsEveryRing) {

@@ -184,6 +184,10 @@ int32_t host_arg_int(const void *) { return 0; }
 
 bool host_arg_constant_int(int, int32_t *) { return false; }
 
+const void *host_arg_bits(int, HostBits *) { return nullptr; }
+
+const char *host_arg_binary(const void *) { return nullptr; }
+
 // The DPI call's values are held by the call itself.
 const char *host_arg_text(int p_n, char p_letter) {
   return p_letter == 's' ? tf_getcstringp(p_n) : tf_strgetp(p_n, p_letter);

@@ -13,10 +13,9 @@
 // Each argument gets a class, decided once from its VPI type by the shared
 // classifier (vpi_common.h), and its value is read only in the forms the
 // simulator offers for it: Icarus aborts on the others (vpiIntVal of $time, vpiStringVal of a real, vpiOctStrVal of a
-// string parameter). Radix texts are built here from the binary digits: 'b',
-// 'o' and 'h' give the full width with leading zeros, hex is lower case, and a
-// digit is 'x' or 'z' when all its bits are, otherwise 'X' when some bit is x
-// and 'Z' when some bit is z. 'd' follows the same rule for the whole value.
+// string parameter). Radix texts are made from the binary digits by the
+// monitor's own value texts (core/format_values.h), which follow Icarus's
+// rules for tf_strgetp.
 //
 // Texts are handed out in buffers of our own that grow as needed. Each routine
 // has its own buffer, valid until that routine is called again.
@@ -34,6 +33,7 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/format_values.h"
 #include "hosts/host_services.h"
 #include "hosts/vpi_common/vpi_common.h"
 
@@ -85,7 +85,6 @@ TextBuffer g_strget{};   // tf_strgetp
 TextBuffer g_mipname{};  // tf_mipname
 #endif
 TextBuffer g_digits{};   // binary digits built from a text or a real
-TextBuffer g_words{};    // the value as 32-bit words, for decimal texts
 
 // --- task calls and their arguments ---
 
@@ -380,170 +379,23 @@ Digits binary_digits(Arg &p_arg) {
   return l_digits;
 }
 
-enum Bit { kZero, kOne, kX, kZ };
-
-Bit bit_of(char p_c) {
-  switch (p_c) {
-    case '0': return kZero;
-    case '1': return kOne;
-    case 'z': case 'Z': return kZ;
-    default: return kX;
-  }
+// 1 for 'b', 3 for 'o', 4 for 'h', 0 for 'd' (either case), -1 for any
+// other letter: tf_strgetp knows no 'x'.
+int group_of(PLI_INT32 p_letter) {
+  if (p_letter == 'x' || p_letter == 'X') return -1;
+  return radix_group(static_cast<char>(p_letter));
 }
 
-// One digit for p_count bits starting at p_bits, most significant first.
-char digit_of(const char *p_bits, size_t p_count) {
-  static const char kHex[] = "0123456789abcdef";
-  size_t l_x = 0, l_z = 0;
-  unsigned l_value = 0;
-  for (size_t i = 0; i < p_count; ++i) {
-    Bit l_bit = bit_of(p_bits[i]);
-    l_x += l_bit == kX;
-    l_z += l_bit == kZ;
-    l_value = (l_value << 1) | (l_bit == kOne ? 1u : 0u);
-  }
-  if (l_x == p_count) return 'x';
-  if (l_z == p_count) return 'z';
-  if (l_x) return 'X';
-  if (l_z) return 'Z';
-  return kHex[l_value];
-}
-
-// Whether every one of the p_count bits is 0 or 1, eight at a time.
-bool all_known(const char *p_bits, size_t p_count) {
-  constexpr uint64_t kZeros = 0x3030303030303030ull;  // eight '0'
-  constexpr uint64_t kLow = 0x0101010101010101ull;
-  size_t i = 0;
-  for (; i + 8 <= p_count; i += 8) {
-    uint64_t l_word;
-    memcpy(&l_word, p_bits + i, sizeof l_word);
-    if (((l_word ^ kZeros) & ~kLow) != 0) return false;
-  }
-  for (; i < p_count; ++i) {
-    if (p_bits[i] != '0' && p_bits[i] != '1') return false;
-  }
-  return true;
-}
-
-// The hex digit of four bits that are each 0 or 1, most significant first.
-char known_hex_digit(const char *p_bits) {
-  static const char kHex[] = "0123456789abcdef";
-  auto l_bit = [p_bits](int i) { return static_cast<uint32_t>(p_bits[i] - '0'); };
-  // Bit i lands at 24 + 3 - i of the product; the partial sums below bit 24
-  // stay under 8, so nothing carries into the digit.
-  uint32_t l_bytes = l_bit(0) | l_bit(1) << 8 | l_bit(2) << 16 | l_bit(3) << 24;
-  return kHex[((l_bytes * 0x08040201u) >> 24) & 0xfu];
-}
-
-// Groups of p_group bits, from the least significant end; the most
-// significant digit takes the bits left over.
-char *radix_text(const Digits &p_digits, size_t p_group) {
-  size_t l_count = (p_digits.width + p_group - 1) / p_group;
-  char *l_out = reserve(g_strget, l_count);
-  if (!l_out) return nullptr;
-  size_t l_end = p_digits.width;
-  // Hex of a value without x or z bits, the common case: the whole groups
-  // straight from the bits.
-  if (p_group == 4 && all_known(p_digits.bits, p_digits.width)) {
-    size_t d = l_count;
-    for (; l_end >= 4; l_end -= 4) l_out[--d] = known_hex_digit(p_digits.bits + l_end - 4);
-    if (l_end) l_out[--d] = digit_of(p_digits.bits, l_end);
-    l_out[l_count] = '\0';
-    return l_out;
-  }
-  for (size_t d = l_count; d-- > 0;) {
-    size_t l_start = l_end >= p_group ? l_end - p_group : 0;
-    l_out[d] = digit_of(p_digits.bits + l_start, l_end - l_start);
-    l_end = l_start;
-  }
-  l_out[l_count] = '\0';
-  return l_out;
-}
-
-// The decimal text of a fully known value, signed when the value is signed
-// and its top bit is set. Works on any width.
-char *decimal_text(const Digits &p_digits) {
-  size_t l_width = p_digits.width;
-  size_t l_nwords = (l_width + 31) / 32;
-  if (l_nwords > SIZE_MAX / sizeof(uint32_t)) {
+// The text of the digits in p_group, in g_strget.
+char *digits_in_radix(const Digits &p_digits, int p_group) {
+  ValueText l_text;
+  const char *l_val =
+      l_text.make_from_digits(p_digits.bits, p_digits.width, p_digits.is_signed, p_group);
+  if (!l_val) {
     out_of_memory("a simulator text");
     return nullptr;
   }
-  char *l_raw = reserve(g_words, l_nwords * sizeof(uint32_t));
-  if (!l_raw) return nullptr;
-  auto *l_words = reinterpret_cast<uint32_t *>(l_raw);
-  memset(l_words, 0, l_nwords * sizeof(uint32_t));
-  for (size_t i = 0; i < l_width; ++i) {
-    size_t l_bit = l_width - 1 - i;  // bit number of digit i
-    if (p_digits.bits[i] == '1') l_words[l_bit / 32] |= 1u << (l_bit % 32);
-  }
-  bool l_negative = p_digits.is_signed && l_width > 0 && p_digits.bits[0] == '1';
-  if (l_negative) {
-    // The magnitude: invert within the width and add one.
-    uint32_t l_carry = 1;
-    for (size_t w = 0; w < l_nwords; ++w) {
-      uint64_t l_sum = static_cast<uint64_t>(~l_words[w]) + l_carry;
-      l_words[w] = static_cast<uint32_t>(l_sum);
-      l_carry = static_cast<uint32_t>(l_sum >> 32);
-    }
-    if (l_width % 32) l_words[l_nwords - 1] &= (1u << (l_width % 32)) - 1;
-  }
-  // At most one decimal digit per three bits, and a sign.
-  size_t l_cap = l_width / 3 + 3;
-  char *l_out = reserve(g_strget, l_cap);
-  if (!l_out) return nullptr;
-  size_t l_pos = l_cap;
-  l_out[--l_pos] = '\0';
-  size_t l_top = l_nwords;
-  while (l_top > 0 && l_words[l_top - 1] == 0) --l_top;
-  do {
-    uint64_t l_rem = 0;
-    for (size_t w = l_top; w-- > 0;) {
-      uint64_t l_cur = (l_rem << 32) | l_words[w];
-      l_words[w] = static_cast<uint32_t>(l_cur / 1000000000u);
-      l_rem = l_cur % 1000000000u;
-    }
-    while (l_top > 0 && l_words[l_top - 1] == 0) --l_top;
-    // Nine digits per step, except the most significant step.
-    for (int d = 0; d < 9 && (l_top > 0 || l_rem > 0 || d == 0); ++d) {
-      l_out[--l_pos] = static_cast<char>('0' + l_rem % 10);
-      l_rem /= 10;
-    }
-  } while (l_top > 0);
-  if (l_negative) l_out[--l_pos] = '-';
-  memmove(l_out, l_out + l_pos, l_cap - l_pos);
-  return l_out;
-}
-
-char *decimal_or_unknown(const Digits &p_digits) {
-  size_t l_x = 0, l_z = 0;
-  for (size_t i = 0; i < p_digits.width; ++i) {
-    Bit l_bit = bit_of(p_digits.bits[i]);
-    l_x += l_bit == kX;
-    l_z += l_bit == kZ;
-  }
-  const char *l_unknown = nullptr;
-  if (p_digits.width > 0 && l_x == p_digits.width) l_unknown = "x";
-  else if (p_digits.width > 0 && l_z == p_digits.width) l_unknown = "z";
-  else if (l_x) l_unknown = "X";
-  else if (l_z) l_unknown = "Z";
-  return l_unknown ? copy_text(g_strget, l_unknown) : decimal_text(p_digits);
-}
-
-// 1 for 'b', 3 for 'o', 4 for 'h', 0 for 'd', -1 for any other letter.
-int group_of(PLI_INT32 p_letter) {
-  switch (p_letter) {
-    case 'b': case 'B': return 1;
-    case 'o': case 'O': return 3;
-    case 'h': case 'H': return 4;
-    case 'd': case 'D': return 0;
-    default: return -1;
-  }
-}
-
-char *digits_in_radix(const Digits &p_digits, int p_group) {
-  if (p_group == 0) return decimal_or_unknown(p_digits);
-  return radix_text(p_digits, static_cast<size_t>(p_group));
+  return copy_text(g_strget, l_val);
 }
 
 // A real is shown as the nearest integer (halves away from zero): 'd' in
@@ -589,7 +441,7 @@ char *real_in_radix(double p_value, int p_group) {
       l_out[i] = '0';
     }
   }
-  return radix_text(Digits{l_out, l_width, false}, static_cast<size_t>(p_group));
+  return digits_in_radix(Digits{l_out, l_width, false}, p_group);
 }
 
 #ifndef MONITOR_TF_VALUES_ONLY

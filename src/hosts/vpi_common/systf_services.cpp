@@ -126,3 +126,32 @@ bool host_arg_constant_int(int p_n, int32_t *p_value) {
   *p_value = host_arg_int(l_arg);
   return true;
 }
+
+const void *host_arg_bits(int p_n, HostBits *p_bits) {
+  vpiHandle l_arg = argument(p_n);
+  if (!l_arg) return nullptr;
+  VpiArgClass l_class = vpi_classify_arg(l_arg);
+  if (l_class.form != VpiValueForm::kVector && l_class.form != VpiValueForm::kSysVector) {
+    return nullptr;
+  }
+  p_bits->is_signed = vpi_get(vpiSigned, l_arg) == 1;
+  // A variable, net or select has its width for good. The digits of a
+  // constant, a parameter, an expression (which Icarus gives as a constant)
+  // or a system function are measured on each read.
+  PLI_INT32 l_type = vpi_get(vpiType, l_arg);
+  bool l_fixed = l_class.form == VpiValueForm::kVector && l_type != vpiConstant &&
+                 l_type != vpiParameter;
+  PLI_INT32 l_size = l_fixed ? vpi_get(vpiSize, l_arg) : 0;
+  p_bits->width = l_size > 0 ? static_cast<uint32_t>(l_size) : 0;
+  return l_arg;
+}
+
+const char *host_arg_binary(const void *p_handle) {
+  // vpiVectorVal costs Icarus more than the binary digits (both copy the
+  // value bit by bit, the vector asking each bit's width besides).
+  s_vpi_value l_value{};
+  l_value.format = vpiBinStrVal;
+  l_value.value.str = nullptr;
+  vpi_get_value(static_cast<vpiHandle>(const_cast<void *>(p_handle)), &l_value);
+  return l_value.format == vpiBinStrVal ? l_value.value.str : nullptr;
+}
