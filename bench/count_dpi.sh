@@ -46,3 +46,39 @@ function row(what, v, base, limit,   r) {
   r = v / base
   printf "callgrind\t%s\t%.0f instr\t%.0f instr\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
 }' > "$rows"
+
+# Wall time of the shown dispmon against $display, with +mon_flush=step, to a
+# file and to /dev/null: medians of interleaved runs at N = 200000 in time
+# steps of 100 messages, the empty body subtracted.
+wall_n=${BENCH_DPI_WALL_N:-200000} wall_runs=${BENCH_WALL_RUNS:-7}
+median() { sort -n "$1" | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+wall_seconds() {
+  local variant=$1 dest=$2 TIMEFORMAT='%3R' t
+  case $dest in
+    null) t=$( { time "$work/obj_$variant/Vtop" "+n=$wall_n" +per_step=100 +mon_flush=step \
+                   > /dev/null 2> "$work/err"; } 2>&1 ) ;;
+    file) t=$( { time "$work/obj_$variant/Vtop" "+n=$wall_n" +per_step=100 +mon_flush=step \
+                   > "$work/out.txt" 2> "$work/err"; } 2>&1 ) ;;
+  esac
+  echo "$t"
+}
+for ((r = 1; r <= wall_runs; r++)); do
+  for dest in null file; do
+    for v in EMPTY SHOWN DISPLAY; do
+      wall_seconds "$v" "$dest" >> "$work/wall-$dest-$v.times"
+    done
+  done
+done
+for dest in null file; do
+  e=$(median "$work/wall-$dest-EMPTY.times")
+  c=$(median "$work/wall-$dest-SHOWN.times")
+  d=$(median "$work/wall-$dest-DISPLAY.times")
+  case $dest in
+    null) what="wall: DPI-C dispmon shown / \$display, to /dev/null, +mon_flush=step" ;;
+    file) what="wall: DPI-C dispmon shown / \$display, to a file, +mon_flush=step" ;;
+  esac
+  awk -v n="$wall_n" -v e="$e" -v c="$c" -v d="$d" -v what="$what" 'BEGIN {
+    per = 1e9 / n; v = (c - e) * per; base = (d - e) * per; r = v / base
+    printf "simulator\t%s\t%.1f ns\t%.1f ns\t%.2f\t<= 1.00\t%s\n", what, v, base, r, (r <= 1.00) ? "met" : "MISSED"
+  }' >> "$rows"
+done

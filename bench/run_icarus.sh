@@ -139,9 +139,13 @@ for dest in null file pipe; do
     file) what="wall: \$dispmon on / \$display, to a file, +mon_flush=step" ;;
     pipe) what="wall: \$dispmon on / \$display, to a pipe, +mon_flush=step" ;;
   esac
-  awk -v n="$wall_n" -v e="$e" -v c="$c" -v d="$d" -v what="$what" 'BEGIN {
+  # To /dev/null with the default flush the line writer's own cost shows
+  # most: it must stay under nine tenths of $display's.
+  limit=1.00
+  [ "$dest" = null ] && limit=0.90
+  awk -v n="$wall_n" -v e="$e" -v c="$c" -v d="$d" -v what="$what" -v limit="$limit" 'BEGIN {
     per = 1e9 / n; v = (c - e) * per; base = (d - e) * per; r = v / base
-    printf "simulator\t%s\t%.1f ns\t%.1f ns\t%.2f\t<= 1.00\t%s\n", what, v, base, r, (r <= 1.00) ? "met" : "MISSED"
+    printf "simulator\t%s\t%.1f ns\t%.1f ns\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
   }' >> "$rows"
 done
 
