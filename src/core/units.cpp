@@ -16,7 +16,7 @@ namespace {
 
 char default_unit_name[] = "default";
 // The enables of the table's entry for "default", looked up once when the
-// table is built; NULL when the table could not take it.
+// table is built (entering it takes no memory, so a table always has it).
 const UnitEnables *g_default = nullptr;
 // Records entered into the table; starts at 1 so that a zero-filled UnitRef
 // never matches.
@@ -92,9 +92,10 @@ UnitInfo *new_record(const char *p_unit, bool p_configured) {
   l_info->unit = l_after + l_enables;
   memcpy(l_info->unit, p_unit, l_length + 1);
   l_info->configured = p_configured;
+  l_info->enables = &ms.default_enables;
   if (p_configured) {
     l_info->enables = reinterpret_cast<UnitEnables *>(l_after);
-    *l_info->enables = *ms.default_unit.enables;
+    *l_info->enables = ms.default_enables;
   }
   return l_info;
 }
@@ -123,15 +124,25 @@ UnitInfo *unit_record(const char *p_unit) {
 
 uint32_t units_made() { return g_made; }
 
+namespace {
+
+// The look-up of unit_kept, out of line so that its answers from the kept
+// reference need no frame.
+[[gnu::noinline]] UnitInfo *unit_look_up(UnitRef *p_ref, const char *p_unit, bool p_make) {
+  UnitInfo *l_found = p_make ? unit_record(p_unit) : unit_find(p_unit);
+  p_ref->record = l_found;
+  p_ref->made = l_found ? 0 : g_made;
+  return l_found;
+}
+
+}  // namespace
+
 UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make) {
   if (p_ref->record) return p_ref->record;
   // A unit without a record, looked up while nothing new was entered, still
   // has none; a unit that must get one is asked again.
   if (!p_make && p_ref->made == g_made) return nullptr;
-  UnitInfo *l_found = p_make ? unit_record(p_unit) : unit_find(p_unit);
-  p_ref->record = l_found;
-  p_ref->made = l_found ? 0 : g_made;
-  return l_found;
+  return unit_look_up(p_ref, p_unit, p_make);
 }
 
 UnitInfo *unit_configure(const char *p_unit) {
@@ -153,12 +164,14 @@ UnitInfo *unit_configure(const char *p_unit) {
 int unit_mon_type(const UnitInfo *p_unit, int32_t p_tag) {
   // A unit has enables for tags 0 to 49 only; any other tag shows nothing.
   if (p_tag < 0 || p_tag >= kNumTags) return MON_TYPE_NONE;
-  const UnitEnables *l_enables = p_unit && p_unit->enables ? p_unit->enables : g_default;
-  if (!l_enables || !ms.unit_tbl) {
+  if (!ms.unit_tbl) {
     out_printf("ERROR(%s):Unit hash not set up right!\n", modulename);
     end_run_on_fault();
     return MON_TYPE_NONE;
   }
+  // An unconfigured record reads the default unit's enables through its own
+  // pointer; a unit without a record, g_default's, which a table always has.
+  const UnitEnables *l_enables = p_unit ? p_unit->enables : g_default;
   if (l_enables->enable[p_tag] == 0) return MON_TYPE_NONE;
   return tag2mon_type(p_tag);
 }
@@ -169,7 +182,7 @@ int mon_type_for(const char *p_unit, int32_t p_tag) {
 
 bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag) {
   if (p_tag != kTagWarning && p_tag != kTagError) return false;
-  const UnitEnables *l_enables = p_unit && p_unit->enables ? p_unit->enables : ms.default_unit.enables;
+  const UnitEnables *l_enables = p_unit ? p_unit->enables : &ms.default_enables;
   return l_enables->enable[p_tag] == 0 && l_enables->off_by_limit[p_tag - kTagWarning] != 0;
 }
 
@@ -185,18 +198,18 @@ int UnitInfo_cmp(const void *p_a, const void *p_b) {
   return strcmp(a->unit, b->unit);
 }
 
-UnitExtra *unit_extra(UnitInfo *p_unit) {
-  if (!p_unit->extra) {
-    p_unit->extra = static_cast<UnitExtra *>(mon_malloc(sizeof(UnitExtra)));
-    if (p_unit->extra) *p_unit->extra = UnitExtra{};
-  }
+UnitExtra *unit_extra_make(UnitInfo *p_unit) {
+  p_unit->extra = static_cast<UnitExtra *>(mon_malloc(sizeof(UnitExtra)));
+  if (p_unit->extra) *p_unit->extra = UnitExtra{};
   return p_unit->extra;
 }
 
 void units_free_record(UnitInfo *p_unit) {
   if (p_unit == &ms.default_unit) return;
   // Enables of their own block were given after the record was made.
-  if (p_unit->enables != reinterpret_cast<UnitEnables *>(p_unit + 1)) free(p_unit->enables);
+  if (p_unit->configured && p_unit->enables != reinterpret_cast<UnitEnables *>(p_unit + 1)) {
+    free(p_unit->enables);
+  }
   free(p_unit->extra);
   free(p_unit);
 }

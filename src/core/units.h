@@ -74,7 +74,7 @@ struct UnitExtra {
 typedef struct unit_info {
   hash_ent entry;              // the unit table's entry: the name as key, the record as data
   char *unit;                  // the name (the record's own copy); "default" for the default unit
-  UnitEnables *enables;        // the configured unit's own; NULL while unconfigured
+  UnitEnables *enables;        // the configured unit's own; while unconfigured, the default unit's
   UnitExtra *extra;            // NULL until the unit needs one
   bool configured;             // false: follows the default unit's enables
   bool named;                  // named by a scope rule or a waiver
@@ -159,7 +159,10 @@ UnitInfo *UnitInfo_new(const char *p_unitname);
 int UnitInfo_cmp(const void *p_a, const void *p_b);
 // The extra block of p_unit, made (zero-filled) when it has none; NULL when
 // memory runs out.
-UnitExtra *unit_extra(UnitInfo *p_unit);
+UnitExtra *unit_extra_make(UnitInfo *p_unit);
+inline UnitExtra *unit_extra(UnitInfo *p_unit) {
+  return p_unit->extra ? p_unit->extra : unit_extra_make(p_unit);
+}
 // Frees a record that is no longer in a table, with its blocks (the default
 // unit's record is not freed).
 void units_free_record(UnitInfo *p_unit);

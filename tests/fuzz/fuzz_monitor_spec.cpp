@@ -54,10 +54,10 @@ void check_units(const std::set<std::string> &task_names) {
   if (!units) abort();
   for (UnitInfo **u = units; *u; ++u) {
     const UnitInfo *info = *u;
-    if (info->configured != (info->enables != nullptr)) fail("configured without enables", info->unit);
-    // An unconfigured unit follows the default unit's enables.
-    if (info->enables && info->enables->enable[0] != 1) fail("tag 0 is off", info->unit);
-    for (int t = 1; info->enables && t < kNumTags; ++t) {
+    if (!info->configured && info->enables != ms.default_unit.enables)
+      fail("an unconfigured unit with enables of its own", info->unit);
+    if (info->enables->enable[0] != 1) fail("tag 0 is off", info->unit);
+    for (int t = 1; t < kNumTags; ++t) {
       if (info->enables->enable[t] > 1) fail("an enable is neither 0 nor 1", info->unit);
     }
     if (info != &ms.default_unit && !spec_unit_name(info->unit) && !task_names.count(info->unit))

@@ -229,7 +229,8 @@ TEST(AllocationWalk, CheckedCallSiteAndItsCall) {
   std::vector<Step> steps = {
       silent(all(msgs)),  // the table of call-site records
       silent(all(msgs)),  // the record
-      silent(all(msgs)),  // its copy of the instance name
+      silent(all(msgs)),  // the table of the records' shared texts
+      silent(all(msgs)),  // the copy of the instance name
       silent(all(msgs)),  // of the unit
       silent(all(msgs)),  // of the format
       silent(all(msgs)),  // the format's pieces: without them each call walks the format
@@ -350,7 +351,8 @@ TEST(AllocationWalk, CompileTimeReport) {
   std::vector<Step> steps = {
       silent(all(msgs)),  // the table of call-site records
       silent(all(msgs)),  // the record
-      silent(all(msgs)),  // its copy of the instance name
+      silent(all(msgs)),  // the table of the records' shared texts
+      silent(all(msgs)),  // the copy of the instance name
       exits(kRStr),       // the report's string
       silent(all(msgs)),  // its first buffer
   };
