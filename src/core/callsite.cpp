@@ -6,7 +6,7 @@
 // last record found is kept aside, since a call asks for its own record
 // several times (the worker, the tag string, %m). The records' texts are
 // kept once each, in a second open-addressed table (g_texts, g_texts_size
-// slots, at most half of them used), and freed with the records.
+// slots, at most three quarters of them used), and freed with the records.
 #include "core/callsite.h"
 
 #include <cstdint>
@@ -54,11 +54,12 @@ void insert(CallSite *p_site) {
 }
 
 // Room for one more entry in an open-addressed table of p_used entries in
-// *p_size slots, kept at most half full: doubles it (64 slots at first) and
-// puts each entry back with p_place. False when the table cannot grow.
+// *p_size slots, kept at most p_quarters quarters full: doubles it (64 slots
+// at first) and puts each entry back with p_place. False when the table
+// cannot grow.
 template <typename T, typename Place>
-bool make_room_in(T ***p_slots, size_t *p_size, size_t p_used, Place p_place) {
-  if (2 * (p_used + 1) <= *p_size) return true;
+bool make_room_in(T ***p_slots, size_t *p_size, size_t p_used, size_t p_quarters, Place p_place) {
+  if (4 * (p_used + 1) <= p_quarters * *p_size) return true;
   size_t l_size = *p_size ? 2 * *p_size : 64;
   auto **l_slots = static_cast<T **>(mon_malloc(sizeof(T *) * l_size));
   if (!l_slots) return false;
@@ -74,7 +75,8 @@ bool make_room_in(T ***p_slots, size_t *p_size, size_t p_used, Place p_place) {
   return true;
 }
 
-bool make_room() { return make_room_in(&g_slots, &g_size, g_used, insert); }
+// The records' table is searched on every call: at most half full.
+bool make_room() { return make_room_in(&g_slots, &g_size, g_used, 2, insert); }
 
 // The slot of p_text in g_texts, or the free slot where it belongs.
 size_t text_slot(const char *p_text) {
@@ -83,8 +85,9 @@ size_t text_slot(const char *p_text) {
   return i;
 }
 
+// The texts' table only when a site is checked: at most three quarters full.
 bool make_text_room() {
-  return make_room_in(&g_texts, &g_texts_size, g_texts_used,
+  return make_room_in(&g_texts, &g_texts_size, g_texts_used, 3,
                       [](char *p_text) { g_texts[text_slot(p_text)] = p_text; });
 }
 
