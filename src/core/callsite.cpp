@@ -4,7 +4,9 @@
 // Invariant: g_slots holds g_size slots (a power of two, or 0 before the first
 // record), at most half of them used; a used slot points to its record. The
 // last record found is kept aside, since a call asks for its own record
-// several times (the worker, the tag string, %m).
+// several times (the worker, the tag string, %m). The records' texts are
+// kept once each, in a second open-addressed table (g_texts, g_texts_size
+// slots, at most three quarters of them used), and freed with the records.
 #include "core/callsite.h"
 
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/hasher_impl.h"
 #include "core/lifecycle.h"
 #include "hosts/host_services.h"
 
@@ -26,6 +29,9 @@ CallSite **g_slots = nullptr;
 size_t g_size = 0;
 size_t g_used = 0;
 CallSite *g_last = nullptr;
+char **g_texts = nullptr;
+size_t g_texts_size = 0;
+size_t g_texts_used = 0;
 
 size_t slot_of(const void *p_key, size_t p_size) {
   auto l_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_key));
@@ -49,28 +55,58 @@ void insert(CallSite *p_site) {
   g_slots[i] = p_site;
 }
 
-// Room for one more record; false when the table cannot grow.
-bool make_room() {
-  if (2 * (g_used + 1) <= g_size) return true;
-  size_t l_size = g_size ? 2 * g_size : 64;
-  auto **l_slots = static_cast<CallSite **>(mon_malloc(sizeof(CallSite *) * l_size));
+// Room for one more entry in an open-addressed table of p_used entries in
+// *p_size slots, kept at most p_quarters quarters full: doubles it (64 slots
+// at first) and puts each entry back with p_place. False when the table
+// cannot grow.
+template <typename T, typename Place>
+bool make_room_in(T ***p_slots, size_t *p_size, size_t p_used, size_t p_quarters, Place p_place) {
+  if (4 * (p_used + 1) <= p_quarters * *p_size) return true;
+  size_t l_size = *p_size ? 2 * *p_size : 64;
+  auto **l_slots = static_cast<T **>(mon_malloc(sizeof(T *) * l_size));
   if (!l_slots) return false;
-  memset(l_slots, 0, sizeof(CallSite *) * l_size);
-  CallSite **l_old = g_slots;
-  size_t l_old_size = g_size;
-  g_slots = l_slots;
-  g_size = l_size;
+  memset(l_slots, 0, sizeof(T *) * l_size);
+  T **l_old = *p_slots;
+  size_t l_old_size = *p_size;
+  *p_slots = l_slots;
+  *p_size = l_size;
   for (size_t i = 0; i < l_old_size; ++i) {
-    if (l_old[i]) insert(l_old[i]);
+    if (l_old[i]) p_place(l_old[i]);
   }
   free(l_old);
   return true;
 }
 
+// The records' table is searched on every call: at most half full.
+bool make_room() { return make_room_in(&g_slots, &g_size, g_used, 2, insert); }
+
+// The slot of p_text in g_texts, or the free slot where it belongs.
+size_t text_slot(const char *p_text) {
+  size_t i = hash_value(p_text) & (g_texts_size - 1);
+  while (g_texts[i] && strcmp(g_texts[i], p_text) != 0) i = (i + 1) & (g_texts_size - 1);
+  return i;
+}
+
+// The texts' table only when a site is checked: at most three quarters full.
+bool make_text_room() {
+  return make_room_in(&g_texts, &g_texts_size, g_texts_used, 3,
+                      [](char *p_text) { g_texts[text_slot(p_text)] = p_text; });
+}
+
+// The shared copy of p_text, made when there is none; NULL when memory runs out.
+const char *shared_text(const char *p_text) {
+  if (g_texts_size) {
+    if (const char *l_found = g_texts[text_slot(p_text)]) return l_found;
+  }
+  if (!make_text_room()) return nullptr;
+  char *l_copy = mon_strdup(p_text);
+  if (!l_copy) return nullptr;
+  g_texts[text_slot(l_copy)] = l_copy;
+  ++g_texts_used;
+  return l_copy;
+}
+
 void clear(CallSite *p_site) {
-  free(p_site->instance);
-  free(p_site->unit);
-  free(p_site->format);
   free(p_site->pieces);
   p_site->pieces = nullptr;
   free(p_site->values);
@@ -117,9 +153,8 @@ CallSite *callsite_current() {
   return l_site;
 }
 
-void callsite_set_text(char **p_field, const char *p_text) {
-  free(*p_field);
-  *p_field = p_text ? mon_strdup(p_text) : nullptr;
+void callsite_set_text(const char **p_field, const char *p_text) {
+  *p_field = p_text ? shared_text(p_text) : nullptr;
 }
 
 SiteValues *site_values_make(int p_first, int p_nump) {
@@ -159,6 +194,10 @@ void callsite_release_all() {
   g_slots = nullptr;
   g_size = g_used = 0;
   g_last = nullptr;
+  for (size_t i = 0; i < g_texts_size; ++i) free(g_texts[i]);
+  free(g_texts);
+  g_texts = nullptr;
+  g_texts_size = g_texts_used = 0;
 }
 
 const char *current_instance_name() {

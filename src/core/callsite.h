@@ -57,9 +57,9 @@ SiteValues *site_values_make(int p_first, int p_nump);
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
   int nump;         // its argument count
-  char *instance;   // its instance's full name (tf_mipname), owned; NULL for none
-  char *unit;       // argument 1 when a literal string, owned; NULL: read per call
-  char *format;     // argument 3 when a literal string, owned; NULL: read per call
+  const char *instance;  // its instance's full name (tf_mipname), a shared text; NULL for none
+  const char *unit;      // argument 1 when a literal string, a shared text; NULL: read per call
+  const char *format;    // argument 3 when a literal string, a shared text; NULL: read per call
   FormatPieces *pieces;  // the pieces of format (format_pieces), owned; NULL: walked per call
   SiteValues *values;    // the value arguments read through handles, owned; NULL: none
   const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
@@ -75,9 +75,11 @@ CallSite *callsite_make();
 // The record of the current call site, or NULL. Only its unit_ref changes
 // after the check.
 CallSite *callsite_current();
-// Sets a text of a record to a copy of p_text; the field stays NULL when the
-// copy cannot be made.
-void callsite_set_text(char **p_field, const char *p_text);
+// Sets a text of a record to the shared copy of p_text: the records keep each
+// distinct text once (the sites of one instance share its name, and those of
+// a module's instances their units and formats), until the end of the
+// simulation. The field stays NULL when the copy cannot be made.
+void callsite_set_text(const char **p_field, const char *p_text);
 // The number of records.
 size_t callsite_count();
 // Frees every record, at the end of the simulation.

@@ -25,11 +25,11 @@ constexpr size_t kMaxUnitName = 35;
 // A tag that a change of enables writes loses its limit mark, or takes the
 // mark of the default unit when it takes the default unit's enable.
 void set_limit_mark(UnitInfo *p_unit, int p_tag, uint8_t p_mark) {
-  if (p_tag >= kTagWarning) p_unit->off_by_limit[p_tag - kTagWarning] = p_mark;
+  if (p_tag >= kTagWarning) p_unit->enables->off_by_limit[p_tag - kTagWarning] = p_mark;
 }
 
 void change_all_units(int l_tag, int l_value) {
-  uint8_t *l_default = ms.default_unit.enable;
+  uint8_t *l_default = ms.default_unit.enables->enable;
   if (l_value == 1) {
     for (int i = l_tag; i < kNumTags; ++i) {
       l_default[i] = 1;
@@ -48,12 +48,12 @@ void change_all_units(int l_tag, int l_value) {
   for (UnitInfo **u = l_units; *u; ++u) {
     if (!(*u)->configured) continue;  // it follows the default unit
     if (l_value == 1) {
-      for (int i = 1; i < kNumTags; ++i) (*u)->enable[i] = i < l_tag ? l_default[i] : 1;
+      for (int i = 1; i < kNumTags; ++i) (*u)->enables->enable[i] = i < l_tag ? l_default[i] : 1;
       for (int i = kTagWarning; i < kNumTags; ++i) {
-        set_limit_mark(*u, i, i < l_tag ? ms.default_unit.off_by_limit[i - kTagWarning] : 0);
+        set_limit_mark(*u, i, i < l_tag ? ms.default_unit.enables->off_by_limit[i - kTagWarning] : 0);
       }
     } else {
-      (*u)->enable[l_tag] = 0;
+      (*u)->enables->enable[l_tag] = 0;
       set_limit_mark(*u, l_tag, 0);
     }
   }
@@ -66,10 +66,10 @@ void change_one_unit(const char *l_unit_name, int l_tag, int l_value) {
   UnitInfo *l_unit = unit_configure(l_unit_name);
   if (!l_unit) return;  // the table could not take the unit (reported): nothing changes
   if (l_value == 1) {
-    for (int i = 1; i < kNumTags; ++i) l_unit->enable[i] = i < l_tag ? 0 : 1;
+    for (int i = 1; i < kNumTags; ++i) l_unit->enables->enable[i] = i < l_tag ? 0 : 1;
     for (int i = kTagWarning; i < kNumTags; ++i) set_limit_mark(l_unit, i, 0);
   } else {
-    l_unit->enable[l_tag] = 0;
+    l_unit->enables->enable[l_tag] = 0;
     set_limit_mark(l_unit, l_tag, 0);
   }
   notice(kTagNotice, "Unit \"%s\" tag >= %d value changed to %d", l_unit_name, l_tag, l_value);

@@ -41,6 +41,11 @@ void out_of_memory() {
 
 // A new entry at the end of the list; NULL after a reported failure.
 Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
+  // The unit's awaited counts live in its extra block.
+  if (!unit_extra(p_unit)) {
+    out_of_memory();
+    return nullptr;
+  }
   if (g_used == g_size) {
     size_t l_size = g_size ? 2 * g_size : 8;
     auto *l_list = static_cast<Expectation *>(mon_realloc(g_list, l_size * sizeof *g_list));
@@ -66,7 +71,7 @@ Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
 }
 
 void add_open(Expectation *e, int64_t p_count) {
-  e->unit->expect_open[e->tag - kTagWarning] += p_count;
+  e->unit->extra->expect_open[e->tag - kTagWarning] += p_count;
   g_expect_open += p_count;
 }
 
@@ -162,7 +167,8 @@ bool expect_parse_item(char *p_item, const char **p_unit, int *p_tag, int *p_cou
 
 void expect_reset() {
   for (size_t i = 0; i < g_used; ++i) {
-    g_list[i].unit->expect_open[0] = g_list[i].unit->expect_open[1] = 0;
+    UnitExtra *l_extra = g_list[i].unit->extra;
+    l_extra->expect_open[0] = l_extra->expect_open[1] = 0;
     free(g_list[i].text);
   }
   free(g_list);

@@ -33,7 +33,7 @@ extern int64_t g_expect_open;
 // off, and offers it to expect_take.
 inline bool expect_open_for(const UnitInfo *p_unit, int32_t p_tag) {
   return g_expect_open != 0 && p_unit && (p_tag == kTagWarning || p_tag == kTagError) &&
-         p_unit->expect_open[p_tag - kTagWarning] != 0;
+         p_unit->extra && p_unit->extra->expect_open[p_tag - kTagWarning] != 0;
 }
 
 // Takes the message p_text of p_unit at p_tag from the list when an open

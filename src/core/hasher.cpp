@@ -52,6 +52,9 @@ void expand_table(HASH_TBL *table) {
   table->limit = growth_limit(n);
 }
 
+// Sets e's hash, key and data, and puts it at the head of its chain.
+void link_entry(HASH_TBL *table, hash_ent *e, char *key, void *data);
+
 }  // namespace
 
 // FNV-1a over the key's bytes, then a finalizer that spreads every bit over
@@ -122,14 +125,28 @@ void ht_put(HASH_TBL *table, char *key, void *data) noexcept {
   }
   char *copy = reinterpret_cast<char *>(e + 1);
   memcpy(copy, key, l_len + 1);
+  e->owned = 1;
+  link_entry(table, e, copy, data);
+}
+
+void ht_put_entry(HASH_TBL *table, hash_ent *p_entry, char *p_key, void *p_data) {
+  p_entry->owned = 0;
+  link_entry(table, p_entry, p_key, p_data);
+}
+
+namespace {
+
+void link_entry(HASH_TBL *table, hash_ent *e, char *key, void *data) {
   e->h_hash = hash_value(key);
-  e->key = copy;
+  e->key = key;
   e->data = data;
   hash_ent **head = &table->tbl[e->h_hash & static_cast<uint32_t>(table->mask)];
   e->next = *head;
   *head = e;
   if (++table->used > table->limit) expand_table(table);
 }
+
+}  // namespace
 
 char *ht_rm_ent(HASH_TBL *table, char *key) noexcept {
   if (!table || !key) return nullptr;
@@ -140,7 +157,7 @@ char *ht_rm_ent(HASH_TBL *table, char *key) noexcept {
       *link = e->next;
       --table->used;
       void *data = e->data;
-      free(e);
+      if (e->owned) free(e);
       return static_cast<char *>(data);
     }
   }
@@ -177,7 +194,7 @@ void ht_delete(HASH_TBL *table) noexcept {
     hash_ent *e = table->tbl[b];
     while (e) {
       hash_ent *next = e->next;
-      free(e);
+      if (e->owned) free(e);
       e = next;
     }
   }

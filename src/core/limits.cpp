@@ -25,10 +25,10 @@ void record_external_finish(int32_t p_finish_type) {
   if (!l_units) return;  // reported by the table; the finish is still recorded
   for (UnitInfo **u = l_units; *u; ++u) {
     if (!(*u)->configured) continue;
-    (*u)->enable[kTagWarning] = 0;
-    (*u)->enable[kTagError] = 0;
-    (*u)->off_by_limit[0] = 1;
-    (*u)->off_by_limit[1] = 1;
+    (*u)->enables->enable[kTagWarning] = 0;
+    (*u)->enables->enable[kTagError] = 0;
+    (*u)->enables->off_by_limit[0] = 1;
+    (*u)->enables->off_by_limit[1] = 1;
   }
   free(l_units);
 }

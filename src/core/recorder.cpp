@@ -59,7 +59,7 @@ bool g_printing = false;  // a ring is being printed: a fault meanwhile prints n
 // Unlinks p_rec, the oldest record of its ring, from the ring and the list,
 // and frees it.
 void drop_oldest_of_ring(RecordedCall *p_rec) {
-  RecordedRing &l_ring = p_rec->unit->recorded;
+  RecordedRing &l_ring = p_rec->unit->extra->recorded;
   l_ring.head = p_rec->unit_next;
   if (!l_ring.head) l_ring.tail = nullptr;
   --l_ring.count;
@@ -232,8 +232,9 @@ void keep(UnitInfo *p_unit, const char *p_unit_name, int p_tag, int p_add_newlin
           const Gathered &p_bytes) {
   if (!p_bytes.ok()) return;
   if (!p_unit) p_unit = unit_record(p_unit_name);
-  if (!p_unit) return;
-  RecordedRing *l_ring = &p_unit->recorded;
+  UnitExtra *l_extra = p_unit ? unit_extra(p_unit) : nullptr;
+  if (!l_extra) return;
+  RecordedRing *l_ring = &l_extra->recorded;
   size_t l_size = offsetof(RecordedCall, data) + p_bytes.size();
   // A record larger than the whole cap is not kept.
   if (g_choice.bytes && l_size > g_choice.bytes) return;
@@ -408,8 +409,8 @@ void print_and_empty(UnitInfo *p_unit) {
   if (g_printing) return;
   g_printing = true;
   if (p_unit) {
-    while (p_unit->recorded.head) {
-      RecordedCall *l_rec = p_unit->recorded.head;
+    while (p_unit->extra && p_unit->extra->recorded.head) {
+      RecordedCall *l_rec = p_unit->extra->recorded.head;
       print_record(l_rec);
       drop_oldest_of_ring(l_rec);
     }

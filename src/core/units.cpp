@@ -15,9 +15,9 @@ const char kDispUnit[] = "disp";
 namespace {
 
 char default_unit_name[] = "default";
-// The table's entry for "default", looked up once when the table is built;
-// NULL when the table could not take it.
-const UnitInfo *g_default = nullptr;
+// The enables of the table's entry for "default", looked up once when the
+// table is built (entering it takes no memory, so a table always has it).
+const UnitEnables *g_default = nullptr;
 // Records entered into the table; starts at 1 so that a zero-filled UnitRef
 // never matches.
 uint32_t g_made = 1;
@@ -37,28 +37,30 @@ monitor_state_t ms = {
     0,        // finish_type
     1,        // newLine
     nullptr,  // unit_tbl
-    {default_unit_name,
-     {1,                                                           // tag 0
+    {{},                                                           // entry
+     default_unit_name,
+     &ms.default_enables,
+     nullptr,                                                      // extra
+     true,                                                         // configured
+     false,                                                        // named
+     false,                                                        // spoke
+     {}},                                                          // counts
+    {{1,                                                           // tag 0
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,     // tags 1-19
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                // tags 20-29
       1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,        // tags 30-47
       1, 1},                                                       // tags 48, 49
-     {0, 0},                                                       // off_by_limit
-     true,                                                         // configured
-     false,                                                        // named
-     false,                                                        // spoke
-     {},                                                           // counts
-     {0, 0},                                                       // expect_open
-     {nullptr, nullptr, 0}},                                       // recorded
+     {0, 0}},                                                      // off_by_limit
 };
 
 void units_create_table() {
   ms.unit_tbl = ht_new(256);
   if (!ms.unit_tbl) return;  // reported by ht_new; the next need tries again
-  ht_put(ms.unit_tbl, default_unit_name, &ms.default_unit);
+  ht_put_entry(ms.unit_tbl, &ms.default_unit.entry, default_unit_name, &ms.default_unit);
   ++g_made;
   filter_changed();
-  g_default = static_cast<const UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
+  const auto *l_default = static_cast<const UnitInfo *>(ht_get(ms.unit_tbl, default_unit_name));
+  g_default = l_default ? l_default->enables : nullptr;
 }
 
 int tag2mon_type(int32_t p_tag) {
@@ -77,35 +79,32 @@ UnitInfo *unit_find(const char *p_unit) {
 
 namespace {
 
-// A new record for p_unit, which is entered into the table: configured with
-// the default unit's current enables, or unconfigured. NULL when memory runs
-// out or the table cannot take it.
+// A new record for p_unit, to be entered into the table: configured with
+// the default unit's current enables (in the same block), or unconfigured.
+// NULL when memory runs out.
 UnitInfo *new_record(const char *p_unit, bool p_configured) {
   size_t l_length = strlen(p_unit);
-  auto *l_info = static_cast<UnitInfo *>(mon_malloc(sizeof(UnitInfo) + l_length + 1));
+  size_t l_enables = p_configured ? sizeof(UnitEnables) : 0;
+  auto *l_info = static_cast<UnitInfo *>(mon_malloc(sizeof(UnitInfo) + l_enables + l_length + 1));
   if (!l_info) return nullptr;
   *l_info = UnitInfo{};
-  l_info->unit = reinterpret_cast<char *>(l_info + 1);
+  char *l_after = reinterpret_cast<char *>(l_info + 1);
+  l_info->unit = l_after + l_enables;
   memcpy(l_info->unit, p_unit, l_length + 1);
   l_info->configured = p_configured;
+  l_info->enables = &ms.default_enables;
   if (p_configured) {
-    memcpy(l_info->enable, ms.default_unit.enable, sizeof l_info->enable);
-    memcpy(l_info->off_by_limit, ms.default_unit.off_by_limit, sizeof l_info->off_by_limit);
+    l_info->enables = reinterpret_cast<UnitEnables *>(l_after);
+    *l_info->enables = ms.default_enables;
   }
   return l_info;
 }
 
-// Enters p_info into the table; false, with the record freed, when the table
-// could not take it (reported by ht_put).
-bool enter(UnitInfo *p_info) {
-  ht_put(ms.unit_tbl, p_info->unit, p_info);
-  if (ht_get(ms.unit_tbl, p_info->unit) == p_info) {
-    ++g_made;
-    filter_changed();
-    return true;
-  }
-  free(p_info);
-  return false;
+// Enters p_info into the table, as its own entry.
+void enter(UnitInfo *p_info) {
+  ht_put_entry(ms.unit_tbl, &p_info->entry, p_info->unit, p_info);
+  ++g_made;
+  filter_changed();
 }
 
 [[noreturn]] void unit_info_out_of_memory() {
@@ -119,44 +118,60 @@ UnitInfo *unit_record(const char *p_unit) {
   if (!ms.unit_tbl) return nullptr;
   if (UnitInfo *l_found = unit_find(p_unit)) return l_found;
   UnitInfo *l_info = new_record(p_unit, false);
-  return l_info && enter(l_info) ? l_info : nullptr;
+  if (l_info) enter(l_info);
+  return l_info;
 }
 
 uint32_t units_made() { return g_made; }
 
-UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make) {
-  if (p_ref->record) return p_ref->record;
-  // A unit without a record, looked up while nothing new was entered, still
-  // has none; a unit that must get one is asked again.
-  if (!p_make && p_ref->made == g_made) return nullptr;
+namespace {
+
+// The look-up of unit_kept, out of line so that its answers from the kept
+// reference need no frame.
+[[gnu::noinline]] UnitInfo *unit_look_up(UnitRef *p_ref, const char *p_unit, bool p_make) {
   UnitInfo *l_found = p_make ? unit_record(p_unit) : unit_find(p_unit);
   p_ref->record = l_found;
   p_ref->made = l_found ? 0 : g_made;
   return l_found;
 }
 
+}  // namespace
+
+UnitInfo *unit_kept(UnitRef *p_ref, const char *p_unit, bool p_make) {
+  if (p_ref->record) return p_ref->record;
+  // A unit without a record, looked up while nothing new was entered, still
+  // has none; a unit that must get one is asked again.
+  if (!p_make && p_ref->made == g_made) return nullptr;
+  return unit_look_up(p_ref, p_unit, p_make);
+}
+
 UnitInfo *unit_configure(const char *p_unit) {
   UnitInfo *l_unit = unit_find(p_unit);
   filter_changed();
   if (l_unit && !l_unit->configured) {
-    memcpy(l_unit->enable, ms.default_unit.enable, sizeof l_unit->enable);
-    memcpy(l_unit->off_by_limit, ms.default_unit.off_by_limit, sizeof l_unit->off_by_limit);
+    auto *l_enables = static_cast<UnitEnables *>(mon_malloc(sizeof(UnitEnables)));
+    if (!l_enables) unit_info_out_of_memory();
+    *l_enables = *ms.default_unit.enables;
+    l_unit->enables = l_enables;
     l_unit->configured = true;
   }
   if (l_unit) return l_unit;
   l_unit = UnitInfo_new(p_unit);
-  return enter(l_unit) ? l_unit : nullptr;
+  enter(l_unit);
+  return l_unit;
 }
 
 int unit_mon_type(const UnitInfo *p_unit, int32_t p_tag) {
   // A unit has enables for tags 0 to 49 only; any other tag shows nothing.
   if (p_tag < 0 || p_tag >= kNumTags) return MON_TYPE_NONE;
-  const UnitInfo *l_enables = p_unit && p_unit->configured ? p_unit : g_default;
-  if (!l_enables || !ms.unit_tbl) {
+  if (!ms.unit_tbl) {
     out_printf("ERROR(%s):Unit hash not set up right!\n", modulename);
     end_run_on_fault();
     return MON_TYPE_NONE;
   }
+  // An unconfigured record reads the default unit's enables through its own
+  // pointer; a unit without a record, g_default's, which a table always has.
+  const UnitEnables *l_enables = p_unit ? p_unit->enables : g_default;
   if (l_enables->enable[p_tag] == 0) return MON_TYPE_NONE;
   return tag2mon_type(p_tag);
 }
@@ -167,7 +182,7 @@ int mon_type_for(const char *p_unit, int32_t p_tag) {
 
 bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag) {
   if (p_tag != kTagWarning && p_tag != kTagError) return false;
-  const UnitInfo *l_enables = p_unit && p_unit->configured ? p_unit : &ms.default_unit;
+  const UnitEnables *l_enables = p_unit ? p_unit->enables : &ms.default_enables;
   return l_enables->enable[p_tag] == 0 && l_enables->off_by_limit[p_tag - kTagWarning] != 0;
 }
 
@@ -181,6 +196,22 @@ int UnitInfo_cmp(const void *p_a, const void *p_b) {
   const UnitInfo *a = *static_cast<const UnitInfo *const *>(p_a);
   const UnitInfo *b = *static_cast<const UnitInfo *const *>(p_b);
   return strcmp(a->unit, b->unit);
+}
+
+UnitExtra *unit_extra_make(UnitInfo *p_unit) {
+  p_unit->extra = static_cast<UnitExtra *>(mon_malloc(sizeof(UnitExtra)));
+  if (p_unit->extra) *p_unit->extra = UnitExtra{};
+  return p_unit->extra;
+}
+
+void units_free_record(UnitInfo *p_unit) {
+  if (p_unit == &ms.default_unit) return;
+  // Enables of their own block were given after the record was made.
+  if (p_unit->configured && p_unit->enables != reinterpret_cast<UnitEnables *>(p_unit + 1)) {
+    free(p_unit->enables);
+  }
+  free(p_unit->extra);
+  free(p_unit);
 }
 
 UnitInfo **units_sorted() {

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/hasher_impl.h"
 #include "kestrane/hasher.h"
 #include "kestrane/monitor_types.h"
 #include "sinks/report_text.h"
@@ -49,21 +50,36 @@ struct RecordedRing {
   uint32_t count;
 };
 
-// A record and the copy of its name are one allocation, the name just after
-// the record, released with the record's own free.
-typedef struct unit_info {
-  char *unit;                  // the name (the record's own copy); "default" for the default unit
-  uint8_t enable[kNumTags];   // one per tag: 0 suppressed, 1 shown
+// The enables of a configured unit (and of the default unit).
+struct UnitEnables {
+  uint8_t enable[kNumTags];  // one per tag: 0 suppressed, 1 shown
   // For the warning and error tags (index 0: tag 48, 1: tag 49): 1 while the
   // tag is off because the limit of an external finish switched it off, and
   // no change of enables has touched it since.
   uint8_t off_by_limit[2];
+};
+
+// What few units use: awaited expectations and the recorder's ring, in a
+// block of its own made on first use (unit_extra).
+struct UnitExtra {
+  int64_t expect_open[2];  // expected warnings (0) and errors (1) still awaited
+  RecordedRing recorded;   // empty while the recorder is off
+};
+
+// A record is its own entry of the unit table, and the record and the copy of
+// its name are one allocation, the name just after the record (and, for a
+// unit configured when it was made, its enables between the two), released
+// with the record's own free; enables given to an unconfigured record later,
+// and the extra block, are blocks of their own (units_free_record).
+typedef struct unit_info {
+  hash_ent entry;              // the unit table's entry: the name as key, the record as data
+  char *unit;                  // the name (the record's own copy); "default" for the default unit
+  UnitEnables *enables;        // the configured unit's own; while unconfigured, the default unit's
+  UnitExtra *extra;            // NULL until the unit needs one
   bool configured;             // false: follows the default unit's enables
   bool named;                  // named by a scope rule or a waiver
   bool spoke;                  // sent a message, shown or not (kept while g_message_rules)
   MessageCounts counts;        // the unit's messages, for the end-of-run report
-  int64_t expect_open[2];      // expected warnings (0) and errors (1) still awaited
-  RecordedRing recorded;       // empty while the recorder is off
 } UnitInfo;
 
 typedef struct monitor_state {
@@ -77,6 +93,7 @@ typedef struct monitor_state {
   int32_t newLine;      // 1 while standard output stands at the start of a line
   HASH_TBL *unit_tbl;
   UnitInfo default_unit;
+  UnitEnables default_enables;  // the default unit's enables (default_unit.enables)
 } monitor_state_t;
 
 extern monitor_state_t ms;
@@ -140,6 +157,15 @@ inline void filter_changed() {
 // current enables. Exhausted memory ends the process with exit status 1.
 UnitInfo *UnitInfo_new(const char *p_unitname);
 int UnitInfo_cmp(const void *p_a, const void *p_b);
+// The extra block of p_unit, made (zero-filled) when it has none; NULL when
+// memory runs out.
+UnitExtra *unit_extra_make(UnitInfo *p_unit);
+inline UnitExtra *unit_extra(UnitInfo *p_unit) {
+  return p_unit->extra ? p_unit->extra : unit_extra_make(p_unit);
+}
+// Frees a record that is no longer in a table, with its blocks (the default
+// unit's record is not freed).
+void units_free_record(UnitInfo *p_unit);
 // Every record of the table, the default unit's included, in name order: a
 // malloc'd array ended by NULL that the caller frees; NULL after the table
 // reported exhausted memory.

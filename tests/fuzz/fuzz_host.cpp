@@ -212,12 +212,10 @@ void reset_monitor() {
   if (ms.unit_tbl) {
     auto **units = static_cast<UnitInfo **>(ht_sorted_list(ms.unit_tbl, UnitInfo_cmp));
     if (!units) abort();
-    for (UnitInfo **u = units; *u; ++u) {
-      if (*u == &ms.default_unit) continue;
-      free(*u);
-    }
-    free(units);
+    // The table first: the records are its entries.
     ht_delete(ms.unit_tbl);
+    for (UnitInfo **u = units; *u; ++u) units_free_record(*u);
+    free(units);
   }
   ms = g_initial;
 }

@@ -54,9 +54,11 @@ void check_units(const std::set<std::string> &task_names) {
   if (!units) abort();
   for (UnitInfo **u = units; *u; ++u) {
     const UnitInfo *info = *u;
-    if (info->enable[0] != 1) fail("tag 0 is off", info->unit);
+    if (!info->configured && info->enables != ms.default_unit.enables)
+      fail("an unconfigured unit with enables of its own", info->unit);
+    if (info->enables->enable[0] != 1) fail("tag 0 is off", info->unit);
     for (int t = 1; t < kNumTags; ++t) {
-      if (info->enable[t] > 1) fail("an enable is neither 0 nor 1", info->unit);
+      if (info->enables->enable[t] > 1) fail("an enable is neither 0 nor 1", info->unit);
     }
     if (info != &ms.default_unit && !spec_unit_name(info->unit) && !task_names.count(info->unit))
       fail("a unit that nothing named", info->unit);

@@ -45,7 +45,6 @@ const std::string kField = "ERROR(monitor):Can't get memory to form output!\n";
 // The hash table's, on standard error through perror.
 const std::string kTableCreate = "Not enough memory to create hash table...";
 const std::string kTableEntries = "Not enough memory to create hash table entries...";
-const std::string kTableAdd = "Not enough memory to add to hash table...";
 const std::string kTableExpand = "Not enough memory to expand hash table...";
 const std::string kTableList = "Not enough memory to list hash table...";
 
@@ -109,10 +108,10 @@ TEST(AllocationWalk, BuildingTheUnitTable) {
       "0: tb[tb]: first message\n",
   };
   std::vector<Step> steps = {
-      // Without a table, or without its default entry, no unit can be found.
+      // Without a table no unit can be found. The default unit's record is
+      // its own entry: entering it takes no memory.
       table_report(kTableCreate, kUnitHash, 1),
       table_report(kTableEntries, kUnitHash, 1),
-      table_report(kTableAdd, kUnitHash + kUnitHash + kUnitHash, 3),  // the entry with its key
   };
   walk::run([] { begin({}); }, [] { cDispmon("tb", 0, "first message"); }, steps, all(msgs));
 }
@@ -233,7 +232,8 @@ void walk_checked_call_site(bool p_kept) {
   std::vector<Step> steps = {
       silent(all(msgs)),  // the table of call-site records
       silent(all(msgs)),  // the record
-      silent(all(msgs)),  // its copy of the instance name
+      silent(all(msgs)),  // the table of the records' shared texts
+      silent(all(msgs)),  // the copy of the instance name
       silent(all(msgs)),  // of the unit
       silent(all(msgs)),  // of the format
       silent(all(msgs)),  // the format's pieces: without them each call walks the format
@@ -303,11 +303,26 @@ TEST(AllocationWalk, NewUnitFromChDispmon) {
   const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"newunit\" tag >= 20 value changed to 1\n"};
   std::vector<Step> steps = {
       reported(kUnitName),      // the task's copy of the name
-      exits(kUnitInfo),         // the unit's record with its name
-      table_report(kTableAdd, ""),  // the table entry: the unit is not made, nothing changes
+      exits(kUnitInfo),         // the unit's record with its name, its enables and its table entry
   };
   walk::run([] { built_table(); begin({host::str("newunit"), tag(20), tag(1)}); },
             [] { do_ch_dispmon(); }, steps, all(msgs));
+}
+
+TEST(AllocationWalk, ConfiguringAUnitThatHasARecord) {
+  // unit_record makes "known" unconfigured, without enables; configuring it
+  // gives it enables of its own.
+  const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"known\" tag >= 20 value changed to 1\n"};
+  std::vector<Step> steps = {
+      reported(kUnitName),  // the task's copy of the name
+      exits(kUnitInfo),     // the unit's enables
+  };
+  auto setup = [] {
+    built_table();
+    unit_record("known");
+    begin({host::str("known"), tag(20), tag(1)});
+  };
+  walk::run(setup, [] { do_ch_dispmon(); }, steps, all(msgs));
 }
 
 TEST(AllocationWalk, GrowthOfTheUnitTable) {
@@ -320,8 +335,7 @@ TEST(AllocationWalk, GrowthOfTheUnitTable) {
   };
   const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"grow\" tag >= 20 value changed to 1\n"};
   std::vector<Step> steps = {
-      exits(kUnitInfo),  // the unit's record with its name
-      table_report(kTableAdd, ""),
+      exits(kUnitInfo),  // the unit's record with its name, its enables and its table entry
       table_report(kTableExpand, all(msgs)),  // the unit is in, the table keeps its size
   };
   walk::run(setup, [] { ch_dispmon("grow", 20, 1); }, steps, all(msgs));
@@ -355,14 +369,11 @@ TEST(AllocationWalk, MonPlusargCopy) {
       "0: disp[tb]: Unit \"tb\" tag >= 20 value changed to 1\n",
       "0: INFO: tb[tb]: info shown\n",
   };
-  const std::string no_default = kUnitHash + kUnitHash + msgs[2];  // the unit "tb" is still made
   std::vector<Step> steps = {
       table_report(kTableCreate, kUnitHash, 1),
       table_report(kTableEntries, kUnitHash, 1),
-      table_report(kTableAdd, no_default, 2),
       reported(kSpec),  // nothing of the monitor spec applies, so tag 20 of "tb" stays off
-      exits(msgs[0] + kUnitInfo),  // the unit's record with its name
-      table_report(kTableAdd, msgs[0]),
+      exits(msgs[0] + kUnitInfo),  // the unit's record with its name, its enables and its table entry
   };
   auto setup = [] {
     host::set_plusargs({"maxerror=1000", "maxwarning=1000", "mon+tb=20=1"});
@@ -375,8 +386,7 @@ TEST(AllocationWalk, ParseChDispmonSpecCopy) {
   const std::vector<std::string> msgs = {"0: disp[tb]: Unit \"tb\" tag >= 20 value changed to 1\n"};
   std::vector<Step> steps = {
       reported(kSpec),
-      exits(kUnitInfo),  // the unit's record with its name
-      table_report(kTableAdd, ""),
+      exits(kUnitInfo),  // the unit's record with its name, its enables and its table entry
   };
   walk::run([] { built_table(); begin({host::str("tb=20=1")}); }, [] { parse_ch_dispmon(); },
             steps, all(msgs));
@@ -390,7 +400,8 @@ TEST(AllocationWalk, CompileTimeReport) {
   std::vector<Step> steps = {
       silent(all(msgs)),  // the table of call-site records
       silent(all(msgs)),  // the record
-      silent(all(msgs)),  // its copy of the instance name
+      silent(all(msgs)),  // the table of the records' shared texts
+      silent(all(msgs)),  // the copy of the instance name
       exits(kRStr),       // the report's string
       silent(all(msgs)),  // its first buffer
   };
@@ -406,8 +417,8 @@ TEST(AllocationWalk, DispmonExpectWithText) {
   std::vector<Step> steps = {
       reported(kUnitName + real),  // the task's copy of the unit
       reported("ERROR(monitor):Not enough memory to copy text\n" + real),
-      reported(kExpect + real),  // the unit's record with its name
-      table_report(kTableAdd, kExpect + real),  // its table entry
+      reported(kExpect + real),  // the unit's record with its name and its table entry
+      reported(kExpect + real),  // the unit's extra block, for its awaited counts
       reported(kExpect + real),  // the list
       reported(kExpect + real),  // the entry's text
   };
@@ -425,12 +436,9 @@ TEST(AllocationWalk, MonExpectPlusarg) {
   std::vector<Step> steps = {
       table_report(kTableCreate, kUnitHash, 1),
       table_report(kTableEntries, kUnitHash, 1),
-      // Without the default entry the notice is lost; the message is still
-      // taken by its expectation, and not printed.
-      table_report(kTableAdd, kUnitHash + kUnitHash, 2),
       reported("ERROR(monitor):Not enough memory to copy +mon_expect\n" + real),
-      reported(notice + kExpect + real),  // the unit's record with its name
-      table_report(kTableAdd, notice + kExpect + real),  // its table entry
+      reported(notice + kExpect + real),  // the unit's record with its name and its table entry
+      reported(notice + kExpect + real),  // the unit's extra block, for its awaited counts
       reported(notice + kExpect + real),  // the list
   };
   auto setup = [] {
@@ -457,14 +465,12 @@ TEST(AllocationWalk, DispmonWaiveWithTextAndScope) {
       "ERROR(monitor):Not enough memory for a unit record: scope rules, waivers and required "
       "counts miss messages of unit disp\n";
   std::vector<Step> steps = {
-      reported(kWaiver + real),  // the unit's record with its name
-      table_report(kTableAdd, kWaiver + real),  // its table entry
+      reported(kWaiver + real),  // the unit's record with its name and its table entry
       reported(kWaiver + real),  // the list
       reported(kWaiver + real),  // the text
       reported(kWaiver + real),  // the pattern
       // Under a waiver every unit gets a record: the notice's unit "disp".
-      reported(kNoRecord + notice + waived),  // its record with its name
-      table_report(kTableAdd, kNoRecord + notice + waived),  // its table entry
+      reported(kNoRecord + notice + waived),  // its record with its name and its table entry
   };
   walk::run([] { built_table(); begin({}); },
             [] {
@@ -476,9 +482,9 @@ TEST(AllocationWalk, DispmonWaiveWithTextAndScope) {
 
 }  // namespace
 // The recorder: a suppressed call of a unit without a record is recorded
-// (its unit's record with its name, its table entry, then the record itself), and
-// printed before the unit's error. A failure loses the record only, with the
-// table's own report for its entry; the error is printed whole.
+// (its unit's record with its name and table entry, the unit's extra block
+// for its ring, then the record itself), and printed before the unit's error.
+// A failure loses the record only; the error is printed whole.
 TEST(AllocationWalk, RecordedTaskCallBeforeItsError) {
   const std::string error = "0: ERROR: u[tb]: bad\n";
   const std::string recorded = "0: DBG (recorded): u[tb]: v=7\n";
@@ -493,8 +499,8 @@ TEST(AllocationWalk, RecordedTaskCallBeforeItsError) {
     do_dispmon_mon();
   };
   std::vector<Step> steps = {
-      silent(error),                     // the unit's record with its name
-      table_report(kTableAdd, error),    // its table entry
+      silent(error),                     // the unit's record with its name and table entry
+      silent(error),                     // the unit's extra block, for its ring
       silent(error),                     // the record
   };
   walk::run(setup, op, steps, recorded + error);

@@ -122,6 +122,47 @@ TEST(CallSite, CheckedAgainTheSiteKeepsWhatItLearntLast) {
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: newer[tb]: y\n");
 }
 
+// Records keep each distinct text once: the sites of an instance share its
+// name, sites share their unit and format texts, also across the growth of
+// the texts' table (150 texts here); each site still reads its own.
+TEST(CallSite, EqualTextsAreSharedAndEverySiteKeepsItsOwn) {
+  support::start_quietly();
+  struct Site {
+    std::string unit, format, instance;
+  };
+  std::vector<Site> sites;
+  for (int i = 0; i < 200; ++i) {
+    sites.push_back({"u" + std::to_string(i % 3), "f" + std::to_string(i % 120) + " %d",
+                     "top.i" + std::to_string(i / 8)});
+  }
+  for (size_t i = 0; i < sites.size(); ++i) {
+    call_at(100 + static_cast<int>(i), {str(sites[i].unit), reg(30), str(sites[i].format), reg(1)},
+            sites[i].instance.c_str());
+    output_of([] { monitor_checktf(); });
+  }
+  std::vector<const CallSite *> records;
+  for (size_t i = 0; i < sites.size(); ++i) {
+    call_at(100 + static_cast<int>(i), {str(sites[i].unit), reg(30), str(sites[i].format), reg(1)},
+            sites[i].instance.c_str());
+    const CallSite *r = callsite_current();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->unit, nullptr);
+    ASSERT_NE(r->format, nullptr);
+    ASSERT_NE(r->instance, nullptr);
+    EXPECT_EQ(r->unit, sites[i].unit);
+    EXPECT_EQ(r->format, sites[i].format);
+    EXPECT_EQ(r->instance, sites[i].instance);
+    records.push_back(r);
+  }
+  EXPECT_EQ(records[0]->unit, records[3]->unit);          // "u0", made before the growth
+  EXPECT_EQ(records[0]->unit, records[198]->unit);        // and asked after it
+  EXPECT_EQ(records[0]->instance, records[7]->instance);  // "top.i0"
+  EXPECT_NE(records[7]->instance, records[8]->instance);
+  EXPECT_EQ(records[1]->format, records[121]->format);    // "f1 %d"
+  call_at(100 + 121, {str("u1"), reg(30), str("f1 %d"), reg(4)}, "top.i15");
+  EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u1[i15]: f1 4\n");
+}
+
 // A tag the host calls a constant is read once, when the site is checked; any
 // other tag on every call. The unit's record, kept by the site, follows the
 // unit when an enable change makes it a record of its own and after.

@@ -44,7 +44,7 @@ const char kNoMaxError[] = "Can't find valid +maxerror arg, setting to 1";
 const char kNoMaxWarning[] = "Can't find valid +maxwarning arg, setting to 5";
 
 void set_enables(UnitInfo *u, const std::string &bits) {
-  for (size_t i = 0; i < bits.size(); ++i) u->enable[i] = bits[i] == '1' ? 1 : 0;
+  for (size_t i = 0; i < bits.size(); ++i) u->enables->enable[i] = bits[i] == '1' ? 1 : 0;
 }
 
 // Builds the table without notices, then makes top.tb the current call.

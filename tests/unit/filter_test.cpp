@@ -53,24 +53,6 @@ TEST(Filter, UnitsCopyTheDefaultWhenTheyAreCreated) {
   EXPECT_EQ(mon_type_for("early", 48), MON_TYPE_NONE);
 }
 
-TEST(Filter, MissingDefaultEntryIsReportedAndSuppresses) {
-  host::set_plusargs({"maxerror=1000", "maxwarning=1000"});
-  support::call({});
-  // The table is made (its record and its buckets), but memory runs out for
-  // its entry of the default unit.
-  {
-    host::StderrCapture table_report;
-    host::alloc::arm(3);
-    support::output_of([] { init_unit_tbl(); });
-    host::alloc::disarm();
-  }
-  ASSERT_NE(ms.unit_tbl, nullptr);
-  int finishes = host::finish_requests();
-  std::string out = support::output_of([] { EXPECT_EQ(mon_type_for("any", 0), MON_TYPE_NONE); });
-  EXPECT_EQ(out, "ERROR(monitor):Unit hash not set up right!\n");
-  EXPECT_EQ(host::finish_requests() - finishes, 1);
-}
-
 TEST(Filter, UnitRecordOutOfMemoryEndsTheProcess) {
   support::start_quietly();
   // The record and the copy of its name are one allocation.

@@ -202,6 +202,40 @@ TEST(HashTable, DeleteLeavesTheDataAlone) {
   free(data);
 }
 
+// Entries placed by their owner (the unit table's records are their own
+// entries) live beside allocated ones: found, listed, grown and removed the
+// same way, never allocated nor freed by the table (ASan checks the frees).
+TEST(HashTable, PlacedEntriesAreNeverAllocatedNorFreedByTheTable) {
+  HASH_TBL *t = ht_new(1);
+  std::vector<std::string> keys;
+  for (int i = 0; i < 20; ++i) keys.push_back("placed" + std::to_string(i));
+  std::vector<hash_ent> placed(keys.size());
+  std::vector<int> data(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    ht_put_entry(t, &placed[i], &keys[i][0], &data[i]);
+    char own[] = "own";
+    if (i == 5) ht_put(t, own, &data[0]);
+  }
+  EXPECT_EQ(t->used, 21);
+  EXPECT_GE(t->size, 32);  // grown past two thirds, relinking the placed entries too
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(ht_get(t, keys[i].c_str()), &data[i]) << keys[i];
+    EXPECT_EQ(placed[i].key, keys[i].c_str());  // the owner's key, no copy
+  }
+  char own[] = "own";
+  EXPECT_EQ(ht_get(t, own), &data[0]);
+  auto **list = static_cast<void **>(ht_sorted_list(t, nullptr));
+  ASSERT_NE(list, nullptr);
+  size_t n = 0;
+  while (list[n]) ++n;
+  EXPECT_EQ(n, 21u);
+  free(list);
+  EXPECT_EQ(ht_rm_ent(t, &keys[3][0]), reinterpret_cast<char *>(&data[3]));
+  EXPECT_EQ(ht_get(t, keys[3].c_str()), nullptr);
+  EXPECT_EQ(ht_get(t, keys[4].c_str()), &data[4]);
+  ht_delete(t);  // frees "own"'s entry only; the placed ones are the vector's
+}
+
 struct OomCase {
   const char *what;
   int nth;  // which allocation fails

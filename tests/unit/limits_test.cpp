@@ -124,8 +124,8 @@ TEST(Limits, FinishTypeStaysAtTheFirstReason) {
   EXPECT_EQ(ms.global_errors, 2);
   EXPECT_EQ(check_mon_values(), std::make_pair(FINISH_TYPE_WARNINGS, 1));
   // Both tags were cleared in every unit by the warning limit.
-  EXPECT_EQ(ms.default_unit.enable[48], 0u);
-  EXPECT_EQ(ms.default_unit.enable[49], 0u);
+  EXPECT_EQ(ms.default_unit.enables->enable[48], 0u);
+  EXPECT_EQ(ms.default_unit.enables->enable[49], 0u);
 }
 
 TEST(Limits, SwitchingToInternalAfterARecordedFinishEndsAtTheNextMessage) {

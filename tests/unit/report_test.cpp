@@ -44,7 +44,7 @@ TEST(Stats, RecordingAUnitNeverConfiguresIt) {
   ASSERT_NE(support::unit("x"), nullptr);
   EXPECT_FALSE(support::unit("x")->configured);
   // x still follows the default unit: debug switched on there reaches it.
-  ms.default_unit.enable[5] = 1;
+  ms.default_unit.enables->enable[5] = 1;
   EXPECT_EQ(output_of([] { cDispmon("x", 5, "debug"); }), "0: DBG: x[tb]: debug\n");
   const UnitInfo *x = row("x");
   ASSERT_NE(x, nullptr);

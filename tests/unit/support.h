@@ -132,7 +132,7 @@ inline UnitInfo *unit(const char *name) { return static_cast<UnitInfo *>(ht_get(
 // The enables of a unit as a string of 50 '0'/'1' characters, tag 0 first.
 inline std::string enables(const UnitInfo *u) {
   std::string s;
-  for (uint32_t e : u->enable) s += e ? '1' : '0';
+  for (uint32_t e : u->enables->enable) s += e ? '1' : '0';
   return s;
 }
 
