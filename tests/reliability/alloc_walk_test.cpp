@@ -291,6 +291,7 @@ TEST(AllocationWalk, RecordedValueOfManyWords) {
   };
   std::vector<Step> steps = {
       silent(error),                 // the buffer the value is packed in
+      silent(error),                 // the unit's extra block, for its ring
       silent(error),                 // the record
       reported(unrendered + error),  // the value's words, at the print
       reported(unrendered + error),  // its text
