@@ -173,15 +173,17 @@ void render_kept_values(const Input &p_in, int p_nump) {
                                     (p_in.control & 0x10) != 0);
     }
   }
-  if (SiteValues *l_values = site_values_make(kFirstValue, p_nump)) {
+  // The pieces in the values' block, as a checked site keeps both.
+  size_t l_pieces = format_pieces_size(p_in.format.c_str());
+  if (SiteValues *l_values = site_values_make(kFirstValue, p_nump, l_pieces)) {
     MessageText l_one_pass;
     bool l_rendered = render_message(p_in.format.c_str(), p_nump, kFirstValue, l_one_pass,
                                      nullptr, l_values);
-    if (FormatPieces *l_kept = format_pieces(p_in.format.c_str())) {
+    if (l_pieces) {
+      const FormatPieces *l_kept = format_pieces_in(p_in.format.c_str(), site_values_room(l_values));
       MessageText l_by_pieces;
       bool l_from_pieces = render_pieces_message(p_in.format.c_str(), *l_kept, p_nump,
                                                  kFirstValue, l_by_pieces, l_values);
-      free(l_kept);
       if (l_rendered && l_from_pieces && strcmp(l_by_pieces.c_str(), l_one_pass.c_str()) != 0)
         fail("the kept pieces render kept values as another text", p_in);
     }
