@@ -9,7 +9,9 @@
 //   with no unit of its own (the default unit only);
 // - per call site: 10000 checked $dispmon call sites of a typical call
 //   (bench host), against 10000 calls of a bare task that reads the same
-//   arguments and keeps nothing.
+//   arguments and keeps nothing. The two values of bits get kept handles
+//   (host_arg_bits), as vvp gives them, so that a site keeps what it keeps
+//   in a simulator.
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bench_host.h"
+#include "fake_services.h"
 #include "core/startup.h"
 #include "core/units.h"
 #include "kestrane/monitor.h"
@@ -81,6 +84,8 @@ int main(int argc, char **argv) {
 
   // Call sites: each its own instance text, so that each is its own site.
   std::vector<std::string> instances(kSites, "bench.u1");
+  fake_services::set_arg_digits(4, std::string(32, '0'));
+  fake_services::set_arg_digits(5, std::string(32, '0'));
   size_t before_bare = heap_in_use();
   for (std::string &i : instances) {
     bench_host::begin_call(bench_host::kDispmonCall, 6, i.c_str());

@@ -2,7 +2,7 @@
 // tf_getinstance() pointer.
 //
 // Invariant: g_slots holds g_size slots (a power of two, or 0 before the first
-// record), at most half of them used; a used slot points to its record. The
+// record), at most three quarters of them used; a used slot points to its record. The
 // last record found is kept aside, since a call asks for its own record
 // several times (the worker, the tag string, %m). The records' texts are
 // kept once each, in a second open-addressed table (g_texts, g_texts_size
@@ -17,11 +17,13 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/format.h"
 #include "core/hasher_impl.h"
 #include "core/lifecycle.h"
 #include "hosts/host_services.h"
 
 const char kNoInstance[] = "pli callback";
+const char kSiteTagFixed[] = "fixed";
 
 namespace {
 
@@ -77,8 +79,9 @@ bool make_room_in(T ***p_slots, size_t *p_size, size_t p_used, size_t p_quarters
   return true;
 }
 
-// The records' table is searched on every call: at most half full.
-bool make_room() { return make_room_in(&g_slots, &g_size, g_used, 2, insert); }
+// The records' table: at most three quarters full. A call finds its record
+// without a search when it is the last one found, as the calls of a loop are.
+bool make_room() { return make_room_in(&g_slots, &g_size, g_used, 3, insert); }
 
 // The slot of p_text in g_texts, or the free slot where it belongs.
 size_t text_slot(const char *p_text) {
@@ -87,7 +90,8 @@ size_t text_slot(const char *p_text) {
   return i;
 }
 
-// The texts' table only when a site is checked: at most three quarters full.
+// The texts' table, searched only when a site is checked: at most three
+// quarters full too.
 bool make_text_room() {
   return make_room_in(&g_texts, &g_texts_size, g_texts_used, 3,
                       [](char *p_text) { g_texts[text_slot(p_text)] = p_text; });
@@ -107,17 +111,17 @@ const char *shared_text(const char *p_text) {
 }
 
 void clear(CallSite *p_site) {
-  free(p_site->pieces);
+  // The pieces live in the values' block when there are values.
+  free(p_site->values ? static_cast<void *>(p_site->values) : p_site->pieces);
   p_site->pieces = nullptr;
-  free(p_site->values);
   p_site->values = nullptr;
+  free(p_site->scope);
+  p_site->scope = nullptr;
   p_site->nump = -1;
   p_site->instance = p_site->unit = p_site->format = nullptr;
   p_site->tag = nullptr;
-  p_site->tag_fixed = false;
   p_site->tag_value = 0;
   p_site->unit_ref = UnitRef{};
-  p_site->scope = ScopeMemo{};
 }
 
 }  // namespace
@@ -137,6 +141,7 @@ CallSite *callsite_make() {
   l_site->instance = l_site->unit = l_site->format = nullptr;
   l_site->pieces = nullptr;
   l_site->values = nullptr;
+  l_site->scope = nullptr;
   clear(l_site);
   insert(l_site);
   ++g_used;
@@ -157,7 +162,7 @@ void callsite_set_text(const char **p_field, const char *p_text) {
   *p_field = p_text ? shared_text(p_text) : nullptr;
 }
 
-SiteValues *site_values_make(int p_first, int p_nump) {
+SiteValues *site_values_make(int p_first, int p_nump, size_t p_room) {
   if (p_nump < p_first) return nullptr;
   auto l_count = static_cast<uint32_t>(p_nump - p_first + 1);
   SiteValues *l_values = nullptr;  // had at the first value read through a handle
@@ -166,8 +171,8 @@ SiteValues *site_values_make(int p_first, int p_nump) {
     const void *l_handle = host_arg_bits(p_first + static_cast<int>(i), &l_bits);
     if (!l_handle) continue;
     if (!l_values) {
-      size_t l_size =
-          offsetof(SiteValues, handle) + (sizeof(const void *) + sizeof(uint32_t)) * l_count;
+      size_t l_size = offsetof(SiteValues, handle) +
+                      (sizeof(const void *) + sizeof(uint32_t)) * l_count + p_room;
       l_values = static_cast<SiteValues *>(mon_malloc(l_size));
       if (!l_values) return nullptr;
       memset(l_values, 0, l_size);
@@ -180,6 +185,17 @@ SiteValues *site_values_make(int p_first, int p_nump) {
            &l_shape, sizeof l_shape);
   }
   return l_values;
+}
+
+void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump) {
+  size_t l_pieces = format_pieces_size(p_site->format);
+  p_site->values = site_values_make(p_first, p_nump, l_pieces);
+  if (!l_pieces) return;
+  if (p_site->values) {
+    p_site->pieces = format_pieces_in(p_site->format, site_values_room(p_site->values));
+  } else {
+    p_site->pieces = format_pieces(p_site->format);
+  }
 }
 
 size_t callsite_count() { return g_used; }

@@ -51,23 +51,41 @@ inline uint32_t site_value_shape(const SiteValues &p_values, int p_i) {
   return l_shape;
 }
 // The values of the call site being checked, from argument p_first to
-// p_nump; NULL when none of them is read through a handle, or memory is short.
-SiteValues *site_values_make(int p_first, int p_nump);
+// p_nump, in a block with p_room bytes more after them (4-aligned:
+// site_values_room); NULL when none of them is read through a handle, or
+// memory is short.
+SiteValues *site_values_make(int p_first, int p_nump, size_t p_room = 0);
+inline void *site_values_room(SiteValues *p_values) {
+  return reinterpret_cast<unsigned char *>(p_values->handle + p_values->count) +
+         sizeof(uint32_t) * p_values->count;
+}
+
+// The tag of a site whose tag argument is a constant: its value is tag_value.
+extern const char kSiteTagFixed[];
 
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
   int nump;         // its argument count
+  int32_t tag_value;  // argument 2's value when tag is kSiteTagFixed
   const char *instance;  // its instance's full name (tf_mipname), a shared text; NULL for none
   const char *unit;      // argument 1 when a literal string, a shared text; NULL: read per call
   const char *format;    // argument 3 when a literal string, a shared text; NULL: read per call
-  FormatPieces *pieces;  // the pieces of format (format_pieces), owned; NULL: walked per call
-  SiteValues *values;    // the value arguments read through handles, owned; NULL: none
-  const void *tag;  // the host's handle of argument 2 (host_arg_int); NULL: tf_getp
-  bool tag_fixed;   // argument 2 is a constant: its value is tag_value
-  int32_t tag_value;
+  // The pieces of format and the value arguments read through handles share
+  // one block when the site has both (pieces after the values); the record
+  // owns it. pieces NULL: the format is walked per call; values NULL: none.
+  FormatPieces *pieces;
+  SiteValues *values;
+  // kSiteTagFixed; else the host's handle of argument 2 (host_arg_int); NULL: tf_getp
+  const void *tag;
   UnitRef unit_ref;  // the record of the literal unit, kept by the calls
-  mutable ScopeMemo scope;  // the scope rules' answer, kept by scopes.cpp
+  // The scope rules' answer, kept by scopes.cpp in a block of its own, made
+  // the first time a rule is asked; NULL: not asked yet (or no memory).
+  mutable ScopeMemo *scope;
 };
+
+// Keeps in p_site the pieces of its literal format and its value arguments
+// p_first to p_nump read through handles, in one block when it has both.
+void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump);
 
 // The record of the current call site, made empty (nump -1, no texts) when
 // the site has none; NULL when there is no current call or no memory.

@@ -6,6 +6,7 @@
 #include "core/format.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -476,74 +477,92 @@ bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_o
 
 namespace {
 
-// The walker's handler of format_pieces: counts the pieces (p_out NULL), or
-// writes them.
+// The walker's handler of format_pieces: counts the pieces (out NULL), or
+// writes them; fits turns false when an offset or a width does not fit.
 struct PieceRecorder {
   const char *fmt;
   FormatPiece *out;
-  size_t count;
+  uint32_t count;
   bool open;  // the last piece has its text and no conversion yet
+  bool fits;
 
   FormatPiece *piece() { return out ? &out[count - 1] : nullptr; }
+  static bool narrow(uint64_t p_value, uint16_t *p_to) {
+    if (p_value > UINT16_MAX) return false;
+    *p_to = static_cast<uint16_t>(p_value);
+    return true;
+  }
   bool text(const char *p_start, size_t p_len) {
     ++count;
     open = true;
-    if (FormatPiece *l_piece = piece()) {
-      *l_piece = FormatPiece{};
-      l_piece->text = static_cast<uint32_t>(p_start - fmt);
-      l_piece->text_len = static_cast<uint32_t>(p_len);
-    }
-    return true;
+    FormatPiece l_piece{};
+    fits = fits && narrow(p_len, &l_piece.text_len) &&
+           narrow(static_cast<size_t>(p_start - fmt) + p_len, &l_piece.next);
+    if (out) *piece() = l_piece;
+    return fits;
   }
   bool conversion(const ConvSpec &p_spec, const char *p_pct) {
     if (!open) {
       ++count;
-      if (FormatPiece *l_piece = piece()) {
-        *l_piece = FormatPiece{};
-        l_piece->text = static_cast<uint32_t>(p_pct - fmt);
-      }
+      if (out) *piece() = FormatPiece{};
     }
     open = false;
-    if (FormatPiece *l_piece = piece()) {
-      l_piece->width = p_spec.width;
-      l_piece->next = static_cast<uint32_t>(p_spec.next - fmt);
-      l_piece->letter = p_spec.letter;
-      l_piece->flags = static_cast<uint8_t>(kPieceConversion | (p_spec.strip ? kPieceStrip : 0) |
-                                            (p_spec.lalign ? kPieceLalign : 0) |
-                                            (p_spec.failed ? kPieceFailed : 0));
+    FormatPiece l_piece{};
+    fits = fits && narrow(p_spec.width, &l_piece.width) &&
+           narrow(static_cast<size_t>(p_spec.next - fmt), &l_piece.next);
+    (void)p_pct;
+    if (FormatPiece *l_to = piece()) {
+      l_to->width = l_piece.width;
+      l_to->next = l_piece.next;
+      l_to->letter = p_spec.letter;
+      l_to->flags = static_cast<uint8_t>(kPieceConversion | (p_spec.strip ? kPieceStrip : 0) |
+                                         (p_spec.lalign ? kPieceLalign : 0) |
+                                         (p_spec.failed ? kPieceFailed : 0));
     }
-    return true;
+    return fits;
   }
 };
 
 }  // namespace
 
-FormatPieces *format_pieces(const char *p_fmt) {
-  if (!p_fmt || strlen(p_fmt) >= UINT32_MAX) return nullptr;
-  PieceRecorder l_count{p_fmt, nullptr, 0, false};
-  format_walk(p_fmt, l_count);
-  size_t l_room = l_count.count ? l_count.count : 1;
-  auto *l_pieces = static_cast<FormatPieces *>(
-      mon_malloc(sizeof(FormatPieces) + sizeof(FormatPiece) * (l_room - 1)));
-  if (!l_pieces) return nullptr;
-  PieceRecorder l_write{p_fmt, l_pieces->piece, 0, false};
+size_t format_pieces_size(const char *p_fmt) {
+  if (!p_fmt) return 0;
+  PieceRecorder l_count{p_fmt, nullptr, 0, false, true};
+  if (!format_walk(p_fmt, l_count)) return 0;
+  uint32_t l_room = l_count.count ? l_count.count : 1;
+  return offsetof(FormatPieces, piece) + sizeof(FormatPiece) * l_room;
+}
+
+FormatPieces *format_pieces_in(const char *p_fmt, void *p_room) {
+  auto *l_pieces = static_cast<FormatPieces *>(p_room);
+  PieceRecorder l_write{p_fmt, l_pieces->piece, 0, false, true};
   format_walk(p_fmt, l_write);
   l_pieces->count = l_write.count;
   return l_pieces;
 }
 
+FormatPieces *format_pieces(const char *p_fmt) {
+  size_t l_size = format_pieces_size(p_fmt);
+  if (!l_size) return nullptr;
+  void *l_room = mon_malloc(l_size);
+  return l_room ? format_pieces_in(p_fmt, l_room) : nullptr;
+}
+
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
                            int p_start, MessageText &p_out, const SiteValues *p_values) {
   MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start};
-  for (size_t i = 0; i < p_pieces.count; ++i) {
+  const char *l_text = p_fmt;  // the run of the piece at hand
+  for (uint32_t i = 0; i < p_pieces.count; ++i) {
     const FormatPiece &l_piece = p_pieces.piece[i];
-    const char *l_text = p_fmt + l_piece.text;
     if (l_piece.text_len && !l_out.text(l_text, l_piece.text_len)) return false;
-    if (!(l_piece.flags & kPieceConversion)) continue;
-    ConvSpec l_spec{l_piece.letter,          (l_piece.flags & kPieceStrip) != 0,
-                    (l_piece.flags & kPieceLalign) != 0, (l_piece.flags & kPieceFailed) != 0,
-                    l_piece.width,           p_fmt + l_piece.next};
-    if (!l_out.conversion(l_spec, l_text + l_piece.text_len)) return false;
+    const char *l_next = p_fmt + l_piece.next;
+    if (l_piece.flags & kPieceConversion) {
+      ConvSpec l_spec{l_piece.letter,          (l_piece.flags & kPieceStrip) != 0,
+                      (l_piece.flags & kPieceLalign) != 0, (l_piece.flags & kPieceFailed) != 0,
+                      l_piece.width,           l_next};
+      if (!l_out.conversion(l_spec, l_text + l_piece.text_len)) return false;
+    }
+    l_text = l_next;
   }
   return true;
 }

@@ -170,13 +170,14 @@ bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_o
 
 // The pieces of a format that does not change (a call site's literal), kept
 // so that its calls need not read the format again: each piece is a run of
-// literal text followed by at most one conversion, as offsets into the
-// format. One block of memory, freed with free().
+// literal text followed by at most one conversion. A piece's run starts where
+// the piece before it ends (the first at the format's start); offsets and
+// widths are of 16 bits, so a format longer than that, or a wider field, is
+// walked on every call instead.
 struct FormatPiece {
-  uint64_t width;     // the conversion's width
-  uint32_t text;      // offset of the literal run
-  uint32_t text_len;  // its length; the conversion's '%' follows it
-  uint32_t next;      // offset of what follows the conversion
+  uint16_t text_len;  // the length of the literal run; the conversion's '%' follows it
+  uint16_t next;      // offset of what follows the piece
+  uint16_t width;     // the conversion's width
   char letter;        // the conversion's letter (0: the format ends inside it)
   uint8_t flags;      // kPieceConversion, kPieceStrip, kPieceLalign, kPieceFailed
 };
@@ -185,12 +186,18 @@ constexpr uint8_t kPieceStrip = 2;
 constexpr uint8_t kPieceLalign = 4;
 constexpr uint8_t kPieceFailed = 8;
 struct FormatPieces {
-  size_t count;
+  uint32_t count;
   FormatPiece piece[1];  // count of them (at least room for one)
 };
-// The pieces of p_fmt, or NULL when memory is short (nothing reported: the
-// format is then walked on every call) or the format is longer than the
-// offsets hold.
+// The bytes the pieces of p_fmt take (4-aligned room serves); 0 when the
+// format cannot be kept as pieces (NULL, or its offsets or widths too large).
+size_t format_pieces_size(const char *p_fmt);
+// The pieces of p_fmt written into p_room, of format_pieces_size(p_fmt) > 0
+// bytes.
+FormatPieces *format_pieces_in(const char *p_fmt, void *p_room);
+// The pieces of p_fmt in a block of their own, freed with free(); NULL when
+// memory is short (nothing reported: the format is then walked on every call)
+// or the format cannot be kept as pieces.
 FormatPieces *format_pieces(const char *p_fmt);
 // render_message of p_fmt through its pieces p_pieces (of format_pieces(p_fmt)):
 // the same text, the same reports.

@@ -129,10 +129,19 @@ int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type, const CallSite
   const ScopeMemo *l_memo = &l_asked;
   const CallSite *l_site = p_site ? p_site : callsite_current();
   if (l_site && l_site->instance) {
-    if (l_site->scope.generation != g_scope_generation || l_site->scope.unit != p_unit) {
-      l_site->scope = answer(l_site->instance, p_unit);
+    // Without memory for the site's memo the rules are asked on each call.
+    if (!l_site->scope) {
+      l_site->scope = static_cast<ScopeMemo *>(mon_malloc(sizeof(ScopeMemo)));
+      if (l_site->scope) *l_site->scope = ScopeMemo{};
     }
-    l_memo = &l_site->scope;
+    if (l_site->scope) {
+      if (l_site->scope->generation != g_scope_generation || l_site->scope->unit != p_unit) {
+        *l_site->scope = answer(l_site->instance, p_unit);
+      }
+      l_memo = l_site->scope;
+    } else {
+      l_asked = answer(l_site->instance, p_unit);
+    }
   } else {
     l_asked = answer(current_instance_name(), p_unit);
   }

@@ -11,8 +11,8 @@
 // alone. Tag 0 is never written. A warning or error tag that a limit switched
 // off stays off whatever the rules say.
 //
-// The answer for one call site and unit is kept in the call-site record
-// (callsite.h) and renewed when a rule is added: a site's instance never
+// The answer for one call site and unit is kept in a block of the call-site
+// record (callsite.h), made the first time the site asks, and renewed when a rule is added: a site's instance never
 // changes. A message without a checked call site (a DPI call, C code) asks
 // the rules each time.
 #ifndef KESTRANE_CORE_SCOPES_H
@@ -47,13 +47,12 @@ extern unsigned g_scope_generation;
 // *p_type changed where a rule has its say. False: scope_mon_type decides.
 inline bool scope_kept_answer(const CallSite *p_site, const UnitInfo *p_unit, int p_tag,
                               int *p_type) {
-  if (!p_site || static_cast<unsigned>(p_tag) >= static_cast<unsigned>(kTagWarning) ||
-      p_site->scope.generation != g_scope_generation || p_site->scope.unit != p_unit) {
-    return false;
-  }
+  if (!p_site || static_cast<unsigned>(p_tag) >= static_cast<unsigned>(kTagWarning)) return false;
+  const ScopeMemo *l_memo = p_site->scope;
+  if (!l_memo || l_memo->generation != g_scope_generation || l_memo->unit != p_unit) return false;
   uint64_t l_bit = uint64_t{1} << p_tag;
-  if (p_site->scope.covers & l_bit) {
-    *p_type = (p_site->scope.values & l_bit) ? tag2mon_type(p_tag) : MON_TYPE_NONE;
+  if (l_memo->covers & l_bit) {
+    *p_type = (l_memo->values & l_bit) ? tag2mon_type(p_tag) : MON_TYPE_NONE;
   }
   return true;
 }

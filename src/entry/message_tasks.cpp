@@ -143,7 +143,7 @@ int do_mon(int p_add_newline) {
   // unreadable unit.
   ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
                  g_look_at_units == 0 || arg_text_readable(1));
-  int l_tag = l_site && l_site->tag_fixed ? l_site->tag_value
+  int l_tag = l_site && l_site->tag == kSiteTagFixed ? l_site->tag_value
               : l_site && l_site->tag     ? host_arg_int(l_site->tag)
               : g_look_at_tags != 0       ? arg_int(2)
                                           : tf_getp(2);
@@ -223,13 +223,12 @@ void record_call_site(int p_nump) {
   if (p_nump < 3) return;
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
-  if (l_site->format) l_site->pieces = format_pieces(l_site->format);
-  l_site->values = site_values_make(4, p_nump);
+  callsite_keep_parts(l_site, 4, p_nump);
   // A constant tag is read once, here; another bit-valued tag is read through
   // the host's handle, which costs less than the simulator's tf_getp (Icarus
   // finds the argument anew each time).
   if (host_arg_constant_int(2, &l_site->tag_value)) {
-    l_site->tag_fixed = true;
+    l_site->tag = kSiteTagFixed;
     return;
   }
   HostArgKind l_kind = host_arg_kind(2);

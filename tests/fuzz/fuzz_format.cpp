@@ -5,7 +5,9 @@
 // (a field holding only 0x7f: the simulator gives no text). Control bits:
 // 0 also run $dispmon, 1 also run $writemon (each without a call-site record,
 // then with the one the compile-time check makes), 2 also count the format's
-// arguments as the compile-time check does; bits 3 to 7 choose the tag.
+// arguments as the compile-time check does; bits 3 to 7 choose the tag, bit
+// 4 also makes the values read as bits signed, and bit 5 has the checked
+// call site read its values of bits through kept handles.
 //
 // The one-pass renderer of $dispmon must give what dispmon_parse gives: the
 // same text, or no text with the same finish request.
@@ -166,22 +168,29 @@ std::string as_digits(const std::string &p_text) {
 // The values read as bits through kept handles, as a checked site reads
 // values of bits: both renderers give the same text, and a record of them
 // is kept and printed.
-void render_kept_values(const Input &p_in, int p_nump) {
+// The values of p_in read as bits through kept handles from now on.
+void keep_values_as_bits(const Input &p_in) {
   for (size_t i = 0; i < p_in.values.size(); ++i) {
     if (p_in.values[i]) {
       fake_services::set_arg_digits(kFirstValue + static_cast<int>(i), as_digits(*p_in.values[i]),
                                     (p_in.control & 0x10) != 0);
     }
   }
-  if (SiteValues *l_values = site_values_make(kFirstValue, p_nump)) {
+}
+
+void render_kept_values(const Input &p_in, int p_nump) {
+  keep_values_as_bits(p_in);
+  // The pieces in the values' block, as a checked site keeps both.
+  size_t l_pieces = format_pieces_size(p_in.format.c_str());
+  if (SiteValues *l_values = site_values_make(kFirstValue, p_nump, l_pieces)) {
     MessageText l_one_pass;
     bool l_rendered = render_message(p_in.format.c_str(), p_nump, kFirstValue, l_one_pass,
                                      nullptr, l_values);
-    if (FormatPieces *l_kept = format_pieces(p_in.format.c_str())) {
+    if (l_pieces) {
+      const FormatPieces *l_kept = format_pieces_in(p_in.format.c_str(), site_values_room(l_values));
       MessageText l_by_pieces;
       bool l_from_pieces = render_pieces_message(p_in.format.c_str(), *l_kept, p_nump,
                                                  kFirstValue, l_by_pieces, l_values);
-      free(l_kept);
       if (l_rendered && l_from_pieces && strcmp(l_by_pieces.c_str(), l_one_pass.c_str()) != 0)
         fail("the kept pieces render kept values as another text", p_in);
     }
@@ -263,12 +272,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Without a call-site record, then with the record its check makes: the
     // constant tag, the literal unit and its record, the format's pieces.
     // The record goes after the input: the next one is another call site.
+    // With control bit 5 the values of bits are read through kept handles,
+    // which the record keeps in the block of the format's pieces.
+    if (in.control & 0x20) keep_values_as_bits(in);
     for (int pass = 0; pass < 2; ++pass) {
       if (pass == 1) monitor_checktf();
       if (in.control & 1) do_dispmon_mon();
       if (in.control & 2) do_writemon_mon();
     }
     callsite_release_all();
+    fake_services::clear_arg_digits();
   }
   fuzz::end_call();
   return 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "kestrane/monitor.h"
@@ -25,6 +26,7 @@ struct State {
   bool in_call = false;
   std::vector<Arg> args;
   std::optional<std::string> instance;
+  int site = 0;
   std::string time = "0";
   std::vector<std::string> plusargs;
   int finishes = 0;
@@ -66,9 +68,10 @@ Arg str(const std::string &text) {
   return a;
 }
 
-void begin_call(std::vector<Arg> args, std::optional<std::string> instance) {
+void begin_call(std::vector<Arg> args, std::optional<std::string> instance, int p_site) {
   State &s = state();
   s.in_call = true;
+  s.site = p_site;
   s.args = std::move(args);
   s.instance = std::move(instance);
 }
@@ -156,8 +159,9 @@ char *tf_strgetp(PLI_INT32 n, PLI_INT32 letter) {
 
 PLI_BYTE8 *tf_getinstance(void) {
   enter();
-  static char token;
-  return state().in_call ? &token : nullptr;
+  // One byte per site: the sites' keys differ, and stay for the process.
+  static std::map<int, char> tokens;
+  return state().in_call ? &tokens[state().site] : nullptr;
 }
 
 char *tf_mipname(void) {

@@ -28,7 +28,9 @@ struct Arg {
 
 Arg str(const std::string &text);
 
-void begin_call(std::vector<Arg> args, std::optional<std::string> instance);
+// p_site names the call site (tf_getinstance) when above 0; calls of site 0
+// all share one.
+void begin_call(std::vector<Arg> args, std::optional<std::string> instance, int p_site = 0);
 void end_call();
 void set_time(const std::string &time);
 void set_plusargs(std::vector<std::string> plusargs);  // each without its '+'

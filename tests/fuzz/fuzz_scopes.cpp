@@ -16,7 +16,9 @@
 //                               "top.u<n>", n the field's length mod 4,
 //                               parts unit,tag,text
 // Control bits: 0 +mon_summary (and the report, printed and as JSON),
-// 1 +mon_fail_on_warning, 2 limits of 1.
+// 1 +mon_fail_on_warning, 2 limits of 1, 3 each distinct $dispmon field a
+// checked call site of its own (its record keeps the rules' answer), the
+// records released after the input.
 //
 // After each input: the glob agrees with the plain matcher; no waiver took
 // more warnings and errors than its unit sent, nor a message of another tag;
@@ -34,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/callsite.h"
 #include "core/report.h"
 #include "core/scopes.h"
 #include "core/units.h"
@@ -150,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::set_plusargs(plusargs);
 
   Sent l_sent;
+  std::map<std::string, int> l_sites;  // the checked sites, by field
   for (const std::string &f : in.fields) {
     char kind = f.empty() ? '\0' : f[0];
     std::string rest = f.empty() ? f : f.substr(1);
@@ -178,7 +182,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       std::vector<std::string> p = fields_of(rest, 3);
       fuzz::Arg tag = fuzz::number(p[1]);
       if (tag.value >= 0 && tag.value < kNumTags) ++l_sent[{p[0], tag.value}];
-      fuzz::begin_call({fuzz::str(p[0]), tag, fuzz::str("%s"), fuzz::str(p[2])}, instance);
+      std::vector<fuzz::Arg> args = {fuzz::str(p[0]), tag, fuzz::str("%s"), fuzz::str(p[2])};
+      int site = 0;
+      if (control & 8) {
+        auto [it, first] = l_sites.emplace(f, static_cast<int>(l_sites.size()) + 1);
+        site = it->second;
+        if (first) {
+          fuzz::begin_call(args, instance, site);
+          monitor_checktf();
+        }
+      }
+      fuzz::begin_call(args, instance, site);
       do_dispmon_mon();
     }
     fuzz::end_call();
@@ -189,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     close_sinks();
   }
   check(l_sent);
+  callsite_release_all();
   fake_services::set_command_line({});
   return 0;
 }

@@ -221,8 +221,8 @@ TEST(AllocationWalk, DispmonFieldWiderThanTheStack) {
 
 // A checked call site keeps a record; without it (or its texts) the call
 // works as before. A site whose value the host reads through a kept handle
-// (p_kept) keeps the handles in a block of their own; without it, the value
-// is read through the TF routines, with the same text.
+// (p_kept) keeps the handles in the block of its format's pieces; without it,
+// the value is read through the TF routines, with the same text.
 void walk_checked_call_site(bool p_kept) {
   const std::vector<std::string> msgs = {"0: u[tb]: value 7\n"};
   // A format that cannot be parsed takes no values, so the count is reported.
@@ -236,9 +236,12 @@ void walk_checked_call_site(bool p_kept) {
       silent(all(msgs)),  // the copy of the instance name
       silent(all(msgs)),  // of the unit
       silent(all(msgs)),  // of the format
-      silent(all(msgs)),  // the format's pieces: without them each call walks the format
+      // The format's pieces, with the kept handles when there are any, one
+      // block: without it each call walks the format (and, when the handles'
+      // block fails, the pieces are made alone) and reads the value through
+      // the TF routines.
+      silent(all(msgs)),
   };
-  if (p_kept) steps.push_back(silent(all(msgs)));  // the kept handles
   std::vector<Step> check = {
       reported(kParse + count + all(msgs), 1),  // the check's piece list
       silent(all(msgs)),                        // its first slot block
@@ -262,6 +265,25 @@ void walk_checked_call_site(bool p_kept) {
 TEST(AllocationWalk, CheckedCallSiteAndItsCall) { walk_checked_call_site(false); }
 
 TEST(AllocationWalk, CheckedCallSiteWithAKeptValue) { walk_checked_call_site(true); }
+
+// A checked call site under a scope rule keeps the rules' answer in a block
+// made at its first call; without it every call asks the rules, with the
+// same text.
+TEST(AllocationWalk, ScopeRulesAnswerOfACheckedCallSite) {
+  const std::vector<std::string> msgs = {"0: DBG: cpu[cpu1]: shown\n", "0: DBG: cpu[cpu1]: shown\n"};
+  auto setup = [] {
+    built_table();
+    ch_dispmon_scope("top.cpu1", "cpu", 5, 1);
+    host::Call c;
+    c.args = {host::str("cpu"), tag(5), host::str("%s"), host::str("shown")};
+    c.instance = "top.cpu1";
+    c.site = 1;
+    host::begin_call(c);
+    monitor_checktf();
+    host::begin_call(c);
+  };
+  walk::run(setup, [] { do_dispmon_mon(); do_dispmon_mon(); }, {silent(all(msgs))}, all(msgs));
+}
 
 // A recorded value of many words is packed in a buffer of its own at the
 // call, and its words and text are had again when the ring is printed: a

@@ -562,6 +562,46 @@ TEST(FormatOnePass, GivesWhatDispmonParseGives) {
   }
 }
 
+// The pieces a call site keeps of its literal format render the one pass's
+// text. Their widths and offsets are of 16 bits: a format with a wider
+// field, or longer, has none and is walked on every call instead.
+TEST(FormatPieces, RenderTheOnePassTextUpToTheirSixteenBitLimits) {
+  host::set_time("77");
+  const std::string at_limit = std::string(65533, 'L') + "%d";  // the piece ends at 65535
+  const std::string past_limit = std::string(65534, 'L') + "%d";
+  const std::string tail_past = std::string(65536, 'T');
+  const struct {
+    const char *fmt;
+    std::vector<Arg> values;
+    bool kept;
+  } cases[] = {
+      {"value %h count %d name %s", {reg(0xbeef), reg(42), str("alu")}, true},
+      {"%d%d|tail", {reg(1), reg(2)}, true},
+      {"%%%m@%t %q %-05h tail %", {reg(255, 8)}, true},
+      {"%65535d|", {reg(3)}, true},
+      {"%65536d|", {reg(3)}, false},
+      {at_limit.c_str(), {reg(4)}, true},
+      {past_limit.c_str(), {reg(4)}, false},
+      {tail_past.c_str(), {}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.fmt).substr(0, 40));
+    OnePass want = render_one_pass(c.fmt, c.values);
+    FormatPieces *kept = format_pieces(c.fmt);
+    ASSERT_EQ(kept != nullptr, c.kept);
+    if (!kept) continue;
+    std::optional<std::string> got;
+    std::string printed = support::output_of([&] {
+      MessageText out;
+      if (render_pieces_message(c.fmt, *kept, 3 + static_cast<int>(c.values.size()), 4, out))
+        got = out.c_str();
+    });
+    free(kept);
+    EXPECT_EQ(got, want.text);
+    EXPECT_EQ(printed, want.printed);
+  }
+}
+
 TEST(FormatOnePass, ExhaustedMemoryIsReportedAsTheFieldOrTheStringThatCouldNotGrow) {
   const std::string long_lit(600, 'L');
   const struct {
