@@ -17,7 +17,6 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
-#include "core/format.h"
 #include "core/hasher_impl.h"
 #include "core/lifecycle.h"
 #include "hosts/host_services.h"
@@ -185,17 +184,6 @@ SiteValues *site_values_make(int p_first, int p_nump, size_t p_room) {
            &l_shape, sizeof l_shape);
   }
   return l_values;
-}
-
-void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump) {
-  size_t l_pieces = format_pieces_size(p_site->format);
-  p_site->values = site_values_make(p_first, p_nump, l_pieces);
-  if (!l_pieces) return;
-  if (p_site->values) {
-    p_site->pieces = format_pieces_in(p_site->format, site_values_room(p_site->values));
-  } else {
-    p_site->pieces = format_pieces(p_site->format);
-  }
 }
 
 size_t callsite_count() { return g_used; }

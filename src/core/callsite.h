@@ -83,10 +83,6 @@ struct CallSite {
   mutable ScopeMemo *scope;
 };
 
-// Keeps in p_site the pieces of its literal format and its value arguments
-// p_first to p_nump read through handles, in one block when it has both.
-void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump);
-
 // The record of the current call site, made empty (nump -1, no texts) when
 // the site has none; NULL when there is no current call or no memory.
 CallSite *callsite_make();

@@ -548,6 +548,17 @@ FormatPieces *format_pieces(const char *p_fmt) {
   return l_room ? format_pieces_in(p_fmt, l_room) : nullptr;
 }
 
+void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump) {
+  size_t l_pieces = format_pieces_size(p_site->format);
+  p_site->values = site_values_make(p_first, p_nump, l_pieces);
+  if (!l_pieces) return;
+  if (p_site->values) {
+    p_site->pieces = format_pieces_in(p_site->format, site_values_room(p_site->values));
+  } else {
+    p_site->pieces = format_pieces(p_site->format);
+  }
+}
+
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
                            int p_start, MessageText &p_out, const SiteValues *p_values) {
   MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start};

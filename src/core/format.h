@@ -108,6 +108,7 @@ char *format_val(const FmtInfo *fi, const char *val);
 char *render_pieces(const char *fmt, int nump, int start);
 
 struct SiteValues;
+struct CallSite;
 
 // The text of one message as the one-pass renderer builds it: on the stack up
 // to 512 bytes, then on the heap. Always terminated.
@@ -195,6 +196,9 @@ size_t format_pieces_size(const char *p_fmt);
 // The pieces of p_fmt written into p_room, of format_pieces_size(p_fmt) > 0
 // bytes.
 FormatPieces *format_pieces_in(const char *p_fmt, void *p_room);
+// Keeps in p_site the pieces of its literal format and its value arguments
+// p_first to p_nump read through handles, in one block when it has both.
+void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump);
 // The pieces of p_fmt in a block of their own, freed with free(); NULL when
 // memory is short (nothing reported: the format is then walked on every call)
 // or the format cannot be kept as pieces.
