@@ -207,15 +207,18 @@ ThreadKept *thread_kept() {
   return l_kept;
 }
 
-// Keeps p_unit and p_tag in the next slot of this thread; the answer that
-// names it. A name that finds no memory for its copy ends the run, as a unit
+// A question whose unit finds no memory to be kept ends the run, as a unit
 // record that finds none does.
+[[noreturn]] void question_out_of_memory() {
+  out_printf("ERROR(%s):No memory to keep the unit of a message", modulename);
+  exit(1);
+}
+
+// Keeps p_unit and p_tag in the next slot of this thread; the answer that
+// names it.
 int keep_question(const char *p_unit, int p_tag) {
   ThreadKept *l_kept = thread_kept();
-  if (!l_kept) {
-    out_printf("ERROR(%s):No memory to keep the unit of a message", modulename);
-    exit(1);
-  }
+  if (!l_kept) question_out_of_memory();
   int l_answer = l_kept->last_answer == INT32_MAX ? 1 : l_kept->last_answer + 1;
   l_kept->last_answer = l_answer;
   AskedSlot &l_slot = l_kept->slots[static_cast<unsigned>(l_answer) % kSlots];
@@ -228,10 +231,7 @@ int keep_question(const char *p_unit, int p_tag) {
   l_slot.unit = l_slot.own_unit;
   if (l_length >= kSlotUnit) {
     l_slot.unit = static_cast<char *>(mon_malloc(l_length + 1));
-    if (!l_slot.unit) {
-      out_printf("ERROR(%s):No memory to keep the unit of a message", modulename);
-      exit(1);
-    }
+    if (!l_slot.unit) question_out_of_memory();
   }
   memcpy(l_slot.unit, p_unit, l_length + 1);
   return l_answer;
