@@ -26,7 +26,8 @@
 # ...", "- Verilator: end at ...", "- Verilator: cpu ...") vary by version
 # and run and are left out of the comparison; everything else is compared whole, with
 # the paths of source files relative to the checkout. With
-# SIM_UPDATE set, a differing expected output is replaced by the actual one.
+# SIM_UPDATE set, a differing expected output is replaced by the actual one;
+# with SIM_UPDATE=version, what differs goes to CASE_DIR/DPI_VERSION/.
 set -euo pipefail
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 
@@ -101,7 +102,12 @@ if [ -s "$out.err" ]; then
   cat "$out.err"
   failed=1
 fi
-if [ "$failed" -ne 0 ] && [ -n "${SIM_UPDATE:-}" ]; then
+if [ "$failed" -ne 0 ] && [ "${SIM_UPDATE:-}" = version ] && [ -n "${DPI_VERSION:-}" ]; then
+  mkdir -p "$dir/$DPI_VERSION"
+  cmp -s "$out" "$dir/$base.out" || cp "$out" "$dir/$DPI_VERSION/$base.out"
+  [ "$status" = "$expected_status" ] || echo "$status" > "$dir/$DPI_VERSION/$base.status"
+  echo "updated $DPI_VERSION/$base"
+elif [ "$failed" -ne 0 ] && [ -n "${SIM_UPDATE:-}" ]; then
   cp "$out" "$expected_out"
   echo "updated ${expected_out#"$dir/"}"
 fi
