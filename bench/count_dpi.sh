@@ -6,6 +6,10 @@
 # one run of the body. Writes table rows.
 #
 #   count_dpi.sh LIBMONITOR_DPI ROWS_FILE
+#
+# DPI_VERILATOR names the verilator program (verilator on the PATH when
+# unset), DPI_MAKEFLAGS what its make is given besides, and DPI_VERSION the
+# version that the rows name.
 set -euo pipefail
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 lib=$(abs "$1") rows=$2
@@ -15,10 +19,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bench-dpi-callgrind-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 variants=(EMPTY FLOOR OFF WANTED SHOWN DISPLAY)
 for v in "${variants[@]}"; do
-  (cd "$work" && verilator --binary --vpi -O3 --top-module top -DBENCH_$v --Mdir "obj_$v" \
+  (cd "$work" && "${DPI_VERILATOR:-verilator}" --binary --vpi -O3 --top-module top -DBENCH_$v --Mdir "obj_$v" \
      +incdir+"$src/verilog" "$src/verilog/kestrane_monitor_pkg.sv" "$here/dpi/loop.sv" \
      "$here/dpi/bare.cpp" -CFLAGS "-I$src/include -O2" \
-     -LDFLAGS "-L$(dirname "$lib") -lmonitor_dpi -Wl,-rpath,$(dirname "$lib")" > "build_$v.log" 2>&1) &
+     -LDFLAGS "-L$(dirname "$lib") -lmonitor_dpi -Wl,-rpath,$(dirname "$lib")" \
+     ${DPI_MAKEFLAGS:+-MAKEFLAGS "$DPI_MAKEFLAGS"} > "build_$v.log" 2>&1) &
 done
 for job in $(jobs -p); do
   wait "$job" || { cat "$work"/build_*.log >&2; exit 1; }
@@ -36,11 +41,12 @@ for v in "${variants[@]}"; do
   eval "d_$v=$((b - a))"
 done
 # shellcheck disable=SC2154
-awk -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" -v wanted="$d_WANTED" \
+label=${DPI_VERSION:+ $DPI_VERSION}
+awk -v label="$label" -v calls=$((high - low)) -v e="$d_EMPTY" -v f="$d_FLOOR" -v off="$d_OFF" -v wanted="$d_WANTED" \
     -v shown="$d_SHOWN" -v display="$d_DISPLAY" 'BEGIN {
-  row("DPI-C: `DISPMON, tag off / bare DPI call", (off - e) / calls, (f - e) / calls, 1.50)
-  row("DPI-C: dispmon_wanted, tag off / bare DPI call", (wanted - e) / calls, (f - e) / calls, 1.50)
-  row("DPI-C: dispmon, shown / $display of the same line", (shown - e) / calls, (display - e) / calls, 0.60)
+  row("DPI-C" label ": `DISPMON, tag off / bare DPI call", (off - e) / calls, (f - e) / calls, 1.50)
+  row("DPI-C" label ": dispmon_wanted, tag off / bare DPI call", (wanted - e) / calls, (f - e) / calls, 1.50)
+  row("DPI-C" label ": dispmon, shown / $display of the same line", (shown - e) / calls, (display - e) / calls, 0.60)
 }
 function row(what, v, base, limit,   r) {
   r = v / base
@@ -74,8 +80,8 @@ for dest in null file; do
   c=$(median "$work/wall-$dest-SHOWN.times")
   d=$(median "$work/wall-$dest-DISPLAY.times")
   case $dest in
-    null) what="wall: DPI-C dispmon shown / \$display, to /dev/null, +mon_flush=step" ;;
-    file) what="wall: DPI-C dispmon shown / \$display, to a file, +mon_flush=step" ;;
+    null) what="wall: DPI-C$label dispmon shown / \$display, to /dev/null, +mon_flush=step" ;;
+    file) what="wall: DPI-C$label dispmon shown / \$display, to a file, +mon_flush=step" ;;
   esac
   awk -v n="$wall_n" -v e="$e" -v c="$c" -v d="$d" -v what="$what" 'BEGIN {
     per = 1e9 / n; v = (c - e) * per; base = (d - e) * per; r = v / base

@@ -39,6 +39,7 @@
 #include "hosts/dpi/dpi_verilated.h"
 #include "hosts/dpi/kestrane_dpi.h"
 #include "hosts/vpi_common/vpi_common.h"
+#include "sinks/sinks.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int g_at_exit_count = 0;
 // the libraries' destructors have run by then.
 void exit_with_status(void *) {
   if (!g_status_chosen) return;
+  sinks_flush();
   fflush(nullptr);
   _exit(g_exit_status);
 }
@@ -99,8 +101,8 @@ void at_process_exit() {
 
 // The model's last callback before it ends the process (and, up to
 // Verilator 5.018, before it exits at a second $finish, where the exit
-// handlers still come). Standard output is flushed after the report:
-// abort() flushes nothing.
+// handlers still come). Standard output and the monitor's files are flushed
+// after the report: abort() flushes nothing.
 void on_model_exit(void *) {
   read_model_errors();
   // A model whose context cannot be read may be ending the run for any
@@ -113,6 +115,7 @@ void on_model_exit(void *) {
   g_model_end = l_readable && vlt_at_error_limit() ? "$stop" : "the simulator";
   run_end_of_simulation();
   fflush(stdout);
+  sinks_flush();
 }
 
 bool arm_at_exit() {
