@@ -53,6 +53,36 @@ function row(what, v, base, limit,   r) {
   printf "callgrind\t%s\t%.0f instr\t%.0f instr\t%.2f\t<= %.2f\t%s\n", what, v, base, r, limit, (r <= limit) ? "met" : "MISSED"
 }' > "$rows"
 
+# The write calls of the whole process (strace), to a file: the shown
+# dispmon with a log and a JSON record, flushed once per time step and by
+# default (once per message), against the $display of the same lines and
+# against one write per file at each flush: each time step's, the start-up
+# pass's and the end of the run's.
+write_n=${BENCH_DPI_WRITE_N:-20000} write_per_step=100
+writes() {
+  local variant=$1
+  shift
+  (cd "$work" && rm -f run.log run.jsonl &&
+     strace -f -qq -e trace=write -o "$work/strace.txt" "$work/obj_$variant/Vtop" "+n=$write_n" \
+       +per_step=$write_per_step "$@" > "$work/out.txt" 2> "$work/err") ||
+    { cat "$work/err" >&2; exit 1; }
+  grep -c 'write(' "$work/strace.txt"
+}
+files=(+mon_log=run.log +mon_jsonl=run.jsonl)
+w_step=$(writes SHOWN "${files[@]}" +mon_flush=step)
+w_default=$(writes SHOWN "${files[@]}")
+w_display=$(writes DISPLAY)
+awk -v label="$label" -v step="$w_step" -v default_="$w_default" -v display="$w_display" \
+    -v n="$write_n" -v steps=$((write_n / write_per_step)) 'BEGIN {
+  row("writes: DPI-C" label " dispmon, log and record, +mon_flush=step / 3 per flush", step, 3 * (steps + 2), "<= 1.00", 1.00)
+  row("writes: DPI-C" label " dispmon, log and record, +mon_flush=step / $display", step, display, "-", 0)
+  row("writes: DPI-C" label " dispmon, log and record, default flush / 3 per message", default_, 3 * n, "-", 0)
+}
+function row(what, v, base, target, limit,   r) {
+  r = v / base
+  printf "writes\t%s\t%d\t%d\t%.2f\t%s\t%s\n", what, v, base, r, target, limit ? ((r <= limit) ? "met" : "MISSED") : "-"
+}' >> "$rows"
+
 # Wall time of the shown dispmon against $display, with +mon_flush=step, to a
 # file and to /dev/null: medians of interleaved runs at N = 200000 in time
 # steps of 100 messages, the empty body subtracted.
