@@ -9,15 +9,15 @@
 #include <string.h>
 
 static void load_named(void) {
-  const char *spec = getenv("KESTRANE_TEST_LOAD");
+  const char *load = getenv("KESTRANE_TEST_LOAD");
   char path[4096];
-  const char *colon = spec ? strrchr(spec, ':') : NULL;
-  if (!colon || (size_t)(colon - spec) >= sizeof path) {
+  const char *colon = load ? strrchr(load, ':') : NULL;
+  if (!colon || (size_t)(colon - load) >= sizeof path) {
     fprintf(stderr, "lib_function_loader: KESTRANE_TEST_LOAD is not LIBRARY:FUNCTION\n");
     exit(2);
   }
-  memcpy(path, spec, (size_t)(colon - spec));
-  path[colon - spec] = '\0';
+  memcpy(path, load, (size_t)(colon - load));
+  path[colon - load] = '\0';
   void *library = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
   if (!library) {
     fprintf(stderr, "lib_function_loader: %s\n", dlerror());
