@@ -217,6 +217,15 @@ void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
   open_sink(g_jsonl, p_jsonl_path);
 }
 
+const char *sink_file_named(const char *p_path) {
+  for (const FileSink *l_sink : {&g_log, &g_jsonl}) {
+    if (l_sink->fd >= 0 && (strcmp(p_path, l_sink->path) == 0 || is_open_file(p_path, *l_sink))) {
+      return l_sink == &g_log ? "the +mon_log file" : "the +mon_jsonl file";
+    }
+  }
+  return standard_stream_of(p_path);
+}
+
 bool sinks_on() { return g_log.fd >= 0 || g_jsonl.fd >= 0; }
 
 bool sink_log_on() { return g_log.fd >= 0; }

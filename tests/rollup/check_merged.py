@@ -5,7 +5,7 @@ usage: check_merged.py MERGED SUITE:TEST:FILE:OUTCOME[:TYPE[:MESSAGE]]...
 
 Each argument is one run that must be in the file, once, under its suite;
 OUTCOME is passed, failure or error; FILE is empty for a run that left no
-file. No other run may be there. Read with Debian's junitparser, as CI tools
+file; MESSAGE is the first line of the failure's message (its signature). No other run may be there. Read with Debian's junitparser, as CI tools
 read it, and with the standard library for the counts of every <testsuite>
 and of <testsuites>, and for what each run keeps of its own JUnit file: its
 properties and its <system-out> and <system-err>.
@@ -48,7 +48,7 @@ for suite in xml:
             r = results[0]
             outcome = "failure" if isinstance(r, junitparser.Failure) else \
                 "error" if isinstance(r, junitparser.Error) else type(r).__name__
-            seen[key] = (outcome, r.type, r.message)
+            seen[key] = (outcome, r.type, r.message.split("\n")[0] if r.message else r.message)
 if set(seen) != set(want):
     fail(f"runs {sorted(seen)}, expected {sorted(want)}")
 for key, (file, outcome, kind, message) in want.items():
