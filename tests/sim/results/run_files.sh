@@ -133,6 +133,20 @@ run +mon_junit=cmd.xml +pass +mon_seed=3
 grep -q '<property name="command_line" value="[^"]* +pass +mon_seed=3"/>' cmd.xml ||
   bad "the command line: $(grep command_line cmd.xml)"
 
+# A signature's site does not depend on where the tree lies: compiled by its
+# absolute path and run in a folder below, the testbench gives the signature
+# of its compile by name.
+if [ "$mode" != dpi ]; then
+  run +v=3 +mon_summary
+  grep '^MONITOR SIGNATURE: ' out.txt > relative.sig || bad "no signature line"
+  iverilog -o "$work/absolute.vvp" "$work/junit_tb.v"
+  mkdir -p runs/one
+  (cd runs/one && ${SIM_WRAPPER:-} "${sim[@]/#sim.vvp/$work/absolute.vvp}" +maxerror=5 +maxwarning=5 +v=3 \
+     +mon_summary) > out.txt 2>&1 || true
+  grep '^MONITOR SIGNATURE: ' out.txt | diff -u relative.sig - || bad "the signature depends on the path"
+  grep -q ' junit_tb.v:12 ' relative.sig || bad "the site: $(cat relative.sig)"
+fi
+
 # Valid UTF-8 always: a byte that is not UTF-8 in the suite's name and in a
 # message, and texts cut short, only at a character's boundary.
 long=$(printf '\303\251%.0s' $(seq 1 200))
