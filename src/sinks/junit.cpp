@@ -133,16 +133,8 @@ bool may_write_over(const char *p_path) {
 // Makes the file p_path new, for writing: its descriptor, -1 when it is
 // there already (errno EEXIST) or cannot be made.
 int make_new(const char *p_path) {
-  int l_fd = open(p_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (l_fd >= 0 && l_fd <= 2) {
-    // Descriptors 0 to 2 belong to the standard streams, even while closed.
-    int l_moved = fcntl(l_fd, F_DUPFD_CLOEXEC, 3);
-    int l_errno = errno;
-    close(l_fd);
-    l_fd = l_moved;
-    errno = l_errno;
-  }
-  return l_fd;
+  return fd_above_standard_streams(
+      open(p_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
 }
 
 // The path beside p_path for this run: "results/x.xml" as

@@ -16,20 +16,9 @@
 # in Icarus with the library LIBRARY, MODE dpi the Verilator model LIBRARY of
 # tests/dpi/cases/junit.sv.
 set -euo pipefail
-mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$(cd "$3" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/junit-files-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-if [ "$mode" = dpi ]; then
-  sim=("$lib")
-else
-  cp "$dir/junit_tb.v" .
-  iverilog -o sim.vvp junit_tb.v
-  case $mode in
-    cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
-    vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
-  esac
-fi
+# shellcheck source=junit_setup.sh
+. "$(dirname "$0")/junit_setup.sh"
+junit_setup junit-files "$@"
 check="$dir/check_junit.py"
 failed=0
 bad() { echo "$mode: $*"; cat out.txt; failed=1; }

@@ -15,22 +15,14 @@
 # junit_tb.v in Icarus with the library LIBRARY; MODE dpi runs the Verilator
 # model LIBRARY, built from tests/dpi/cases/junit.sv.
 set -euo pipefail
-mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$(cd "$3" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/junit-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=junit_setup.sh
+. "$(dirname "$0")/junit_setup.sh"
+junit_setup junit "$@"
 if [ "$mode" = dpi ]; then
-  sim=("$lib")
   fail_site=junit.sv:15 usage_site=junit.sv:13
   # The text comes finished from the SystemVerilog side: it is masked.
   fail_text='read back <N>, expected "<S>"'
 else
-  cp "$dir/junit_tb.v" .
-  iverilog -o sim.vvp junit_tb.v
-  case $mode in
-    cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
-    vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
-  esac
   fail_site=junit_tb.v:12 usage_site=junit_tb.v:10
   # The text of the call's format, with a marker for each value.
   fail_text='read back <d>, expected "<d>"'
