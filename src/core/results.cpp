@@ -53,24 +53,30 @@ void copy_cut(char *p_out, size_t p_size, const char *p_text) {
 // A simulator that gives none (a Verilator model once it has ended) is read
 // from the process's own record, where the system keeps one.
 void read_command_line() {
+  // Joined in a larger buffer first, so that a long one is cut at a
+  // character's boundary.
+  char l_joined[2 * kCommandSize];
   size_t l_len = 0;
+  l_joined[0] = '\0';
   char **l_argv = nullptr;
   int l_argc = host_command_line(&l_argv);
-  for (int i = 0; i < l_argc && l_argv && l_len < kCommandSize; ++i) {
-    l_len += static_cast<size_t>(snprintf(g_command + l_len, kCommandSize - l_len, "%s%s",
+  for (int i = 0; i < l_argc && l_argv && l_len < sizeof l_joined; ++i) {
+    l_len += static_cast<size_t>(snprintf(l_joined + l_len, sizeof l_joined - l_len, "%s%s",
                                           i ? " " : "", l_argv[i] ? l_argv[i] : ""));
   }
-  if (l_argc > 0 || l_len > 0) return;
+  copy_cut(g_command, sizeof g_command, l_joined);
+  if (l_argc > 0) return;
   FILE *f = fopen("/proc/self/cmdline", "r");
   if (!f) return;
-  size_t l_n = fread(g_command, 1, kCommandSize - 1, f);
+  size_t l_n = fread(l_joined, 1, sizeof l_joined - 1, f);
   fclose(f);
   // The words end with zero bytes; the last one ends the text.
-  while (l_n > 0 && g_command[l_n - 1] == '\0') --l_n;
+  while (l_n > 0 && l_joined[l_n - 1] == '\0') --l_n;
   for (size_t i = 0; i < l_n; ++i) {
-    if (g_command[i] == '\0') g_command[i] = ' ';
+    if (l_joined[i] == '\0') l_joined[i] = ' ';
   }
-  g_command[l_n] = '\0';
+  l_joined[l_n] = '\0';
+  copy_cut(g_command, sizeof g_command, l_joined);
 }
 
 // The host's name, read the way the C library lets: the kernel's file, else

@@ -19,7 +19,8 @@ constexpr size_t kPathSize = 4096;
 // characters escaped; what XML 1.0 does not allow (control bytes other than
 // tab, newline and carriage return, U+FFFE and U+FFFF) left out; each byte
 // that is not part of valid UTF-8 replaced by U+FFFD. In an attribute, a
-// newline is written as a reference, which a reader keeps.
+// newline, a tab and a carriage return are written as references, which a
+// reader keeps.
 void write_xml_text(FILE *f, const char *p_text, bool p_attribute = false) {
   const auto *c = reinterpret_cast<const unsigned char *>(p_text);
   size_t l_left = strlen(p_text);
@@ -40,8 +41,10 @@ void write_xml_text(FILE *f, const char *p_text, bool p_attribute = false) {
         case '"': fputs("&quot;", f); break;
         case '\'': fputs("&apos;", f); break;
         case '\n': fputs(p_attribute ? "&#10;" : "\n", f); break;
+        case '\t': fputs(p_attribute ? "&#9;" : "\t", f); break;
+        case '\r': fputs(p_attribute ? "&#13;" : "\r", f); break;
         default:
-          if ((*c >= 0x20 && *c != 0x7f) || *c == '\t' || *c == '\r') fputc(*c, f);
+          if (*c >= 0x20 && *c != 0x7f) fputc(*c, f);
       }
     }
     c += l_len;
@@ -96,6 +99,7 @@ Place g_place{};
 // which one could not be made.
 bool make_folders(const char *p_path) {
   char l_folder[kPathSize];
+  if (!p_path[0]) return true;
   for (const char *l_slash = strchr(p_path + 1, '/'); l_slash; l_slash = strchr(l_slash + 1, '/')) {
     size_t l_len = static_cast<size_t>(l_slash - p_path);
     memcpy(l_folder, p_path, l_len);

@@ -78,9 +78,9 @@ TEST(Signature, TheTextOfAPrintfFormatHasAMarkerForEachValue) {
   // Every kind of value, with flags, widths, precisions and lengths; a %s
   // text is masked (it was made before the call), %% is the format's own.
   EXPECT_EQ(printf_text("%-5ld|%lld|%zu|%hhd|%ju|%+.2f|%Lg|%c|%lc|%p|%o|%X|%%|%*d|%.*s|%5.3s|%s",
-                        -3L, 4LL, static_cast<size_t>(5), 6, static_cast<uintmax_t>(7), 1.5,
-                        2.5L, 'a', static_cast<wint_t>('b'), static_cast<void *>(nullptr), 8, 9,
-                        4, 10, 2, "abc", "state 7", "at -4"),
+                        -3L, 4LL, static_cast<size_t>(5), static_cast<signed char>(6),
+                        static_cast<uintmax_t>(7), 1.5, 2.5L, 'a', static_cast<wint_t>('b'),
+                        static_cast<void *>(nullptr), 8, 9, 4, 10, 2, "abc", "state 7", "at -4"),
             "<d>|<d>|<d>|<d>|<d>|<f>|<f>|<c>|<c>|<p>|<o>|<h>|%|<d>|ab|sta|at <N>");
   // The first line only; a value's text with a line end ends it.
   EXPECT_EQ(printf_text("first %d\nsecond %d", 1, 2), "first <d>");
