@@ -343,7 +343,10 @@ FileResult read_jsonl(const std::string &p_path) {
       l_run.sig.text = json_text(*l_sig, "text");
       l_run.sig.example = json_text(*l_sig, "example");
       l_run.failure_type = junit_type(l_run.sig.type);
+      // As the run's JUnit file has it: the example on a line of its own.
       l_run.message = signature_line(l_run.sig);
+      if (!l_run.sig.example.empty() && l_run.sig.example != l_run.sig.text)
+        l_run.message += "\n" + l_run.sig.example.substr(0, l_run.sig.example.find('\n'));
     } else {
       l_run.sig.type = l_run.failure_type = "FAILED";
       l_run.sig.text = l_run.message = l_run.body;
