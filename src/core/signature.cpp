@@ -85,7 +85,8 @@ void Text::clean(const char *p_text, size_t p_n) {
     if (l_len == 0) {
       raw("\xef\xbf\xbd", 3);
       ++p;
-    } else if ((l_len == 1 && (*p < 0x20 || *p == 0x7f)) || (l_len == 2 && *p == 0xc2 && p[1] < 0xa0)) {
+    } else if ((l_len == 1 && (*p < 0x20 || *p == 0x7f)) ||
+               (l_len == 2 && *p == 0xc2 && p[1] < 0xa0)) {
       raw(" ", 1);
       p += l_len;
     } else {
@@ -147,15 +148,16 @@ void mask_into(const char *p_text, Text &p_out) {
   const char *l_end = p_text + strcspn(p_text, "\n");
   while (p < l_end && !p_out.full()) {
     if (*p == 0x1b) {
-      p = reinterpret_cast<const char *>(escape_end(reinterpret_cast<const unsigned char *>(p),
-                                                    reinterpret_cast<const unsigned char *>(l_end)));
+      const auto *l_at = reinterpret_cast<const unsigned char *>(p);
+      p = reinterpret_cast<const char *>(
+          escape_end(l_at, l_at + static_cast<size_t>(l_end - p)));
       continue;
     }
     if (*p == '"') {
-      const char *l_close = static_cast<const char *>(memchr(p + 1, '"', static_cast<size_t>(l_end - p - 1)));
+      const void *l_close = memchr(p + 1, '"', static_cast<size_t>(l_end - p - 1));
       if (l_close) {
         p_out.raw("\"<S>\"", 5);
-        p = l_close + 1;
+        p = static_cast<const char *>(l_close) + 1;
         continue;
       }
     }
@@ -175,7 +177,8 @@ void mask_into(const char *p_text, Text &p_out) {
       continue;
     }
     // One character, whole.
-    size_t l_len = utf8_length(reinterpret_cast<const unsigned char *>(p), static_cast<size_t>(l_end - p));
+    size_t l_len =
+        utf8_length(reinterpret_cast<const unsigned char *>(p), static_cast<size_t>(l_end - p));
     if (l_len == 0) l_len = 1;
     p_out.clean(p, l_len);
     p += l_len;
@@ -313,6 +316,7 @@ SignatureValues::~SignatureValues() {
 SignatureValues *signature_values() { return g_values; }
 
 void SignatureValues::note(char p_letter, size_t p_start, size_t p_end) {
+  if (text_) return;  // the message is rendered: a later note is of another text
   if (nspans_ == kMaxSpans) {
     overflow_ = true;
     return;
@@ -471,6 +475,7 @@ bool SignatureValues::text_of(const char *p_text, char *p_out, size_t p_size) co
     size_t l_at = 0;
     for (size_t i = 0; i < nspans_ && spans_[i].start < l_line; ++i) {
       const Span &l_span = spans_[i];
+      if (l_span.start < l_at || l_span.end < l_span.start) continue;  // spans come in order
       size_t l_end = l_span.end < l_line ? l_span.end : l_line;
       l_out.clean(text_ + l_at, l_span.start - l_at);
       if (const char *l_marker = signature_marker(l_span.letter)) l_out.raw(l_marker);

@@ -128,7 +128,8 @@ bool may_write_over(const char *p_path) {
   }
   struct stat l_st;
   if (lstat(p_path, &l_st) == 0 && !S_ISREG(l_st.st_mode)) {
-    out_printf("ERROR(mon_junit): \"%s\" is not a regular file; nothing is written there\n", p_path);
+    out_printf("ERROR(mon_junit): \"%s\" is not a regular file; nothing is written there\n",
+               p_path);
     return false;
   }
   return true;

@@ -783,9 +783,10 @@ int help() {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
 }
 
-// The value of option p_arg (argv[*p_i]): after its '=' or the next word.
+// The value of the option p_name at argv[*p_i]: after its '=', or the next word.
 // False when it has none.
-bool option_value(int argc, char **argv, int *p_i, const std::string &p_name, std::string *p_value) {
+bool option_value(int argc, char **argv, int *p_i, const std::string &p_name,
+                  std::string *p_value) {
   std::string l_arg = argv[*p_i];
   if (l_arg.size() > p_name.size() && l_arg[p_name.size()] == '=') {
     *p_value = l_arg.substr(p_name.size() + 1);
