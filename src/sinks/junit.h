@@ -41,7 +41,8 @@ struct JunitRun {
   const char *failure_type;  // ERRORS, LIMIT, EXPECTED, USAGE; or the error's type
                              // (FAULT, INTERRUPTED, STOP, FATAL: a fatal
                              // error of the simulator's own)
-  const char *message;       // the failure's message: its signature, or the result
+  const char *message;       // the failure's message: its signature's line (and one
+                             // example text on a second line), or the result
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;
   const char *log_path;      // named in <system-out>; NULL for none
