@@ -155,9 +155,14 @@ const char *expanded(const char *p_text, char (&p_out)[kPathSize], const char *p
 // The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
 // +mon_where.
 void read_sink_and_text_options() {
-  const char *l_seed = plusarg("mon_seed=");
-  if (!l_seed) l_seed = plusarg("seed=");
-  if (!l_seed) l_seed = plusarg("verilator+seed+");
+  // The seed: the monitor's own option, else the first of the common seed
+  // plusargs.
+  static const char *const kSeeds[] = {"mon_seed=", "seed=", "random_seed=", "ntb_random_seed=",
+                                        "verilator+seed+"};
+  const char *l_seed = nullptr;
+  for (const char *l_name : kSeeds) {
+    if (!l_seed) l_seed = plusarg(l_name);
+  }
   results_set_names(plusarg("mon_suite="), plusarg("mon_test="), l_seed);
   const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
@@ -226,7 +231,6 @@ void read_report_options() {
   if (report_wanted()) g_message_rules = true;
   if (const char *l_text = plusarg("mon_junit=")) {
     if (const char *l_path = expanded(l_text, g_junit_path, "+mon_junit")) {
-      notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
       results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
     }
   }

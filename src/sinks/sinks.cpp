@@ -87,14 +87,8 @@ bool open_sink(FileSink &p_sink, const char *p_path) {
     out_printf("ERROR(%s): \"%s\" is %s already\n", p_sink.option, p_path, l_stream);
     return false;
   }
-  int l_fd = open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (l_fd >= 0 && l_fd <= 2) {
-    int l_moved = fcntl(l_fd, F_DUPFD_CLOEXEC, 3);
-    int l_errno = errno;
-    close(l_fd);
-    l_fd = l_moved;
-    errno = l_errno;
-  }
+  int l_fd = fd_above_standard_streams(
+      open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (l_fd >= 0) {
     int l_flags = fcntl(l_fd, F_GETFL);
     if (l_flags == -1 || fcntl(l_fd, F_SETFL, l_flags & ~O_NONBLOCK) == -1) {
@@ -251,6 +245,24 @@ void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
     return;
   }
   open_sink(g_jsonl, p_jsonl_path);
+}
+
+int fd_above_standard_streams(int p_fd) {
+  if (p_fd < 0 || p_fd > 2) return p_fd;
+  int l_moved = fcntl(p_fd, F_DUPFD_CLOEXEC, 3);
+  int l_errno = errno;
+  close(p_fd);
+  errno = l_errno;
+  return l_moved;
+}
+
+const char *sink_file_named(const char *p_path) {
+  for (const FileSink *l_sink : {&g_log, &g_jsonl}) {
+    if (l_sink->fd >= 0 && (strcmp(p_path, l_sink->path) == 0 || is_open_file(p_path, *l_sink))) {
+      return l_sink == &g_log ? "the +mon_log file" : "the +mon_jsonl file";
+    }
+  }
+  return standard_stream_of(p_path);
 }
 
 bool sinks_on() { return g_log.fd >= 0 || g_jsonl.fd >= 0; }

@@ -58,6 +58,17 @@ void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *
 // files stay open until the process ends or close_sinks.
 void sinks_open(const char *p_log_path, const char *p_jsonl_path);
 
+// p_fd, or a copy of it above descriptors 0 to 2, which belong to the
+// standard streams even while one of them is closed (p_fd is then closed);
+// -1 with errno when the copy cannot be made. A negative p_fd is given back.
+int fd_above_standard_streams(int p_fd);
+
+// What p_path names of the files the sinks write, by its path or another
+// name of it: "the +mon_log file", "the +mon_jsonl file", "standard output"
+// or "standard error" (a regular file or a FIFO that a standard stream
+// writes); NULL for none of them.
+const char *sink_file_named(const char *p_path);
+
 // Whether any sink beside standard output is on, and which.
 bool sinks_on();
 bool sink_log_on();

@@ -10,6 +10,8 @@ module top;
     if ($test$plusargs("usage")) $dispmon("cpu", 94, "typed wrong");
     else if (!$test$plusargs("pass"))
       $dispmon("cpu", 49, "read back %0d, expected \"%0d\"\001\nsecond line", v, v + 1);
+    // +utf8: a byte that is not UTF-8, and a long text of two-byte characters.
+    if ($test$plusargs("utf8")) $dispmon("cpu", 49, "caf\351 %0s", {100{"\303\251"}});
     #5 $finish;
   end
 endmodule
