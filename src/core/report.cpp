@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/flush.h"
 #include "core/expect.h"
+#include "core/flush.h"
 #include "core/lifecycle.h"
 #include "core/recorder.h"
 #include "core/line_writer.h"
@@ -310,7 +312,7 @@ void after_late_message() {
     emit_report(g_decided_verdict, false);
   }
   set_exit_status(g_decided_verdict);
-  fflush(stdout);
+  flush_output();
 }
 
 void report_sink_failed(const char *p_line) {

@@ -93,8 +93,14 @@ int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
 // at all and the file is given up.
 void sinks_write_record(const TextOut &p_record);
 
-// Closes the files of the sinks; a message printed later reaches standard
-// output only. Without a call, the end of the process closes them.
+// Writes out what the log and the record hold: at each flush of standard
+// output, so that the files have what it has. The process's exit writes out
+// what came after the last one.
+void sinks_flush();
+
+// Closes the files of the sinks, after writing out what they hold; a message
+// printed later reaches standard output only. Without a call, the end of the
+// process closes them.
 void close_sinks();
 
 #endif
