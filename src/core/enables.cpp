@@ -198,6 +198,9 @@ void scan_spec_in_scope(char *str, const char *p_pattern, bool p_command_line) {
     int l_level = 0;
     int l_value = 0;
     if (!match_item(l_item, &l_name, &l_level, &l_value)) {
+      // The item's warning is a message: the first need of the unit table,
+      // when nothing has built it yet.
+      ensure_unit_table();
       own_report(kTagWarning, "monitor spec item not read",
                  "Format incorrect in monitor spec \"%s\" - ignored", l_item);
       if (p_command_line && !l_name_rule_told && bad_unit_name(l_item)) {
