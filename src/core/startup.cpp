@@ -36,8 +36,10 @@
 namespace {
 
 // KESTRANE_MONITOR_OPTIONS: plusargs for every run of a regression, read as
-// if they stood on the command line before the simulator's own, so that the
-// command line's win. Its words are kept for the run.
+// if they stood on the command line before the simulator's own: an option
+// that counts once is taken from the command line when it is there too, and
+// the copies of an option that counts every copy are taken from both, the
+// environment's first. Its words are kept for the run.
 constexpr const char *kEnvOptions = "KESTRANE_MONITOR_OPTIONS";
 constexpr size_t kMaxEnvWords = 64;
 char *g_env_text = nullptr;
@@ -47,9 +49,9 @@ size_t g_nenv = 0;
 const char *plusarg(const char *p_prefix);
 
 // Calls p_fn with a private copy of the value of every plusarg p_prefix
-// (ending in '='), in the order of the command line, for the options that may
-// be given several times. A simulator without a command line gives the first
-// one alone.
+// (ending in '='), for the options that may be given several times: those of
+// KESTRANE_MONITOR_OPTIONS first, then those of the command line in its
+// order. Of a simulator without a command line, only its first counts.
 void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
   char **l_argv = nullptr;
   int l_argc = host_command_line(&l_argv);
@@ -63,8 +65,11 @@ void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
     p_fn(l_copy);
     free(l_copy);
   };
+  for (size_t i = 0; i < g_nenv; ++i) {
+    if (strncmp(g_env_words[i], p_prefix, l_len) == 0) l_take(g_env_words[i] + l_len);
+  }
   if (l_argc <= 0 || !l_argv) {
-    if (const char *l_value = plusarg(p_prefix)) l_take(l_value);
+    if (const char *l_value = mc_scan_plusargs(const_cast<char *>(p_prefix))) l_take(l_value);
     return;
   }
   for (int i = 0; i < l_argc; ++i) {
@@ -109,9 +114,10 @@ void read_environment_options() {
 // command line overrides.
 void environment_notices() {
   if (g_nenv == 0) return;
-  notice(kTagNotice, "Options from %s, after the command line's: %s", kEnvOptions,
+  notice(kTagNotice, "Options from %s, read before the command line's: %s", kEnvOptions,
          getenv(kEnvOptions));
   for (size_t i = 0; i < g_nenv; ++i) {
+    if (option_counts_every_copy(g_env_words[i])) continue;  // both copies count
     // The option's name, with its '=' when it has one, as it is looked up.
     char l_key[128];
     size_t l_len = strcspn(g_env_words[i], "=");
@@ -163,13 +169,13 @@ void read_sink_and_text_options() {
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
   sinks_open(l_log_path, l_jsonl_path);
+  // The rows per unit of the report must count the notices from here on.
+  if (plusarg("mon_summary")) stats_keep_units();
   environment_notices();
   // A result file that cannot be written fails the run rather than losing
   // its result silently; the sink said why.
   if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
   if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
-  // The rows per unit of the report must count the notices from here on.
-  if (plusarg("mon_summary")) stats_keep_units();
   // A misspelt name or a missing '=' is reported by the check of the plusargs.
   if (const char *l_text = plusarg("mon_time=")) {
     TimeChoice l_choice{};
