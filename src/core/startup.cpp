@@ -2,8 +2,9 @@
 // below, whatever the order of the command line: the sinks first (the log
 // and the JSON-lines record), so that every notice after them reaches them,
 // then the time and location texts, the report, the flush policy, the check
-// of misspelt plusargs, the limits, the enables, the enables by scope, the
-// expected messages, the waivers and the required counts.
+// of misspelt plusargs, the limits, the enables, the expected messages, the
+// enables by scope, the waivers, the required counts, the failing warnings
+// and the recorder.
 // Each option that takes effect sends its notice of the unit "disp".
 #include "core/startup.h"
 
@@ -223,10 +224,6 @@ void read_report_options() {
     notice(kTagNotice, "The monitor's own warnings and errors counted as usage errors only "
                        "(+mon_usage_apart)");
   }
-  if (plusarg("mon_fail_on_warning")) {
-    report_set_fail_on_warning();
-    notice(kTagNotice, "A counted warning fails the run (+mon_fail_on_warning)");
-  }
   // The report names the configured units that sent no message: every
   // message is looked at from here on.
   if (report_wanted()) g_message_rules = true;
@@ -400,22 +397,32 @@ void read_require_option(char *p_value) {
   free(l_shown);
 }
 
+void read_fail_on_warning_option() {
+  if (plusarg("mon_fail_on_warning")) {
+    report_set_fail_on_warning();
+    notice(kTagNotice, "A counted warning fails the run (+mon_fail_on_warning)");
+  }
+}
+
+// In the order of the guide's table of options, which is the order of their
+// notices.
 void parse_dispmon_plusargs() {
   read_environment_options();
   read_sink_and_text_options();
   read_report_options();
   read_flush_option();
-  read_recorder_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
                     "Can't find valid +maxerror arg, setting to 1");
   read_limit_option("maxwarning=", "maxwarning", &ms.max_warnings, 5,
                     "Can't find valid +maxwarning arg, setting to 5");
   read_enable_options();
-  each_plusarg("mon_scope=", read_scope_option);
   read_expect_option();
+  each_plusarg("mon_scope=", read_scope_option);
   each_plusarg("mon_waive=", read_waive_option);
   each_plusarg("mon_require=", read_require_option);
+  read_fail_on_warning_option();
+  read_recorder_option();
 }
 
 }  // namespace
