@@ -388,11 +388,12 @@ void read_require_option(char *p_value) {
   int l_tag = -1;
   int l_count = 0;
   if (!require_parse(p_value, &l_unit, &l_tag, &l_count)) {
-    notice(kTagWarning,
-           "Format incorrect in +mon_require=%s - give +mon_require=UNIT[:TAG]:N - ignored",
-           l_shown ? l_shown : "");
+    // A requirement dropped would let a run pass that it was meant to fail.
+    own_report(kTagWarning, "+mon_require value not read",
+               "Format incorrect in +mon_require=%s - give +mon_require=UNIT[:TAG]:N - ignored",
+               l_shown ? l_shown : "");
   } else {
-    add_requirement(l_unit, l_tag, l_count);
+    add_requirement(l_unit, l_tag, l_count, "mon_require");
   }
   free(l_shown);
 }
@@ -446,13 +447,18 @@ void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p
   if (waiver_add(p_unit, p_tag, p_text, p_pattern)) waiver_notice(p_unit, p_tag, p_text, p_pattern);
 }
 
-void add_requirement(const char *p_unit, int p_tag, int p_count) {
-  if (!require_args_valid("dispmon_require", p_unit, p_tag, p_count)) return;
+void add_requirement(const char *p_unit, int p_tag, int p_count, const char *p_who) {
+  if (!require_args_valid(p_who, p_unit, p_tag, p_count)) return;
   ensure_unit_table();
-  if (!require_add(p_unit, p_tag, p_count)) return;
+  const Requirement *l_required = require_add(p_unit, p_tag, p_count);
+  if (!l_required) return;
+  // The number in force, which an earlier requirement may have set higher.
+  long long l_needed = l_required->needed;
+  const char *l_messages = l_needed == 1 ? "message" : "messages";
   if (p_tag < 0) {
-    notice(kTagNotice, "Requiring %d messages of unit \"%s\"", p_count, p_unit);
+    notice(kTagNotice, "Requiring %lld %s of unit \"%s\"", l_needed, l_messages, p_unit);
   } else {
-    notice(kTagNotice, "Requiring %d messages of unit \"%s\" tag %d", p_count, p_unit, p_tag);
+    notice(kTagNotice, "Requiring %lld %s of unit \"%s\" tag %d", l_needed, l_messages, p_unit,
+           p_tag);
   }
 }

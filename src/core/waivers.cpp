@@ -8,6 +8,7 @@
 #include "core/callsite.h"
 #include "core/numbers.h"
 #include "core/scopes.h"
+#include "core/usage.h"
 #include "sinks/sinks.h"
 
 size_t g_nrequired = 0;
@@ -146,29 +147,46 @@ const Waiver *waiver_at(size_t p_index) { return &g_waivers[p_index]; }
 bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_count) {
   if (!unit_name_ok(p_unit)) {
     out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
-    return false;
-  }
-  if (p_tag < -1 || p_tag >= kNumTags) {
+  } else if (p_tag < -1 || p_tag >= kNumTags) {
     out_printf("ERROR(%s): tag should be -1 (any) or between 0 and 49 (%d)\n", p_who, p_tag);
-    return false;
-  }
-  if (p_count < 1) {
+  } else if (p_count < 1) {
     out_printf("ERROR(%s): count should be 1 or more (%d)\n", p_who, p_count);
-    return false;
+  } else {
+    return true;
   }
-  return true;
+  // A requirement dropped would let a run pass that it was meant to fail.
+  count_usage_error("required count not valid");
+  return false;
 }
 
-bool require_add(const char *p_unit, int p_tag, int p_count) {
+const Requirement *require_add(const char *p_unit, int p_tag, int p_count) {
   UnitInfo *l_unit = unit_record(p_unit);
   if (!l_unit) {
     out_of_memory("a required count");
-    return false;
+    return nullptr;
   }
-  if (!make_room(g_required, g_nrequired, g_required_size, "a required count")) return false;
-  g_required[g_nrequired++] = Requirement{l_unit, p_tag, p_count, 0};
+  for (size_t i = 0; i < g_nrequired; ++i) {
+    Requirement &r = g_required[i];
+    if (r.unit != l_unit || r.tag != p_tag) continue;
+    if (p_count > r.needed) r.needed = p_count;
+    return &r;
+  }
+  if (!make_room(g_required, g_nrequired, g_required_size, "a required count")) return nullptr;
+  g_required[g_nrequired] = Requirement{l_unit, p_tag, p_count, 0};
   g_message_rules = true;
-  return true;
+  // Answers kept for the question of the macros must now let such a
+  // message through, suppressed or not, so that it is counted.
+  filter_changed();
+  return &g_required[g_nrequired++];
+}
+
+bool require_counts(const UnitInfo *p_unit, int p_tag) {
+  if (!p_unit) return false;
+  for (size_t i = 0; i < g_nrequired; ++i) {
+    const Requirement &r = g_required[i];
+    if (r.unit == p_unit && (r.tag < 0 || r.tag == p_tag)) return true;
+  }
+  return false;
 }
 
 bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count) {

@@ -6,6 +6,7 @@
 #include "core/scopes.h"
 #include "core/startup.h"
 #include "core/units.h"
+#include "core/waivers.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
@@ -39,7 +40,9 @@ int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
   UnitInfo *l_unit = unit_find(p_unit);
   int l_type = unit_mon_type(l_unit, p_tag);
   if (g_message_rules && l_unit) l_type = scope_mon_type(l_unit, p_tag, l_type);
-  return l_type != MON_TYPE_NONE || expect_open_for(l_unit, p_tag);
+  // A required count counts it, shown or not.
+  return l_type != MON_TYPE_NONE || expect_open_for(l_unit, p_tag) ||
+         (g_nrequired && require_counts(l_unit, p_tag));
 }
 
 char *entry::dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *) noexcept {
