@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include <veriuser.h>
 
@@ -278,13 +279,24 @@ void read_recorder_option() {
   }
 }
 
+// +maxerror=N or +maxerrorN (p_with_eq, then p_bare), and the same for
+// warnings; "none" for no limit, p_kind "error" or "warning".
 void read_limit_option(const char *p_with_eq, const char *p_bare, int32_t *p_limit,
-                       int32_t p_default, const char *p_notice) {
+                       int32_t p_default, const char *p_notice, const char *p_kind) {
   const char *l_text = plusarg(p_with_eq);
+  if (l_text && strcasecmp(l_text, "none") == 0) {
+    *p_limit = kNoLimit;
+    notice(kTagNotice, "No %s limit (+%snone)", p_kind, p_with_eq);
+    return;
+  }
   if (!l_text) l_text = plusarg(p_bare);
   int32_t l_limit = l_text ? read_limit(l_text) : 0;
   if (l_limit == 0) {
     notice(kTagNotice, "%s", p_notice);
+    // A 0 given is no number of its own; say how no limit is asked for.
+    if (l_text && read_decimal(l_text[0] == '=' ? l_text + 1 : l_text, true).ok) {
+      notice(kTagNotice, "For no %s limit give +%snone", p_kind, p_with_eq);
+    }
     l_limit = p_default;
   }
   *p_limit = l_limit;
@@ -414,9 +426,9 @@ void parse_dispmon_plusargs() {
   read_flush_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
-                    "Can't find valid +maxerror arg, setting to 1");
+                    "Can't find valid +maxerror arg, setting to 1", "error");
   read_limit_option("maxwarning=", "maxwarning", &ms.max_warnings, 5,
-                    "Can't find valid +maxwarning arg, setting to 5");
+                    "Can't find valid +maxwarning arg, setting to 5", "warning");
   read_enable_options();
   read_expect_option();
   each_plusarg("mon_scope=", read_scope_option);

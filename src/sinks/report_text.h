@@ -74,12 +74,15 @@ struct RunSignature {
   char example[kSignatureTextSize];  // as it was printed
 };
 
+// The limit that +maxerror=none and +maxwarning=none set: no count reaches it.
+constexpr int32_t kNoLimit = INT32_MAX;
+
 // Everything the report shows.
 struct RunReport {
   const ReportRow *rows;  // the units with a message, in name order
   size_t nrows;
   const MessageCounts *totals;
-  int32_t errors, max_errors, warnings, max_warnings;
+  int32_t errors, max_errors, warnings, max_warnings;  // a limit kNoLimit: none
   bool external_finish;
   FinishState finish;
   const char *finish_reason;  // with kPending and kEndedByMonitor: "errors", "warnings", ...
