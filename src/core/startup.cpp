@@ -196,6 +196,13 @@ void read_sink_and_text_options() {
       } else {
         notice(kTagNotice, "Detected time unit request. Times shown in %s", l_choice.name);
       }
+      // A precision of 1 s is Icarus's default for a design without
+      // `timescale, whose delays its author may have meant in ns.
+      char l_tick[kTimeTextSize];
+      if (host_time_precision() == 0 &&
+          format_time_in_unit(l_tick, 1, 0, l_choice.power, l_choice.digits, l_choice.name)) {
+        notice(kTagNotice, "No `timescale in the design: its delays count in s, #1 is %s", l_tick);
+      }
     }
   }
   if (plusarg("mon_where")) {
