@@ -23,6 +23,7 @@ struct ScopeRule {
   const UnitInfo *unit;   // NULL: every unit
   uint64_t covers;        // bit T: the rule has a say on tag T
   uint64_t values;        // bit T: what it says, within covers
+  bool matched;           // its pattern has matched a message's instance
 };
 
 ScopeRule *g_rules = nullptr;
@@ -42,9 +43,10 @@ ScopeMemo answer(const char *p_instance, const UnitInfo *p_unit) {
   ScopeMemo l_memo{g_scope_generation, p_unit, 0, 0};
   if (!p_instance) return l_memo;  // a message outside any instance: no rule matches
   for (size_t i = 0; i < g_used; ++i) {
-    const ScopeRule &r = g_rules[i];
+    ScopeRule &r = g_rules[i];
     if (r.unit && r.unit != p_unit) continue;
     if (!glob_match(r.pattern, p_instance)) continue;
+    r.matched = true;
     l_memo.values = (l_memo.values & ~r.covers) | (r.values & r.covers);
     l_memo.covers |= r.covers;
   }
@@ -105,6 +107,7 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
   ScopeRule &r = g_rules[g_used++];
   r.pattern = l_pattern;
   r.unit = l_unit;
+  r.matched = false;
   if (p_value == 1) {
     // One unit: the tags below are switched off, as a change of its enables does.
     r.covers = l_unit ? tags_from(1) : tags_from(p_tag);
@@ -151,6 +154,15 @@ int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type, const CallSite
 }
 
 size_t scope_rule_count() { return g_used; }
+
+size_t scope_rules_unused(ReportScopeRule *p_out) {
+  size_t l_n = 0;
+  for (size_t i = 0; i < g_used; ++i) {
+    const ScopeRule &r = g_rules[i];
+    if (!r.matched) p_out[l_n++] = ReportScopeRule{r.pattern, r.unit ? r.unit->unit : nullptr};
+  }
+  return l_n;
+}
 
 void scope_rules_reset() {
   for (size_t i = 0; i < g_used; ++i) free(g_rules[i].pattern);

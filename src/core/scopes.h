@@ -22,6 +22,7 @@
 
 #include "core/callsite.h"
 #include "core/units.h"
+#include "sinks/report_text.h"
 
 // True once a rule exists that the road of a message must consult: a scope
 // rule, or a required count (waivers.h). route_message tests it alone while
@@ -65,6 +66,11 @@ bool glob_match(const char *p_pattern, const char *p_text);
 
 // The number of rules.
 size_t scope_rule_count();
+
+// Fills p_out (room for scope_rule_count() entries) with the rules whose
+// pattern has matched the instance of no message of their unit so far, in
+// the order given; gives their number.
+size_t scope_rules_unused(ReportScopeRule *p_out);
 
 // Forgets every rule, as at load; only tests that run many runs in one
 // process call it.

@@ -128,6 +128,15 @@ void print_waivers(const RunReport &p_report) {
     for (size_t i = 0; i < p_report.nsilent; ++i) out_printf(" %s", p_report.silent_units[i]);
     out_printf("\n");
   }
+  if (p_report.nunused_scopes > 0) {
+    out_printf("scope rules that matched no instance:");
+    for (size_t i = 0; i < p_report.nunused_scopes; ++i) {
+      const ReportScopeRule &r = p_report.unused_scopes[i];
+      out_printf("%s %s (%s%s)", i ? "," : "", r.pattern, r.unit ? "unit " : "all units",
+                 r.unit ? r.unit : "");
+    }
+    out_printf("\n");
+  }
 }
 
 void write_optional_string(TextOut &f, const char *p_text) {
@@ -155,6 +164,18 @@ void write_waivers(TextOut &f, const RunReport &p_report) {
     for (size_t i = 0; i < p_report.nsilent; ++i) {
       if (i) f.put(',');
       json_write_string(f, p_report.silent_units[i], strlen(p_report.silent_units[i]));
+    }
+    f.put(']');
+  }
+  if (p_report.nunused_scopes > 0) {
+    f.put(",\"unused_scope_rules\":[");
+    for (size_t i = 0; i < p_report.nunused_scopes; ++i) {
+      const ReportScopeRule &r = p_report.unused_scopes[i];
+      f.put(i ? ",{\"scope\":" : "{\"scope\":");
+      json_write_string(f, r.pattern, strlen(r.pattern));
+      f.put(",\"unit\":");
+      write_optional_string(f, r.unit);
+      f.put('}');
     }
     f.put(']');
   }

@@ -53,6 +53,12 @@ struct ReportWaiver {
   uint64_t taken;       // messages it took; 0: an unused waiver
 };
 
+// A scope rule whose pattern matched the instance of no message of its unit.
+struct ReportScopeRule {
+  const char *pattern;
+  const char *unit;  // NULL: every unit ("all")
+};
+
 enum class FinishState { kNone, kPending, kEndedByMonitor };
 
 // The usage errors of one kind: bad calls and bad option values that the
@@ -92,6 +98,8 @@ struct RunReport {
   size_t nwaivers;
   const char *const *silent_units;  // configured units that sent no message, in name order
   size_t nsilent;
+  const ReportScopeRule *unused_scopes;  // in the order the rules were given
+  size_t nunused_scopes;
   const Verdict *verdict;
   uint64_t time_ticks;  // the simulation time at the end
   const UsageKind *usage;  // in the order first seen
