@@ -15,10 +15,12 @@
 
 #include "core/units.h"
 // What the scope rules (scopes.h) say for a site's instance and one unit: bit
-// T of covers when a rule has a say on tag T, and its value in values. Made
-// for the rules of one generation; generation 0: not asked yet.
+// T of covers when a rule has a say on tag T, and its value in values, over
+// the first `applied` rules. generation: the rules' generation it was
+// brought up to date in; 0: not asked yet.
 struct ScopeMemo {
   unsigned generation;
+  uint32_t applied;
   const void *unit;
   uint64_t covers;
   uint64_t values;

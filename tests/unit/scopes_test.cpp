@@ -105,6 +105,31 @@ TEST(ScopeRules, ACallSiteKeepsItsAnswerUntilARuleIsAdded) {
   EXPECT_EQ(dispmon_from("top.cpu0", "mem", 5, "mem", 1), "0: DBG: mem[cpu0]: mem\n");
 }
 
+TEST(ScopeRules, KeptAnswersTakeTheRulesAddedSinceInTheirOrder) {
+  support::start_quietly();
+  // A checked site (3) and calls without one, from the same instance and
+  // from many others, each asked between the rules, which switch the same
+  // tag on and off in turn: the last rule added wins every time.
+  for (int i = 0; i < 6; ++i) {
+    bool on = i % 2 == 0;
+    output_of([&] { ch_dispmon_scope(i < 3 ? "top.*" : "top.cpu0", "cpu", 5, on ? 1 : 0); });
+    std::string want = on ? "0: DBG: cpu[cpu0]: m\n" : "";
+    EXPECT_EQ(dispmon_from("top.cpu0", "cpu", 5, "m", 3), want) << "rule " << i;
+    EXPECT_EQ(dispmon_from("top.cpu0", "cpu", 5, "m"), want) << "rule " << i;
+    for (int n = 1; n < 2000; n += 7) {
+      std::string instance = "top.cpu0.u" + std::to_string(n);
+      // The rules of top.cpu0 alone leave them the last of top.*.
+      bool l_on = i < 3 ? on : true;
+      std::string shown = l_on ? "0: DBG: cpu[cpu0.u" + std::to_string(n) + "]: m\n" : "";
+      ASSERT_EQ(dispmon_from(instance.c_str(), "cpu", 5, "m"), shown) << "rule " << i << instance;
+    }
+  }
+  // A notice of the monitor inside the site's call leaves the site's answer.
+  output_of([] { ch_dispmon_scope("top.cpu0", "disp", 30, 0); });
+  EXPECT_EQ(dispmon_from("top.cpu0", "cpu", 5, "m", 3), "");
+  EXPECT_EQ(dispmon_from("top.cpu0", "disp", 30, "hidden", 3), "");
+}
+
 TEST(ScopeRules, EnabledAnswersForTheCallersScopeAndBadRulesGetOneLine) {
   support::start_quietly();
   output_of([] { ch_dispmon_scope("top.u1", "cpu", 5, 1); });
