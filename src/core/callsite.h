@@ -64,6 +64,9 @@ inline void *site_values_room(SiteValues *p_values) {
 
 // The tag of a site whose tag argument is a constant: its value is tag_value.
 extern const char kSiteTagFixed[];
+// The tag of a site whose tag argument is a string, which the check reported:
+// its calls do nothing.
+extern const char kSiteTagString[];
 
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
@@ -77,7 +80,8 @@ struct CallSite {
   // owns it. pieces NULL: the format is walked per call; values NULL: none.
   FormatPieces *pieces;
   SiteValues *values;
-  // kSiteTagFixed; else the host's handle of argument 2 (host_arg_int); NULL: tf_getp
+  // kSiteTagFixed, kSiteTagString; else the host's handle of argument 2
+  // (host_arg_int); NULL: tf_getp
   const void *tag;
   UnitRef unit_ref;  // the record of the literal unit, kept by the calls
   // The scope rules' answer, kept by scopes.cpp in a block of its own, made

@@ -14,6 +14,21 @@
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
+namespace {
+
+// Whether the tag, argument p_n of a call of p_task, is a string, whose
+// bytes would be read as a number ("5" as 53): then one line says so, and
+// it is a usage error.
+bool string_tag(const char *p_task, int p_n) {
+  if (!arg_is_string(p_n)) return false;
+  const char *l_text = tf_getcstringp(p_n);
+  out_printf("ERROR(%s): tag is a string (\"%s\"), not a number\n", p_task, l_text ? l_text : "");
+  count_usage_error("tag a string");
+  return true;
+}
+
+}  // namespace
+
 int entry::ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept {
   return change_enables(p_unit, p_tag, p_value);
 }
@@ -24,6 +39,7 @@ int entry::ch_dispmon_calltf() noexcept {
     count_usage_error("$ch_dispmon usage");
     return 0;
   }
+  if (string_tag("ch_dispmon", 2)) return 0;
   const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
     out_printf("ERROR(ch_dispmon): unit name is not readable\n");
@@ -55,6 +71,7 @@ int entry::ch_dispmon_scope_calltf() noexcept {
                "value(1 = on, 0 = off))\n");
     return 0;
   }
+  if (string_tag("ch_dispmon_scope", 3)) return 0;
   const char *l_read = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   char *l_pattern = l_read ? mon_strdup(l_read) : nullptr;
   l_read = l_pattern && arg_text_readable(2) ? tf_getcstringp(2) : nullptr;

@@ -143,10 +143,16 @@ int do_mon(int p_add_newline) {
   // unreadable unit.
   ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
                  g_look_at_units == 0 || arg_text_readable(1));
-  int l_tag = l_site && l_site->tag == kSiteTagFixed ? l_site->tag_value
-              : l_site && l_site->tag     ? host_arg_int(l_site->tag)
-              : g_look_at_tags != 0       ? arg_int(2)
-                                          : tf_getp(2);
+  int l_tag;
+  if (l_site && l_site->tag == kSiteTagFixed) {
+    l_tag = l_site->tag_value;
+  } else if (l_site && l_site->tag == kSiteTagString) {
+    return 0;  // reported when it was checked
+  } else {
+    l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag)
+            : g_look_at_tags != 0 ? arg_int(2)
+                                  : tf_getp(2);
+  }
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
     out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
@@ -224,9 +230,14 @@ void record_call_site(int p_nump) {
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
   callsite_keep_parts(l_site, 4, p_nump);
-  // A constant tag is read once, here; another bit-valued tag is read through
-  // the host's handle, which costs less than the simulator's tf_getp (Icarus
-  // finds the argument anew each time).
+  // A string tag was reported by the check. A constant tag is read once,
+  // here; another bit-valued tag is read through the host's handle, which
+  // costs less than the simulator's tf_getp (Icarus finds the argument anew
+  // each time).
+  if (arg_is_string(2)) {
+    l_site->tag = kSiteTagString;
+    return;
+  }
   if (host_arg_constant_int(2, &l_site->tag_value)) {
     l_site->tag = kSiteTagFixed;
     return;
@@ -261,6 +272,19 @@ size_t entry::nfmtargs(const char *fmt) noexcept {
 
 namespace {
 
+// Reports a string (a literal, a string parameter or variable) as the tag,
+// argument p_n, of a call of p_task being checked: its bytes would be read
+// as a number ("49" as 13369). True when it was reported.
+bool report_string_tag(const char *p_task, int p_n) {
+  if (!arg_is_string(p_n)) return false;
+  const char *l_text = tf_getcstringp(p_n);
+  Report l_report;
+  l_report.add(p_task).add(" tag is a string");
+  if (l_text && *l_text) l_report.add(" (\"").add(l_text).add("\")");
+  l_report.add(", not a number\nin instance ").add_instance().send();
+  return true;
+}
+
 void check_site() {
   int nump = tf_nump();
   record_call_site(nump);
@@ -280,6 +304,7 @@ void check_site() {
     Report().add("dispmon unit name is not a string\nin instance ").add_instance().send();
     return;
   }
+  if (report_string_tag("dispmon", 2)) return;
   if (!arg_is_string(3)) {
     Report().add("dispmon format field is not a string\nin instance ").add_instance().send();
     return;
@@ -304,6 +329,11 @@ void check_site() {
 int entry::dispmon_checktf() noexcept {
   check_site();
   g_ask_nump = g_short_sites != 0;
+  return 0;
+}
+
+int entry::dispmon_enabled_checktf() noexcept {
+  if (tf_nump() == 2) report_string_tag("dispmon_enabled", 2);
   return 0;
 }
 

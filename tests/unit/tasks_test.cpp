@@ -240,13 +240,14 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
                          "$enable_dispmon_finish", "$dispmon_expect", "$ch_dispmon_scope",
                          "$dispmon_waive", "$dispmon_require", "$dispmon_recorder"};
   const int kTasks = static_cast<int>(sizeof names / sizeof names[0]);
-  // After the tasks, the system function $dispmon_enabled, 32 bits wide.
+  // After the tasks, the system function $dispmon_enabled, 32 bits wide,
+  // whose check reports a string tag.
   EXPECT_EQ(table[kTasks].type, userfunction);
   EXPECT_STREQ(table[kTasks].tfname, "$dispmon_enabled");
   ASSERT_NE(table[kTasks].sizetf, nullptr);
   EXPECT_EQ(table[kTasks].sizetf(0, reason_sizetf), 32);
   EXPECT_NE(table[kTasks].calltf, nullptr);
-  EXPECT_EQ(table[kTasks].checktf, nullptr);
+  EXPECT_NE(table[kTasks].checktf, nullptr);
   for (int i = 0; i < kTasks; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(table[i].type, usertask);
