@@ -88,7 +88,9 @@ int entry::dispmon_expect_checktf() noexcept {
   else if (!is_integer_arg(3)) l_fault = "dispmon_expect count is not an integer";
   else if (l_nump == 4 && !arg_is_string(4))
     l_fault = "dispmon_expect text is not a string";
-  if (l_fault) Report().add(l_fault).add("\nin instance ").add_instance().send();
+  if (l_fault) {
+    Report().add(l_fault).add("\nin instance ").add_instance().send("$dispmon_expect usage");
+  }
   return 0;
 }
 

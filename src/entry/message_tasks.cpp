@@ -125,7 +125,7 @@ void report_short_format(const char *p_format) {
       .add(p_format)
       .add("\"\nin instance ")
       .add_instance()
-      .send();
+      .send("wrong number of values for the format");
 }
 
 int do_mon(int p_add_newline) {
@@ -263,7 +263,7 @@ size_t entry::nfmtargs(const char *fmt) noexcept {
           .add_format_text()
           .add("\"\nin instance ")
           .add_instance()
-          .send();
+          .send("invalid format spec");
     }
   }
   FmtArray_delete(l_pieces);
@@ -281,7 +281,7 @@ bool report_string_tag(const char *p_task, int p_n) {
   Report l_report;
   l_report.add(p_task).add(" tag is a string");
   if (l_text && *l_text) l_report.add(" (\"").add(l_text).add("\")");
-  l_report.add(", not a number\nin instance ").add_instance().send();
+  l_report.add(", not a number\nin instance ").add_instance().send("tag a string");
   return true;
 }
 
@@ -294,19 +294,25 @@ void check_site() {
         .add("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
              "reg-or-int);\nin instance ")
         .add_instance()
-        .send();
+        .send("$dispmon usage");
     return;
   }
   args_check_site(nump);
   // Parameters, string variables and string-valued function calls are strings
   // as literals are.
   if (!arg_is_string(1)) {
-    Report().add("dispmon unit name is not a string\nin instance ").add_instance().send();
+    Report()
+        .add("dispmon unit name is not a string\nin instance ")
+        .add_instance()
+        .send("unit not a string");
     return;
   }
   if (report_string_tag("dispmon", 2)) return;
   if (!arg_is_string(3)) {
-    Report().add("dispmon format field is not a string\nin instance ").add_instance().send();
+    Report()
+        .add("dispmon format field is not a string\nin instance ")
+        .add_instance()
+        .send("format not a string");
     return;
   }
   const char *l_format = tf_getcstringp(3);
@@ -320,7 +326,7 @@ void check_site() {
         .add_format_text()
         .add("\"\nin instance ")
         .add_instance()
-        .send();
+        .send("wrong number of values for the format");
   }
 }
 
