@@ -50,6 +50,14 @@ size_t g_nenv = 0;
 
 const char *plusarg(const char *p_prefix);
 
+// Whether the copy of a list option being read (each_plusarg) comes from
+// KESTRANE_MONITOR_OPTIONS.
+bool g_env_copy = false;
+
+// What the sources of usage errors add for an option from
+// KESTRANE_MONITOR_OPTIONS.
+const char *env_note(bool p_from_env) { return p_from_env ? " in KESTRANE_MONITOR_OPTIONS" : ""; }
+
 // Calls p_fn with a private copy of the value of every plusarg p_prefix
 // (ending in '='), for the options that may be given several times: those of
 // KESTRANE_MONITOR_OPTIONS first, then those of the command line in its
@@ -67,9 +75,11 @@ void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
     p_fn(l_copy);
     free(l_copy);
   };
+  g_env_copy = true;
   for (size_t i = 0; i < g_nenv; ++i) {
     if (strncmp(g_env_words[i], p_prefix, l_len) == 0) l_take(g_env_words[i] + l_len);
   }
+  g_env_copy = false;
   if (l_argc <= 0 || !l_argv) {
     if (const char *l_value = mc_scan_plusargs(const_cast<char *>(p_prefix))) l_take(l_value);
     return;
@@ -141,6 +151,11 @@ const char *plusarg(const char *p_prefix) {
     if (strncmp(g_env_words[i], p_prefix, l_len) == 0) return g_env_words[i] + l_len;
   }
   return nullptr;
+}
+
+// Whether plusarg(p_prefix) comes from KESTRANE_MONITOR_OPTIONS.
+bool from_environment(const char *p_prefix) {
+  return !mc_scan_plusargs(const_cast<char *>(p_prefix)) && plusarg(p_prefix);
 }
 
 // The paths of the result files, with {test}, {suite}, {seed} and {pid}
@@ -271,6 +286,7 @@ void read_recorder_option() {
            "Invalid recorder request \"+mon_recorder=%s\": give +mon_recorder=N, N,BYTES or "
            "N,BYTES,all with N 1 to 100000 - no messages recorded",
            l_text);
+    count_usage_error("+mon_recorder value not read");
     return;
   }
   recorder_start(l_choice);
@@ -321,7 +337,9 @@ void read_enable_options() {
   if (const char *l_text = plusarg("mon+")) {
     if (char *l_spec = copy_spec(l_text)) {
       notice(kTagNotice, "Scanned Monitors specification: %s", l_spec);
-      scan_n_chdispmon(l_spec, true);
+      char l_origin[64];
+      snprintf(l_origin, sizeof l_origin, "+mon+%s", env_note(from_environment("mon+")));
+      scan_n_chdispmon(l_spec, l_origin);
       free(l_spec);
     }
   }
@@ -352,6 +370,11 @@ void read_expect_option() {
     const char *l_expected_text = nullptr;
     int l_tag = 0;
     int l_count = 0;
+    // The item as written, for its usage errors: reading it cuts it.
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "item \"%.64s%s\" of +mon_expect%s", l_item,
+             strlen(l_item) > 64 ? "..." : "", env_note(from_environment("mon_expect=")));
+    UsageSource l_from(l_source);
     if (!expect_parse_item(l_item, &l_unit, &l_tag, &l_count, &l_expected_text)) {
       own_report(kTagWarning, "+mon_expect item not read", "Format incorrect in +mon_expect item \"%s\" - ignored", l_item);
     } else if (expect_args_valid(l_unit, l_tag, l_count)) {
@@ -366,13 +389,16 @@ void read_expect_option() {
 void read_scope_option(char *p_value) {
   char *l_colon = strrchr(p_value, ':');
   if (!l_colon || l_colon == p_value || !l_colon[1]) {
-    notice(kTagWarning,
-           "Format incorrect in +mon_scope=%s - give +mon_scope=PATTERN:SPEC - ignored", p_value);
+    own_report(kTagWarning, "+mon_scope value not read",
+               "Format incorrect in +mon_scope=%s - give +mon_scope=PATTERN:SPEC - ignored",
+               p_value);
     return;
   }
   *l_colon = '\0';
   notice(kTagNotice, "Scanned monitor spec for scope \"%s\": %s", p_value, l_colon + 1);
-  scan_spec_in_scope(l_colon + 1, p_value, true);
+  char l_origin[160];
+  snprintf(l_origin, sizeof l_origin, "+mon_scope=%.64s%s", p_value, env_note(g_env_copy));
+  scan_spec_in_scope(l_colon + 1, p_value, l_origin);
 }
 
 // Says what a waiver takes, for +mon_waive and $dispmon_waive alike.
@@ -390,12 +416,16 @@ void read_waive_option(char *p_value) {
   const char *l_pattern = nullptr;
   int l_tag = 0;
   if (!waiver_parse(p_value, &l_unit, &l_tag, &l_text, &l_pattern)) {
-    notice(kTagWarning,
-           "Format incorrect in +mon_waive=%s - give +mon_waive=UNIT:TAG[:TEXT][@PATTERN] - "
-           "ignored",
-           l_shown ? l_shown : "");
+    own_report(kTagWarning, "+mon_waive value not read",
+               "Format incorrect in +mon_waive=%s - give +mon_waive=UNIT:TAG[:TEXT][@PATTERN] - "
+               "ignored",
+               l_shown ? l_shown : "");
   } else {
-    add_waiver(l_unit, l_tag, l_text, l_pattern);
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "+mon_waive=%.64s%s", l_shown ? l_shown : "",
+             env_note(g_env_copy));
+    UsageSource l_from(l_source);
+    add_waiver(l_unit, l_tag, l_text, l_pattern, "mon_waive");
   }
   free(l_shown);
 }
@@ -412,6 +442,10 @@ void read_require_option(char *p_value) {
                "Format incorrect in +mon_require=%s - give +mon_require=UNIT[:TAG]:N - ignored",
                l_shown ? l_shown : "");
   } else {
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "+mon_require=%.64s%s", l_shown ? l_shown : "",
+             env_note(g_env_copy));
+    UsageSource l_from(l_source);
     add_requirement(l_unit, l_tag, l_count, "mon_require");
   }
   free(l_shown);
@@ -458,8 +492,9 @@ void ensure_unit_table() {
   if (!ms.unit_tbl) init_unit_tbl();
 }
 
-void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
-  if (!waiver_args_valid("dispmon_waive", p_unit, p_tag)) return;
+void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern,
+                const char *p_who) {
+  if (!waiver_args_valid(p_who, p_unit, p_tag)) return;
   ensure_unit_table();
   if (p_text && !*p_text) p_text = nullptr;
   if (p_pattern && !*p_pattern) p_pattern = nullptr;

@@ -64,11 +64,11 @@ bool unit_name_ok(const char *p_unit) { return p_unit && *p_unit; }
 
 bool waiver_args_valid(const char *p_who, const char *p_unit, int p_tag) {
   if (!unit_name_ok(p_unit)) {
-    out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
+    usage_line("waiver not valid", "ERROR(%s): unit name is empty or not readable", p_who);
     return false;
   }
   if (p_tag != kTagWarning && p_tag != kTagError) {
-    out_printf("ERROR(%s): tag should be 48 or 49 (%d)\n", p_who, p_tag);
+    usage_line("waiver not valid", "ERROR(%s): tag should be 48 or 49 (%d)", p_who, p_tag);
     return false;
   }
   return true;
@@ -145,17 +145,18 @@ size_t waiver_count() { return g_nwaivers; }
 const Waiver *waiver_at(size_t p_index) { return &g_waivers[p_index]; }
 
 bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_count) {
+  // A requirement dropped would let a run pass that it was meant to fail:
+  // each of these is a usage error.
+  const char *l_kind = "required count not valid";
   if (!unit_name_ok(p_unit)) {
-    out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
+    usage_line(l_kind, "ERROR(%s): unit name is empty or not readable", p_who);
   } else if (p_tag < -1 || p_tag >= kNumTags) {
-    out_printf("ERROR(%s): tag should be -1 (any) or between 0 and 49 (%d)\n", p_who, p_tag);
+    usage_line(l_kind, "ERROR(%s): tag should be -1 (any) or between 0 and 49 (%d)", p_who, p_tag);
   } else if (p_count < 1) {
-    out_printf("ERROR(%s): count should be 1 or more (%d)\n", p_who, p_count);
+    usage_line(l_kind, "ERROR(%s): count should be 1 or more (%d)", p_who, p_count);
   } else {
     return true;
   }
-  // A requirement dropped would let a run pass that it was meant to fail.
-  count_usage_error("required count not valid");
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "core/scopes.h"
 #include "core/startup.h"
 #include "core/units.h"
+#include "core/usage.h"
 #include "core/waivers.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
@@ -15,11 +16,11 @@ void entry::domon(int p_add_newline, const char *p_unit, int p_tag, const char *
   ensure_unit_table();
   const char *l_call = p_add_newline ? "cDispmon" : "cWritemon";
   if (!p_unit) {
-    out_printf("ERROR(%s): unit name is not readable\n", l_call);
+    usage_line("unit not readable", "ERROR(%s): unit name is not readable", l_call);
     return;
   }
   if (!p_format) {
-    out_printf("ERROR(%s): format is not readable\n", l_call);
+    usage_line("format not readable", "ERROR(%s): format is not readable", l_call);
     return;
   }
   send_formatted(p_add_newline, p_unit, p_tag, p_format, p_args);
@@ -30,7 +31,7 @@ int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
   // out at the first call whatever its tag.
   ensure_unit_table();
   if (!p_unit) {
-    out_printf("ERROR(cDispmonEnabled): unit name is not readable\n");
+    usage_line("unit not readable", "ERROR(cDispmonEnabled): unit name is not readable");
     return 0;
   }
   if (!ms.unit_tbl) return 0;
@@ -47,7 +48,7 @@ int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
 
 char *entry::dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *) noexcept {
   if (!p_fmt) {
-    out_printf("ERROR(dispmon_parse): format is not readable\n");
+    usage_line("format not readable", "ERROR(dispmon_parse): format is not readable");
     return nullptr;
   }
   return render_pieces(p_fmt, p_nump, p_start);

@@ -155,10 +155,10 @@ int do_mon(int p_add_newline) {
   }
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
-    out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
-               "Hierarchy is '%s'\n",
+    usage_line("unit not readable",
+               "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
+               "Hierarchy is '%s'",
                l_name ? l_name : "NULL");
-    count_usage_error("unit not readable");
     return 0;
   }
   if (!l_unit.text()) {
@@ -169,9 +169,9 @@ int do_mon(int p_add_newline) {
   ensure_unit_table();
   if (l_tag < 0 || l_tag >= kNumTags) {
     const char *l_name = current_instance_name();
-    out_printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
+    usage_line("tag out of range",
+               "ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'",
                l_tag, l_name ? l_name : "NULL");
-    count_usage_error("tag out of range");
     return 0;
   }
   // A literal unit keeps its record in the call site's record.
@@ -350,7 +350,8 @@ int entry::writemon_calltf() noexcept { return do_mon(0); }
 int entry::dispmon_enabled_calltf() noexcept {
   int l_answer = 0;
   if (tf_nump() != 2) {
-    out_printf("ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)\n");
+    usage_line("$dispmon_enabled usage",
+               "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)");
   } else if (const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr) {
     // The first call may build the unit table, which reads plusargs: the
     // simulator's text does not last that long.
@@ -361,7 +362,7 @@ int entry::dispmon_enabled_calltf() noexcept {
       out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
     }
   } else {
-    out_printf("ERROR(dispmon_enabled): unit name is not readable\n");
+    usage_line("unit not readable", "ERROR(dispmon_enabled): unit name is not readable");
   }
   tf_putp(0, l_answer);
   return 0;

@@ -142,13 +142,13 @@ TEST(ScopeRules, EnabledAnswersForTheCallersScopeAndBadRulesGetOneLine) {
     int tag, value;
     const char *line;
   } cases[] = {
-      {"", "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable\n"},
-      {nullptr, "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable\n"},
-      {"top", "cpu", 0, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49\n"},
-      {"top", "cpu", 50, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49\n"},
+      {"", "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable (time 0)\n"},
+      {nullptr, "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable (time 0)\n"},
+      {"top", "cpu", 0, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49 (time 0)\n"},
+      {"top", "cpu", 50, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49 (time 0)\n"},
       {"top", "cpu", 5, 2,
-       "ERROR(ch_dispmon_scope): Use 0 to turn off the tag display or 1 to turn it on (2)\n"},
-      {"top", nullptr, 5, 1, "ERROR(ch_dispmon_scope): unit name is not readable\n"},
+       "ERROR(ch_dispmon_scope): Use 0 to turn off the tag display or 1 to turn it on (2) (time 0)\n"},
+      {"top", nullptr, 5, 1, "ERROR(ch_dispmon_scope): unit name is not readable (time 0)\n"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(output_of([&] { ch_dispmon_scope(c.pattern, c.unit, c.tag, c.value); }), c.line);
@@ -247,15 +247,15 @@ TEST(Waivers, AnOpenExpectationIsServedFirstThenTheFirstMatchingWaiver) {
 TEST(Waivers, BadArgumentsGetOneLineAndAddNothing) {
   support::start_quietly();
   EXPECT_EQ(output_of([] { dispmon_waive("dma", 47, nullptr, nullptr); }),
-            "ERROR(dispmon_waive): tag should be 48 or 49 (47)\n");
+            "ERROR(dispmon_waive): tag should be 48 or 49 (47) (time 0)\n");
   EXPECT_EQ(output_of([] { dispmon_waive("", 49, nullptr, nullptr); }),
-            "ERROR(dispmon_waive): unit name is empty or not readable\n");
+            "ERROR(dispmon_waive): unit name is empty or not readable (time 0)\n");
   EXPECT_EQ(output_of([] { dispmon_waive(nullptr, 49, nullptr, nullptr); }),
-            "ERROR(dispmon_waive): unit name is empty or not readable\n");
+            "ERROR(dispmon_waive): unit name is empty or not readable (time 0)\n");
   support::call({str("dma"), reg(49)});
   EXPECT_EQ(output_of([] { do_dispmon_waive(); }),
             "ERROR(dispmon_waive): Usage: $dispmon_waive(\"unit\", tag, \"text\"[, \"scope "
-            "pattern\"]); tag 48 or 49, \"\" for any text\n");
+            "pattern\"]); tag 48 or 49, \"\" for any text (time 0)\n");
   EXPECT_EQ(waiver_count(), 0u);
 }
 
@@ -299,9 +299,9 @@ TEST(Required, ARunShortOfARequiredCountFailsCountingSuppressedMessagesToo) {
   EXPECT_EQ(reasons(), (std::vector<std::string>{"unit mem tag 49 sent 0 of 1 required messages",
                                                  "unit io tag 5 sent 1 of 2 required messages"}));
   EXPECT_EQ(output_of([] { dispmon_require("cpu", 50, 1); }),
-            "ERROR(dispmon_require): tag should be -1 (any) or between 0 and 49 (50)\n");
+            "ERROR(dispmon_require): tag should be -1 (any) or between 0 and 49 (50) (time 0)\n");
   EXPECT_EQ(output_of([] { dispmon_require("cpu", -1, 0); }),
-            "ERROR(dispmon_require): count should be 1 or more (0)\n");
+            "ERROR(dispmon_require): count should be 1 or more (0) (time 0)\n");
   EXPECT_EQ(require_count(), 3u);
 }
 
