@@ -21,9 +21,9 @@ int change_enables_in_scope(const char *p_pattern, const char *l_unit_name, int 
                             int l_value);
 
 // Applies each item of a monitor spec; str is a private copy, cut in place.
-// p_origin names where the spec comes from ("$parse_ch_dispmon", "+mon+"),
+// p_origin names where the monitor spec comes from ("$parse_ch_dispmon", "+mon+"),
 // as the usage errors of its items name it: 'item "cpu=60=1" of +mon+'.
-// An item of another form is a warning of the unit "disp"; for the spec of
+// An item of another form is a warning of the unit "disp"; for the monitor spec of
 // a plusarg (p_origin begins with '+'), the first item whose unit name
 // failed it is followed by a notice of the rule for unit names, once per run.
 void scan_n_chdispmon(char *str, const char *p_origin);

@@ -43,7 +43,7 @@ std::string value_range(int value) {
   return "ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (" +
          std::to_string(value) + ") (time 0)\n";
 }
-// The same for an item of the spec of a $parse_ch_dispmon call.
+// The same for an item of the monitor spec of a $parse_ch_dispmon call.
 std::string tag_range_of(const std::string &item) {
   return "ERROR(ch_dispmon): tag should be between 1 and 49 (item \"" + item +
          "\" of $parse_ch_dispmon, time 0)\n";
