@@ -296,3 +296,10 @@ void check_plusarg_mistakes() {
     }
   }
 }
+
+bool option_counts_every_copy(const char *p_word) {
+  for (const Option &l_option : kOptions) {
+    if (l_option.form == Form::kList && is_written_as(p_word, l_option)) return true;
+  }
+  return false;
+}
