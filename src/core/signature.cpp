@@ -160,6 +160,7 @@ bool g_keep_lines = false;
 char g_lines[kFailingLines][kSignatureTextSize];
 const char *g_line_ptrs[kFailingLines];
 size_t g_nlines = 0;
+size_t g_nlines_left_out = 0;
 
 }  // namespace
 
@@ -168,12 +169,16 @@ void signature_keep_lines() { g_keep_lines = true; }
 void signature_line(const char *p_tag_string, const char *p_text) {
   if (!g_keep_lines) return;
   // Each line of the text is a line of its own, with the tag string.
-  for (const char *l_pos = p_text; g_nlines < kFailingLines;) {
+  for (const char *l_pos = p_text;;) {
     size_t l_n = strcspn(l_pos, "\n");
-    snprintf(g_lines[g_nlines], kSignatureTextSize, "%s%.*s", p_tag_string,
-             static_cast<int>(l_n), l_pos);
-    g_line_ptrs[g_nlines] = g_lines[g_nlines];
-    ++g_nlines;
+    if (g_nlines < kFailingLines) {
+      snprintf(g_lines[g_nlines], kSignatureTextSize, "%s%.*s", p_tag_string,
+               static_cast<int>(l_n), l_pos);
+      g_line_ptrs[g_nlines] = g_lines[g_nlines];
+      ++g_nlines;
+    } else {
+      ++g_nlines_left_out;
+    }
     if (!l_pos[l_n] || !l_pos[l_n + 1]) break;
     l_pos += l_n + 1;
   }
@@ -183,5 +188,7 @@ const char *const *signature_lines(size_t *p_count) {
   *p_count = g_nlines;
   return g_line_ptrs;
 }
+
+size_t signature_lines_left_out() { return g_nlines_left_out; }
 
 const RunSignature *run_signature() { return g_taken ? &g_signature : nullptr; }
