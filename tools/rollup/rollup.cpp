@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "triage.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,6 +45,7 @@ struct Run {
   // a run read from records.
   std::string element;  // "failure", "error" or empty
   std::string failure_type, message, body;
+  RunFacts facts;
 };
 
 struct FileResult {
@@ -139,6 +142,7 @@ FileResult read_junit(const std::string &p_path) {
       l_run.suite = l_suite.attribute("name").as_string(l_case.attribute("classname").as_string());
       l_run.test = l_case.attribute("name").as_string();
       l_run.seconds = l_case.attribute("time").as_double();
+      read_facts(l_suite, l_case, l_run.facts);
       pugi::xml_node l_bad = l_case.child("failure");
       if (!l_bad) l_bad = l_case.child("error");
       if (l_bad) {
@@ -225,6 +229,7 @@ FileResult read_jsonl(const std::string &p_path) {
   l_run.suite = l_path.parent_path().filename().string();
   if (l_run.suite.empty() || l_run.suite == ".") l_run.suite = "runs";
   l_run.test = l_path.stem().string();
+  read_facts(l_last, l_run.facts);
   if (!l_last.is_object() || json_text(l_last, "type") != "SUMMARY") {
     l_run.status = Status::kNotFinished;
     l_run.element = "error";
@@ -351,7 +356,8 @@ std::string fixed3(double p_seconds) {
   return l_text;
 }
 
-bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs) {
+bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs,
+                  const Triage &p_triage) {
   pugi::xml_document l_doc;
   pugi::xml_node l_decl = l_doc.append_child(pugi::node_declaration);
   l_decl.append_attribute("version") = "1.0";
@@ -383,6 +389,7 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
       l_case.append_attribute("name") = xml_safe(l_run->test).c_str();
       l_case.append_attribute("time") = fixed3(l_run->seconds).c_str();
       l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
+      p_triage.add_case_properties(l_case, l_run);
       if (!l_run->element.empty()) {
         pugi::xml_node l_bad = l_case.append_child(l_run->element.c_str());
         l_bad.append_attribute("type") = xml_safe(l_run->failure_type).c_str();
@@ -426,41 +433,32 @@ std::string first_line(const std::string &p_text) {
   return l_line;
 }
 
-struct Group {
-  const Run *first;
-  size_t runs;
-};
-
-void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable) {
-  std::vector<Group> l_groups;
-  std::map<std::string, size_t> l_index;
+// The table: the failing signatures as the triage groups them, each with
+// its first run, then the runs that did not finish and the totals.
+void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
+                  const Triage &p_triage) {
   size_t l_passed = 0, l_failed = 0, l_unfinished = 0;
   for (const Run *l_run : p_runs) {
     if (l_run->status == Status::kPassed) ++l_passed;
     if (l_run->status == Status::kNotFinished) ++l_unfinished;
-    if (l_run->status != Status::kFailed) continue;
-    ++l_failed;
-    const Signature &s = l_run->sig;
-    std::string l_key = s.hash.empty() ? "\n" + s.type + "\n" + s.text : s.hash;
-    auto [l_it, l_new] = l_index.emplace(l_key, l_groups.size());
-    if (l_new) l_groups.push_back({l_run, 0});
-    ++l_groups[l_it->second].runs;
+    if (l_run->status == Status::kFailed) ++l_failed;
   }
-  // Most runs first; among equals, the one seen first.
-  std::stable_sort(l_groups.begin(), l_groups.end(),
-                   [](const Group &a, const Group &b) { return a.runs > b.runs; });
+  const std::vector<Triage::Group> &l_groups = p_triage.groups();
   if (!l_groups.empty()) {
     std::printf("Failing signatures, by number of runs:\n");
     std::printf("  %4s  %-8s  %-8s  %-10s  %-20s  %s\n", "RUNS", "HASH", "TYPE", "UNIT", "SITE",
                 "FIRST RUN");
-    for (const Group &g : l_groups) {
-      const Signature &s = g.first->sig;
-      std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.runs, s.hash.empty() ? "-" : s.hash.c_str(),
+    for (const Triage::Group &g : l_groups) {
+      const Run *l_first = p_runs[g.first];
+      const Signature &s = l_first->sig;
+      std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.sig.runs, s.hash.empty() ? "-" : s.hash.c_str(),
                   s.type.c_str(), s.unit.empty() ? "-" : s.unit.c_str(),
-                  s.site.empty() ? "-" : s.site.c_str(), g.first->file.c_str());
+                  s.site.empty() ? "-" : s.site.c_str(), l_first->file.c_str());
       std::printf("        example: %s\n", first_line(s.example.empty() ? s.text : s.example).c_str());
+      p_triage.print_notes(g);
     }
   }
+  p_triage.print_gone();
   if (l_unfinished) {
     std::printf("Did not finish:\n");
     for (const Run *l_run : p_runs)
@@ -470,6 +468,7 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable) {
   }
   std::printf("Runs: %zu, passed: %zu, failed: %zu, not finished: %zu, unreadable files: %zu\n",
               p_runs.size(), l_passed, l_failed, l_unfinished, p_unreadable);
+  p_triage.print_counts();
 }
 
 // The path of a result without its extension: the key that pairs the JUnit
@@ -484,6 +483,7 @@ std::string run_key(const std::string &p_path) {
 // the records reached the end of the run; the example text of the records,
 // which hold the failing message as it was sent rather than as printed.
 void pair(Run &p_junit, Run &p_records) {
+  merge_facts(p_junit.facts, p_records.facts);
   if (p_junit.status == Status::kNotFinished && p_records.status != Status::kNotFinished) {
     p_junit.status = p_records.status;
     p_junit.sig = p_records.sig;
@@ -524,9 +524,25 @@ std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
 }
 
 int usage(const char *p_line) {
-  std::fprintf(stderr, "kestrane-rollup: %s\nusage: kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH...\n",
+  std::fprintf(stderr,
+               "kestrane-rollup: %s\nusage: kestrane-rollup [-o MERGED.xml] [--json FILE] [--html FILE] "
+               "[--baseline FILE] [--known FILE] [--fail-on new|any] [-j JOBS] PATH...\n",
                p_line);
   return 2;
+}
+
+// The runs as the triage sees them.
+std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
+  std::vector<TriageRun> l_view;
+  l_view.reserve(p_runs.size());
+  for (const Run *r : p_runs) {
+    TriageRun::Status l_status = r->status == Status::kPassed   ? TriageRun::kPassed
+                                 : r->status == Status::kFailed ? TriageRun::kFailed
+                                                                : TriageRun::kNotFinished;
+    l_view.push_back({r, &r->file, &r->suite, &r->test, l_status, &r->sig.hash, &r->sig.type,
+                      &r->sig.unit, &r->sig.site, &r->sig.text, &r->sig.example, &r->facts});
+  }
+  return l_view;
 }
 
 }  // namespace
@@ -535,9 +551,22 @@ int main(int argc, char **argv) {
   std::string l_merged;
   unsigned l_jobs = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::string> l_args;
+  TriageOptions l_triage_options;
   for (int i = 1; i < argc; ++i) {
     std::string l_arg = argv[i];
-    if (l_arg == "-o" || l_arg == "-j") {
+    if (std::string *l_file = l_arg == "--baseline" ? &l_triage_options.baseline
+                              : l_arg == "--known"  ? &l_triage_options.known
+                              : l_arg == "--json"   ? &l_triage_options.json
+                              : l_arg == "--html"   ? &l_triage_options.html
+                                                    : nullptr) {
+      if (i + 1 >= argc || !*argv[i + 1]) return usage((l_arg + " needs a file").c_str());
+      *l_file = argv[++i];
+    } else if (l_arg == "--fail-on") {
+      std::string l_value = i + 1 < argc ? argv[++i] : "";
+      if (l_value != "new" && l_value != "any")
+        return usage(("--fail-on takes new or any, not \"" + l_value + "\"").c_str());
+      l_triage_options.fail_on_new_only = l_value == "new";
+    } else if (l_arg == "-o" || l_arg == "-j") {
       if (i + 1 >= argc) return usage((l_arg + " needs a value").c_str());
       std::string l_value = argv[++i];
       if (l_arg == "-o") {
@@ -556,6 +585,32 @@ int main(int argc, char **argv) {
     }
   }
   if (l_args.empty()) return usage("no PATH given");
+  if (l_triage_options.fail_on_new_only && l_triage_options.baseline.empty() &&
+      l_triage_options.known.empty())
+    return usage("--fail-on new needs --baseline or --known");
+
+  // The known failures and the baseline first: a wrong one stops the roll-up.
+  Triage l_triage;
+  int l_bad_input = 0;
+  if (!l_triage.load(l_triage_options, &l_bad_input)) return l_bad_input;
+  FileResult l_baseline;
+  if (!l_triage_options.baseline.empty() && !Triage::is_json_form(l_triage_options.baseline)) {
+    try {
+      l_baseline = read_junit(l_triage_options.baseline);
+    } catch (const std::exception &e) {
+      l_baseline.error = e.what();
+    }
+    if (!l_baseline.error.empty()) {
+      std::fprintf(stderr,
+                   "kestrane-rollup: the baseline %s is not a roll-up (a merged file of -o or the "
+                   "JSON of --json): %s\n",
+                   l_triage_options.baseline.c_str(), l_baseline.error.c_str());
+      return kStatusBadBaseline;
+    }
+    std::vector<const Run *> l_base_runs;
+    for (const Run &l_run : l_baseline.runs) l_base_runs.push_back(&l_run);
+    if (!l_triage.set_baseline_runs(triage_view(l_base_runs))) return kStatusBadBaseline;
+  }
 
   std::vector<std::string> l_files, l_missing;
   for (const std::string &l_arg : l_args) collect(l_arg, l_files, l_missing);
@@ -571,18 +626,28 @@ int main(int argc, char **argv) {
     }
   }
   std::vector<const Run *> l_runs = pair_runs(l_files, l_results);
+  l_triage.build(triage_view(l_runs), l_unreadable);
 
-  if (!l_merged.empty() && !write_merged(l_merged, l_runs)) {
+  if (!l_merged.empty() && !write_merged(l_merged, l_runs, l_triage)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
                  std::strerror(errno));
     return 2;
   }
-  print_triage(l_runs, l_unreadable);
+  for (const auto &[l_path, l_write] :
+       {std::make_pair(&l_triage_options.json, &Triage::write_json),
+        std::make_pair(&l_triage_options.html, &Triage::write_html)}) {
+    if (l_path->empty()) continue;
+    std::string l_error = (l_triage.*l_write)(*l_path);
+    if (!l_error.empty()) {
+      std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_path->c_str(),
+                   l_error.c_str());
+      return 2;
+    }
+  }
+  print_triage(l_runs, l_unreadable, l_triage);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write the table: %s\n", std::strerror(errno));
     return 2;
   }
-  for (const Run *l_run : l_runs)
-    if (l_run->status != Status::kPassed) return 1;
-  return 0;
+  return l_triage.exit_status();
 }
