@@ -31,9 +31,7 @@ namespace {
 
 enum class Status { kPassed, kFailed, kNotFinished };
 
-struct Signature {
-  std::string hash, type, unit, site, text, example;
-};
+using Signature = SignatureFields;
 
 struct Run {
   std::string file;
@@ -45,7 +43,7 @@ struct Run {
   // a run read from records.
   std::string element;  // "failure", "error" or empty
   std::string failure_type, message, body;
-  RunFacts facts;
+  RunFactsPtr facts;
 };
 
 struct FileResult {
@@ -539,8 +537,7 @@ std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
     TriageRun::Status l_status = r->status == Status::kPassed   ? TriageRun::kPassed
                                  : r->status == Status::kFailed ? TriageRun::kFailed
                                                                 : TriageRun::kNotFinished;
-    l_view.push_back({r, &r->file, &r->suite, &r->test, l_status, &r->sig.hash, &r->sig.type,
-                      &r->sig.unit, &r->sig.site, &r->sig.text, &r->sig.example, &r->facts});
+    l_view.push_back({r, &r->file, &r->suite, &r->test, l_status, &r->sig, &facts_of(r->facts)});
   }
   return l_view;
 }

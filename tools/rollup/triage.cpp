@@ -100,35 +100,50 @@ std::string one_line(const std::string &p_text) {
   return l_line;
 }
 
+std::string key_of(const TriageRun &p_run) {
+  return signature_key(p_run.sig->hash, p_run.sig->type, p_run.sig->text);
+}
+
 SignatureInfo info_of(const TriageRun &p_run) {
   SignatureInfo l_sig;
-  l_sig.key = signature_key(*p_run.hash, *p_run.type, *p_run.text);
-  l_sig.hash = *p_run.hash;
-  l_sig.type = *p_run.type;
-  l_sig.unit = *p_run.unit;
-  l_sig.site = *p_run.site;
-  l_sig.text = *p_run.text;
-  l_sig.example = *p_run.example;
+  l_sig.key = key_of(p_run);
+  l_sig.hash = p_run.sig->hash;
+  l_sig.type = p_run.sig->type;
+  l_sig.unit = p_run.sig->unit;
+  l_sig.site = p_run.sig->site;
+  l_sig.text = p_run.sig->text;
+  l_sig.example = p_run.sig->example;
   return l_sig;
 }
 
 }  // namespace
 
-void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFacts &p_facts) {
+const RunFacts &facts_of(const RunFactsPtr &p_facts) {
+  static const RunFacts kNoFacts;
+  return p_facts ? *p_facts : kNoFacts;
+}
+
+void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFactsPtr &p_facts) {
+  auto facts = [&]() -> RunFacts & {
+    if (!p_facts) p_facts = std::make_unique<RunFacts>();
+    return *p_facts;
+  };
   pugi::xml_attribute l_file = p_case.attribute("file");
-  p_facts.in_merged = !l_file.empty();
-  p_facts.merged_from = l_file.as_string();
+  if (l_file) {
+    facts().in_merged = true;
+    facts().merged_from = l_file.as_string();
+  }
   pugi::xml_node l_props = p_case.child("properties");
   if (!l_props) l_props = p_suite.child("properties");
   for (pugi::xml_node l_prop : l_props.children("property")) {
     const char *l_name = l_prop.attribute("name").as_string();
     const char *l_value = l_prop.attribute("value").as_string();
     if (std::strcmp(l_name, "seed") == 0) {
-      p_facts.seed = l_value;
+      facts().seed = l_value;
     } else if (std::strcmp(l_name, "revision") == 0) {
-      p_facts.revision = l_value;
+      facts().revision = l_value;
     } else if (std::strcmp(l_name, "working_folder") == 0) {
-      p_facts.working_folder = l_value;
+      facts().working_folder = l_value;
     } else if (std::strcmp(l_name, "command_argv") == 0) {
       nlohmann::json l_words = nlohmann::json::parse(l_value, nullptr, false);
       if (!l_words.is_array() || l_words.empty()) continue;
@@ -137,19 +152,22 @@ void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFacts &p_facts
         if (!l_word.is_string()) break;
         l_argv.push_back(l_word.get<std::string>());
       }
-      if (l_argv.size() != l_words.size()) continue;
-      p_facts.argv = std::move(l_argv);
-      p_facts.has_argv = true;
+      if (l_argv.size() == l_words.size()) facts().argv = std::move(l_argv);
     }
   }
 }
 
-void read_facts(const nlohmann::json &p_summary, RunFacts &p_facts) {
-  if (p_summary.is_object()) p_facts.revision = json_string(p_summary, "revision");
+void read_facts(const nlohmann::json &p_summary, RunFactsPtr &p_facts) {
+  std::string l_revision = p_summary.is_object() ? json_string(p_summary, "revision") : "";
+  if (l_revision.empty()) return;
+  if (!p_facts) p_facts = std::make_unique<RunFacts>();
+  p_facts->revision = std::move(l_revision);
 }
 
-void merge_facts(RunFacts &p_junit, const RunFacts &p_records) {
-  if (p_junit.revision.empty()) p_junit.revision = p_records.revision;
+void merge_facts(RunFactsPtr &p_junit, const RunFactsPtr &p_records) {
+  if (!p_records || p_records->revision.empty() || (p_junit && !p_junit->revision.empty())) return;
+  if (!p_junit) p_junit = std::make_unique<RunFacts>();
+  p_junit->revision = p_records->revision;
 }
 
 std::string signature_key(const std::string &p_hash, const std::string &p_type,
@@ -307,27 +325,47 @@ bool Triage::set_baseline_runs(const std::vector<TriageRun> &p_runs) {
   return true;
 }
 
-void Triage::build(const std::vector<TriageRun> &p_runs, size_t p_unreadable) {
-  m_runs = p_runs;
+void Triage::build(std::vector<TriageRun> p_runs, size_t p_unreadable) {
+  m_runs = std::move(p_runs);
   m_unreadable = p_unreadable;
-  // Counts, tests claimed twice, revisions.
-  std::unordered_map<std::string, size_t> l_claims;
+  // Counts, revisions.
   size_t l_without_revision = 0;
-  for (size_t i = 0; i < m_runs.size(); ++i) {
-    const TriageRun &r = m_runs[i];
+  for (const TriageRun &r : m_runs) {
     if (r.status == TriageRun::kPassed) ++m_passed;
     else if (r.status == TriageRun::kFailed) ++m_failed;
     else ++m_unfinished;
-    auto [l_it, l_new] = l_claims.emplace(*r.suite + "\n" + *r.test, i);
-    if (!l_new) {
-      ++m_duplicates;
-      std::fprintf(stderr, "kestrane-rollup: two runs claim the test %s %s: %s and %s\n",
-                   r.suite->c_str(), r.test->c_str(), m_runs[l_it->second].file->c_str(),
-                   r.file->c_str());
-    }
     if (r.facts->revision.empty()) ++l_without_revision;
     else ++m_revisions[r.facts->revision];
   }
+  // Tests claimed twice: the runs in the order of a hash of their test, so
+  // that runs of one test stand together; each claim after the first is
+  // told, in the order of the runs.
+  std::vector<std::pair<size_t, size_t>> l_by_test(m_runs.size());
+  std::hash<std::string> l_hash;
+  for (size_t i = 0; i < m_runs.size(); ++i)
+    l_by_test[i] = {l_hash(*m_runs[i].suite) * 1000003u ^ l_hash(*m_runs[i].test), i};
+  std::sort(l_by_test.begin(), l_by_test.end());
+  std::vector<std::pair<size_t, size_t>> l_claims;  // the later run, the first
+  for (size_t a = 0; a < l_by_test.size();) {
+    size_t b = a + 1;
+    while (b < l_by_test.size() && l_by_test[b].first == l_by_test[a].first) ++b;
+    for (size_t j = a + 1; j < b; ++j)
+      for (size_t k = a; k < j; ++k) {
+        const TriageRun &x = m_runs[l_by_test[k].second], &y = m_runs[l_by_test[j].second];
+        if (*x.suite == *y.suite && *x.test == *y.test) {
+          l_claims.emplace_back(l_by_test[j].second, l_by_test[k].second);
+          break;
+        }
+      }
+    a = b;
+  }
+  std::sort(l_claims.begin(), l_claims.end());
+  for (const auto &[l_later, l_first] : l_claims) {
+    const TriageRun &r = m_runs[l_later];
+    std::fprintf(stderr, "kestrane-rollup: two runs claim the test %s %s: %s and %s\n",
+                 r.suite->c_str(), r.test->c_str(), m_runs[l_first].file->c_str(), r.file->c_str());
+  }
+  m_duplicates = l_claims.size();
   if (m_revisions.size() > 1) {
     std::string l_list;
     for (const auto &[l_revision, l_count] : m_revisions)
@@ -351,7 +389,7 @@ void Triage::build(const std::vector<TriageRun> &p_runs, size_t p_unreadable) {
   for (size_t i = 0; i < m_runs.size(); ++i) {
     const TriageRun &r = m_runs[i];
     if (r.status != TriageRun::kFailed) continue;
-    std::string l_key = signature_key(*r.hash, *r.type, *r.text);
+    std::string l_key = key_of(r);
     auto [l_it, l_new] = l_index.emplace(l_key, m_groups.size());
     if (l_new) {
       Group l_group;
@@ -387,7 +425,7 @@ void Triage::build(const std::vector<TriageRun> &p_runs, size_t p_unreadable) {
     if (g.status == 1) ++m_new;
     if (g.status == 2) ++m_known_count;
     const RunFacts &f = *m_runs[g.first].facts;
-    if (f.has_argv) g.rerun = rerun_line(f.argv, f.working_folder);
+    if (!f.argv.empty()) g.rerun = rerun_line(f.argv, f.working_folder);
   }
   // Most runs first; among equals, the one seen first.
   std::vector<size_t> l_order(m_groups.size());
@@ -400,9 +438,10 @@ void Triage::build(const std::vector<TriageRun> &p_runs, size_t p_unreadable) {
   for (size_t n : l_order) l_sorted.push_back(std::move(m_groups[n]));
   m_groups = std::move(l_sorted);
   for (size_t n = 0; n < m_groups.size(); ++n) l_index[m_groups[n].sig.key] = n;
-  for (const TriageRun &r : m_runs)
-    if (r.status == TriageRun::kFailed)
-      m_group_of[r.id] = l_index[signature_key(*r.hash, *r.type, *r.text)];
+  m_group_of_run.assign(m_runs.size(), UINT32_MAX);
+  for (size_t i = 0; i < m_runs.size(); ++i)
+    if (m_runs[i].status == TriageRun::kFailed)
+      m_group_of_run[i] = static_cast<uint32_t>(l_index[key_of(m_runs[i])]);
 
   // Gone: in the baseline, and no run fails with it now; most runs first.
   for (const std::string &l_key : m_baseline_order)
@@ -443,6 +482,9 @@ void Triage::print_counts() const {
 }
 
 void Triage::add_case_properties(pugi::xml_node p_case, const void *p_run) const {
+  if (m_group_of.empty())
+    for (size_t i = 0; i < m_runs.size(); ++i)
+      if (m_group_of_run[i] != UINT32_MAX) m_group_of[m_runs[i].id] = m_group_of_run[i];
   auto l_it = m_group_of.find(p_run);
   if (l_it == m_group_of.end()) return;
   const Group &g = m_groups[l_it->second];

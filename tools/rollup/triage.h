@@ -9,7 +9,9 @@
 #define KESTRANE_ROLLUP_TRIAGE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
@@ -18,23 +20,32 @@
 
 // What a result records of its run beyond its outcome (the properties seed,
 // revision, working_folder and command_argv of a JUnit result; the revision
-// of a records file's summary).
+// of a records file's summary). A run keeps them only when it has any.
 struct RunFacts {
   std::string seed, revision, working_folder;
   std::vector<std::string> argv;  // the process's words; empty: not recorded
-  bool has_argv = false;
   // The attribute file of a merged file's test case: the run's own file.
   std::string merged_from;
   bool in_merged = false;
 };
+using RunFactsPtr = std::unique_ptr<RunFacts>;
+// The facts, or none (all empty) for a run that has no facts.
+const RunFacts &facts_of(const RunFactsPtr &p_facts);
 
 // The facts of a test case of a JUnit file: its own properties (a merged
 // file's), else its suite's (a run's own file).
-void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFacts &p_facts);
+void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFactsPtr &p_facts);
 // The facts of a records file's summary.
-void read_facts(const nlohmann::json &p_summary, RunFacts &p_facts);
+void read_facts(const nlohmann::json &p_summary, RunFactsPtr &p_facts);
 // A run read from both its files: what the JUnit file lacks, from the records.
-void merge_facts(RunFacts &p_junit, const RunFacts &p_records);
+void merge_facts(RunFactsPtr &p_junit, const RunFactsPtr &p_records);
+
+// A failure's signature: "HASH TYPE [UNIT] [FILE:LINE] TEXT" in its fields,
+// and the text of one of its messages. Without a hash (a failure that the
+// monitor did not sign), its type and text.
+struct SignatureFields {
+  std::string hash, type, unit, site, text, example;
+};
 
 // One run as the triage sees it. The pointers stay valid for the triage's
 // life.
@@ -42,8 +53,7 @@ struct TriageRun {
   const void *id;  // the run, for the merged file's properties
   const std::string *file, *suite, *test;
   enum Status { kPassed, kFailed, kNotFinished } status;
-  // The signature of a failed run (type and text alone when it has no hash).
-  const std::string *hash, *type, *unit, *site, *text, *example;
+  const SignatureFields *sig;  // of a failed run
   const RunFacts *facts;
 };
 
@@ -94,7 +104,7 @@ class Triage {
 
   // Groups today's runs. Prints one line on stderr for each test that two
   // runs claim, and a warning when the runs come from other revisions.
-  void build(const std::vector<TriageRun> &p_runs, size_t p_unreadable);
+  void build(std::vector<TriageRun> p_runs, size_t p_unreadable);
 
   struct Group {
     SignatureInfo sig;
@@ -142,7 +152,9 @@ class Triage {
   std::vector<TriageRun> m_runs;
   std::vector<Group> m_groups;
   std::vector<SignatureInfo> m_gone;
-  std::unordered_map<const void *, size_t> m_group_of;  // failing run -> group
+  std::vector<uint32_t> m_group_of_run;  // by run: its group, or none (UINT32_MAX)
+  // Failing run -> group, made when the merged file asks for it.
+  mutable std::unordered_map<const void *, size_t> m_group_of;
   std::map<std::string, size_t> m_revisions;
   size_t m_unreadable = 0, m_passed = 0, m_failed = 0, m_unfinished = 0;
   size_t m_duplicates = 0, m_new = 0, m_known_count = 0;
