@@ -132,8 +132,6 @@ void bar_chart(std::string &p_out, const std::vector<Bar> &p_bars, const char *c
 }  // namespace
 
 std::string Triage::write_html(const std::string &p_path) const {
-  nlohmann::json l_doc = as_json();
-  const nlohmann::json &l_counts = l_doc["runs"];
   bool l_passed = exit_status() == 0;
   std::string l_out;
   l_out.reserve(64 * 1024 + m_groups.size() * 600);
@@ -144,12 +142,17 @@ std::string Triage::write_html(const std::string &p_path) const {
            "</style></head><body>\n<h1>Regression roll-up</h1>\n";
   l_out += std::string("<p><span class=\"verdict ") + (l_passed ? "passed\">PASSED" : "failed\">FAILED") +
            "</span></p>\n<table class=\"counts\"><tr>";
-  for (const char *l_key : {"total", "passed", "failed", "not_finished", "unreadable_files"}) {
+  const std::pair<const char *, size_t> l_counts[] = {{"total", m_runs.size()},
+                                                      {"passed", m_passed},
+                                                      {"failed", m_failed},
+                                                      {"not_finished", m_unfinished},
+                                                      {"unreadable_files", m_unreadable}};
+  for (const auto &[l_key, l_count] : l_counts) {
     std::string l_name = l_key;
     std::replace(l_name.begin(), l_name.end(), '_', ' ');
     if (l_name == "total") l_name = "runs";
     l_out += "<td>" + l_name + ": <b class=\"count\" id=\"count-" + l_key + "\">" +
-             std::to_string(l_counts[l_key].get<size_t>()) + "</b></td>";
+             std::to_string(l_count) + "</b></td>";
   }
   l_out += "</tr></table>\n";
   if (m_revisions.size() > 1) {
@@ -216,16 +219,14 @@ std::string Triage::write_html(const std::string &p_path) const {
                std::to_string(m_groups.size()) + " signatures.</p>\n";
   }
 
-  const nlohmann::json &l_tests = l_doc["tests"];
+  std::vector<TestResults> l_tests = per_test();
   if (!l_tests.empty()) {
     l_out += "<h2>Results per test</h2>\n<p>Passed <span style=\"color:#2e7d32\">&#9632;</span>, "
              "failed <span style=\"color:#c62828\">&#9632;</span>, not finished "
              "<span style=\"color:#757575\">&#9632;</span>; the tests with most failures first.</p>\n";
     std::vector<Bar> l_bars;
-    for (const nlohmann::json &t : l_tests)
-      l_bars.push_back({t["suite"].get<std::string>() + " " + t["test"].get<std::string>(),
-                        {t["passed"].get<size_t>(), t["failed"].get<size_t>(),
-                         t["not_finished"].get<size_t>()}});
+    for (const TestResults &t : l_tests)
+      l_bars.push_back({t.suite + " " + t.test, {t.runs[0], t.runs[1], t.runs[2]}});
     std::stable_sort(l_bars.begin(), l_bars.end(), [](const Bar &a, const Bar &b) {
       return a.parts[1] + a.parts[2] > b.parts[1] + b.parts[2];
     });

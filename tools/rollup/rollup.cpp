@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "line_file.h"
 #include "triage.h"
 
 namespace fs = std::filesystem;
@@ -195,18 +196,18 @@ bool is_record(const std::string &p_line) {
 // the last record is kept, so memory does not grow with the file.
 FileResult read_jsonl(const std::string &p_path) {
   FileResult l_result;
-  std::ifstream l_in(p_path, std::ios::binary);
-  if (!l_in) {
-    l_result.error = std::strerror(errno);
+  LineFile l_in(p_path);
+  if (l_in.error()) {
+    l_result.error = std::strerror(l_in.error());
     return l_result;
   }
   // Only the last whole record is parsed into a document; the records
   // before it are only checked, which builds nothing.
   std::string l_line, l_last_line;
   size_t l_number = 0;
-  while (std::getline(l_in, l_line)) {
+  bool l_whole = true;
+  while (l_in.next(l_line, &l_whole)) {
     ++l_number;
-    bool l_whole = !l_in.eof();
     if (l_line.empty()) continue;
     if (!is_record(l_line)) {
       if (!l_whole) break;  // cut off: the run stopped while writing it
@@ -215,8 +216,8 @@ FileResult read_jsonl(const std::string &p_path) {
     }
     l_last_line.swap(l_line);
   }
-  if (l_in.bad()) {
-    l_result.error = std::strerror(errno);
+  if (l_in.error()) {
+    l_result.error = std::strerror(l_in.error());
     return l_result;
   }
   nlohmann::json l_last;

@@ -46,16 +46,16 @@ bool seed_before(const std::string &a, const std::string &b) {
 }
 
 // The test a run is a seed of: its suite and name, without the "-seed-N"
-// that the monitor's default name adds.
+// that the monitor's default name adds (N the run's seed; any number for a
+// run whose seed is not known, as a placeholder's).
 std::string test_of(const TriageRun &p_run) {
   const std::string &l_test = *p_run.test;
   const std::string &l_seed = p_run.facts->seed;
-  std::string l_tail = "-seed-" + l_seed;
-  std::string l_name = l_test;
-  if (!l_seed.empty() && l_test.size() > l_tail.size() &&
-      l_test.compare(l_test.size() - l_tail.size(), l_tail.size(), l_tail) == 0)
-    l_name = l_test.substr(0, l_test.size() - l_tail.size());
-  return *p_run.suite + "\n" + l_name;
+  size_t l_at = l_test.rfind("-seed-");
+  std::string l_tail = l_at == std::string::npos ? "" : l_test.substr(l_at + 6);
+  bool l_default = l_at != std::string::npos && l_at > 0 &&
+                   (l_seed.empty() ? is_number(l_tail) : l_tail == l_seed);
+  return *p_run.suite + "\n" + (l_default ? l_test.substr(0, l_at) : l_test);
 }
 
 // A word that a shell reads as it is: no quoting, globbing, expansion or
@@ -505,6 +505,21 @@ void Triage::add_case_properties(pugi::xml_node p_case, const void *p_run) const
   if (!g.rerun.empty()) add("signature_rerun", g.rerun);
 }
 
+std::vector<Triage::TestResults> Triage::per_test() const {
+  std::vector<TestResults> l_tests;
+  std::unordered_map<std::string, size_t> l_index;
+  for (const TriageRun &r : m_runs) {
+    std::string l_test = test_of(r);
+    auto [l_it, l_new] = l_index.emplace(l_test, l_tests.size());
+    if (l_new) {
+      size_t l_nl = l_test.find('\n');
+      l_tests.push_back({l_test.substr(0, l_nl), l_test.substr(l_nl + 1), {0, 0, 0}});
+    }
+    ++l_tests[l_it->second].runs[r.status];
+  }
+  return l_tests;
+}
+
 nlohmann::json Triage::as_json() const {
   auto sig_json = [](const SignatureInfo &s) {
     return nlohmann::json{{"hash", s.hash},       {"type", s.type}, {"unit", s.unit},
@@ -541,22 +556,10 @@ nlohmann::json Triage::as_json() const {
     if (r.status == TriageRun::kNotFinished)
       l_unfinished.push_back({{"file", *r.file}, {"suite", *r.suite}, {"test", *r.test}});
   l_doc["not_finished"] = std::move(l_unfinished);
-  // The results of each test, over its seeds, in the order first seen.
-  std::vector<std::string> l_order;
-  std::unordered_map<std::string, std::array<size_t, 3>> l_tests;
-  for (const TriageRun &r : m_runs) {
-    std::string l_test = test_of(r);
-    auto [l_it, l_new] = l_tests.emplace(l_test, std::array<size_t, 3>{0, 0, 0});
-    if (l_new) l_order.push_back(l_test);
-    ++l_it->second[r.status];
-  }
   nlohmann::json l_per_test = nlohmann::json::array();
-  for (const std::string &l_test : l_order) {
-    const auto &c = l_tests[l_test];
-    size_t l_nl = l_test.find('\n');
-    l_per_test.push_back({{"suite", l_test.substr(0, l_nl)}, {"test", l_test.substr(l_nl + 1)},
-                          {"passed", c[0]}, {"failed", c[1]}, {"not_finished", c[2]}});
-  }
+  for (const TestResults &t : per_test())
+    l_per_test.push_back({{"suite", t.suite}, {"test", t.test}, {"passed", t.runs[0]},
+                          {"failed", t.runs[1]}, {"not_finished", t.runs[2]}});
   l_doc["tests"] = std::move(l_per_test);
   return l_doc;
 }

@@ -130,6 +130,13 @@ class Triage {
   std::string write_json(const std::string &p_path) const;
   std::string write_html(const std::string &p_path) const;
   nlohmann::json as_json() const;
+  // The runs of each test (its suite and name without the seed) passed,
+  // failed and not finished, in the order first seen.
+  struct TestResults {
+    std::string suite, test;
+    size_t runs[3];
+  };
+  std::vector<TestResults> per_test() const;
 
   // The exit status of the roll-up: p_status as the runs give it, raised
   // for a test claimed twice; with fail_on_new_only, failures of known
