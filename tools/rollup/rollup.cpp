@@ -21,6 +21,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "line_file.h"
@@ -501,7 +502,7 @@ void pair(Run &p_junit, Run &p_records) {
 // records file of the same path with .jsonl for .xml are one run.
 std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
                                    std::vector<FileResult> &p_results) {
-  std::map<std::string, size_t> l_records;
+  std::unordered_map<std::string, size_t> l_records;
   for (size_t i = 0; i < p_files.size(); ++i)
     if (p_results[i].error.empty() && ends_with(p_files[i], ".jsonl"))
       l_records.emplace(run_key(p_files[i]), i);
