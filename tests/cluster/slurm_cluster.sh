@@ -87,15 +87,17 @@ EOF
   : > "$dir/pids"
   mungekey --create --keyfile="$dir/munge/key" 2> "$dir/log/mungekey.err"
   chmod 600 "$dir/munge/key"
-  setsid munged --foreground --force --socket="$dir/munge/socket" --key-file="$dir/munge/key" \
+  # Each daemon ends by itself after 15 minutes, should the test be killed
+  # before its trap could stop them.
+  setsid timeout 900 munged --foreground --force --socket="$dir/munge/socket" --key-file="$dir/munge/key" \
     --pid-file="$dir/pid/munged.pid" --seed-file="$dir/munge/seed" --log-file="$dir/log/munged.log" \
     < /dev/null > "$dir/log/munged.out" 2>&1 &
   echo $! >> "$dir/pids"
   for i in $(seq 100); do [ -S "$dir/munge/socket" ] && break; sleep 0.1; done
   [ -S "$dir/munge/socket" ] || { echo "munged did not start:"; cat "$dir/log/munged.out"; return 1; }
-  setsid slurmctld -D -i -f "$dir/slurm.conf" < /dev/null > "$dir/log/slurmctld.out" 2>&1 &
+  setsid timeout 900 slurmctld -D -i -f "$dir/slurm.conf" < /dev/null > "$dir/log/slurmctld.out" 2>&1 &
   echo $! >> "$dir/pids"
-  setsid slurmd -D -f "$dir/slurm.conf" -N "$node" < /dev/null > "$dir/log/slurmd.out" 2>&1 &
+  setsid timeout 900 slurmd -D -f "$dir/slurm.conf" -N "$node" < /dev/null > "$dir/log/slurmd.out" 2>&1 &
   echo $! >> "$dir/pids"
   cd "$old_cwd"
   for i in $(seq 600); do
