@@ -26,8 +26,10 @@ else
 fi
 failed=0
 # Every run writes its report: the result line and the JSON summary.
+# SIM_WRAPPER, when set, is put in front of the simulator (a memory checker
+# that execs it, so that the process's words stay the simulator's).
 sim+=(+mon_summary)
-run() { "${sim[@]}" "$@" > out.txt 2>&1 || true; }
+run() { ${SIM_WRAPPER:-} "${sim[@]}" "$@" > out.txt 2>&1 || true; }
 
 # check FILE KEY=VALUE...: property.NAME=VALUE (NAME=- for none),
 # argv=JSON (the words of command_argv), body=TEXT (the failure's whole text),
@@ -69,7 +71,7 @@ GIT_COMMIT=4f2a9c1 run +mon_junit=own.xml +mon_jsonl=own.jsonl "+mon_revision=re
 check own.xml "property.revision=release 2 ü" "summary.revision=release 2 ü"
 grep -qx '0: disp\[top\]: Revision "release 2 ü" written into the results (+mon_revision)' out.txt ||
   { echo "no notice of +mon_revision:"; cat out.txt; failed=1; }
-env -u GIT_COMMIT "${sim[@]}" +mon_junit=none.xml +mon_jsonl=none.jsonl "+mon_test=a b'c" > out.txt 2>&1 || true
+env -u GIT_COMMIT ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=none.xml +mon_jsonl=none.jsonl "+mon_test=a b'c" > out.txt 2>&1 || true
 check none.xml property.revision=- summary.revision=- \
   "argv=$(words "${sim[@]}" +mon_junit=none.xml +mon_jsonl=none.jsonl "+mon_test=a b'c")"
 
