@@ -756,13 +756,14 @@ int help() {
       "                      without a result is an error with its name\n"
       "  -h, --help          print this help and exit\n"
       "\n"
-      "Exit status: 0 when every run passed; 1 when a run failed, did not finish or did\n"
-      "not report; 2 for a wrong command line, a list that cannot be read or an output\n"
-      "file that cannot be written; 3 when nothing failed but the input cannot be\n"
-      "trusted: no run found (without --expect or --expect-list), an input that cannot\n"
-      "be read, more runs than expected or a run not on the list; 4 for a baseline that\n"
-      "is not a roll-up; 5 for a known-failures file that cannot be read or has a wrong\n"
-      "line; 6 when two runs claim one test.\n",
+      "Exit status: 0 when every run passed (with --fail-on new: none failed with a new\n"
+      "signature); 1 when a run failed, did not finish or did not report; 2 for a wrong\n"
+      "command line, a list that cannot be read or an output file that cannot be\n"
+      "written; 3 when nothing failed but the input cannot be trusted: no run found\n"
+      "(without --expect or --expect-list), an input that cannot be read, more runs\n"
+      "than expected or a run not on the list; 4 for a baseline that is not a roll-up;\n"
+      "5 for a known-failures file that cannot be read or has a wrong line; 6 when two\n"
+      "runs claim one test.\n",
       kUsage);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kStatusUsage;
 }
