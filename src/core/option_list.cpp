@@ -63,6 +63,8 @@ const Option kOptions[] = {
     {"mon_suite", Form::kValue, "+mon_suite=NAME"},
     {"mon_test", Form::kValue, "+mon_test=NAME"},
     {"mon_seed", Form::kValue, "+mon_seed=N"},
+    {"mon_revision", Form::kValue, "+mon_revision=TEXT"},
+    {"mon_junit_text", Form::kValue, "+mon_junit_text=BYTES"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.

@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "core/alloc.h"
-#include "core/flush.h"
 #include "core/expect.h"
 #include "core/flush.h"
 #include "core/lifecycle.h"
-#include "core/recorder.h"
-#include "core/scopes.h"
 #include "core/line_writer.h"
+#include "core/recorder.h"
+#include "core/revision.h"
+#include "core/scopes.h"
 #include "core/signals.h"
 #include "core/signature.h"
 #include "core/stats.h"
@@ -196,6 +196,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   l_report.recorder_peak_records = recorder_peak_records();
   l_report.recorder_peak_bytes = recorder_peak_bytes();
   l_report.signature = report_signature(p_verdict);
+  l_report.revision = run_revision();
   if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);

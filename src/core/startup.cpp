@@ -26,6 +26,7 @@
 #include "core/report.h"
 #include "core/scopes.h"
 #include "core/results.h"
+#include "core/revision.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
@@ -238,6 +239,33 @@ void read_sink_and_text_options() {
   }
 }
 
+// The revision under test (+mon_revision=TEXT, else GIT_COMMIT) and the size
+// of a failure's text in the JUnit result (+mon_junit_text=BYTES).
+void read_result_text_options() {
+  if (const char *l_text = plusarg("mon_revision=")) {
+    set_run_revision(l_text);
+    notice(kTagNotice, "Revision \"%s\" written into the results (+mon_revision)",
+           run_revision() ? run_revision() : "");
+  } else {
+    set_run_revision(getenv("GIT_COMMIT"));
+  }
+  if (const char *l_text = plusarg("mon_junit_text=")) {
+    DecimalText l_read = read_decimal(l_text, false);
+    if (!l_read.ok || l_read.negative || l_read.overflow || *l_read.end ||
+        l_read.magnitude < kJunitTextMin || l_read.magnitude > kJunitTextMax) {
+      notice(kTagNotice,
+             "Invalid size \"+mon_junit_text=%s\": give a number of bytes from %zu to %zu; "
+             "a failure's text in the JUnit result stays at most %zu bytes",
+             l_text, kJunitTextMin, kJunitTextMax, kJunitTextDefault);
+      count_usage_error("+mon_junit_text value not read");
+    } else {
+      results_set_junit_text(static_cast<size_t>(l_read.magnitude));
+      notice(kTagNotice, "A failure's text in the JUnit result at most %zu bytes (+mon_junit_text)",
+             static_cast<size_t>(l_read.magnitude));
+    }
+  }
+}
+
 void read_report_options() {
   if (plusarg("mon_summary")) {
     report_set_summary();
@@ -260,6 +288,7 @@ void read_report_options() {
       results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
     }
   }
+  read_result_text_options();
 }
 
 void read_flush_option() {

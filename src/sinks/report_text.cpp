@@ -368,6 +368,10 @@ void report_text_write_record(const RunReport &p_report) {
   write_waivers(f, p_report);
   write_usage(f, p_report);
   write_signature(f, p_report);
+  if (p_report.revision) {
+    f.put(",\"revision\":");
+    json_write_string(f, p_report.revision, strlen(p_report.revision));
+  }
   const Verdict &l_verdict = *p_report.verdict;
   f.printf(",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

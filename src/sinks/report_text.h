@@ -108,6 +108,7 @@ struct RunReport {
   uint64_t recorder_peak_records;  // the most records the rings held together
   uint64_t recorder_peak_bytes;    // and the most bytes
   const RunSignature *signature;  // NULL: none (or the run passed)
+  const char *revision;           // of the design under test; NULL: none given
 };
 
 // Whether a row has any message to show.

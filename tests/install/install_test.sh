@@ -66,6 +66,9 @@ done
 for chapter in "$src"/docs/guide/*.md; do
   expected+=("share/doc/kestrane-monitor/docs/guide/${chapter##*/}")
 done
+for image in "$src"/docs/guide/images/*; do
+  expected+=("share/doc/kestrane-monitor/docs/guide/images/${image##*/}")
+done
 [ "$dpi" = dpi ] && expected+=(lib/libmonitor_dpi.so)
 [ "$rollup" = rollup ] && expected+=(bin/kestrane-rollup)
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"

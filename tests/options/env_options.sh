@@ -51,7 +51,7 @@ run() {
     sed -i -E -e 's/(Options from KESTRANE_MONITOR_OPTIONS).*/\1/' \
       -e '/^- [^ ]*:[0-9]+: Verilog \$finish/d' \
       -e 's/(time|timestamp)="[^"]*"/\1=""/g' \
-      -e 's/(name="command_line" value=")[^"]*/\1/' "$file"
+      -e 's/(name="(command_line|command_argv|working_folder)" value=")[^"]*/\1/' "$file"
   done
 }
 
