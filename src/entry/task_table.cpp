@@ -4,6 +4,7 @@
 
 #include "entry/copies.h"
 #include "entry/entry.h"
+#include "hosts/host_services.h"
 #include "kestrane/monitor.h"
 
 namespace {
@@ -103,6 +104,8 @@ s_tfcell *monitor_pli_boot() noexcept {
               monitor_serving_copy()->file);
   } else {
     io_printf("*** Registering Kestrane monitor system tasks...\n");
+    // The simulator's own $error, $fatal and $stop count from the start.
+    host_watch_simulator_tasks();
   }
   l_booted = true;
   deliver_held_calls();

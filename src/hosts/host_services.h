@@ -47,18 +47,25 @@ bool host_set_exit_status(int p_status);
 // simulator cannot call back.
 bool host_at_end_of_simulation(void (*p_fn)());
 
-// The errors the simulator counted itself ($error, failed assertions), as
-// far as the monitor can see them: 0 when the simulator counts none or does
-// not tell.
+// The errors the simulator counted itself ($error, failed assertions, the
+// $fatal that ends the run), as far as the monitor can see them: 0 when the
+// simulator counts none or does not tell.
 int host_simulator_errors();
 
-// How the simulator itself ends the run when it ends it without a normal end
-// of the simulation (a Verilator model aborts the process), while the
-// end-of-run work runs in the simulator's last callback: "$stop" (also for
-// $fatal and an $error at the error limit, which Verilator ends the same
-// way) or "the simulator" (a fatal error of its own, such as a design that
-// does not converge); NULL otherwise.
+// How the testbench or the simulator itself ended the run, rather than
+// getting to its end: "$fatal", "$stop" (a $stop that ends the run; a
+// Verilator model ends $fatal and an $error at its error limit this way
+// too, and aborts the process, while the end-of-run work runs in its last
+// callback) or "the simulator" (a fatal error of its own, such as a design
+// that does not converge); NULL otherwise.
 const char *host_simulator_end();
+
+// Puts the monitor in front of the simulator's own tasks that count an error
+// or end the run ($error, $fatal, $stop), where it must be to see them for
+// host_simulator_errors and host_simulator_end; what each task prints and
+// does stays the simulator's own. Called once, at boot; a no-op where the
+// host learns of them otherwise.
+void host_watch_simulator_tasks();
 
 // Runs p_fn once at the end of the current time step, after every event of
 // it. False when the simulator cannot call back.

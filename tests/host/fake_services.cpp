@@ -141,6 +141,8 @@ int host_simulator_errors() { return state().simulator_errors; }
 
 const char *host_simulator_end() { return state().simulator_end; }
 
+void host_watch_simulator_tasks() {}
+
 HostArgKind host_arg_kind(int p_n) {
   const std::vector<int> &l_kinds = state().arg_kinds;
   if (p_n < 1 || static_cast<size_t>(p_n) > l_kinds.size()) return kArgUnknown;

@@ -166,6 +166,9 @@ int host_simulator_errors() { return g_model_errors; }
 
 const char *host_simulator_end() { return g_model_end; }
 
+// The model's context counts its own errors and ends.
+void host_watch_simulator_tasks() {}
+
 void kestrane_monitor_final() MON_NOEXCEPT { read_model_errors(); }
 
 bool host_has_end_of_time_step() { return false; }

@@ -1,7 +1,8 @@
 // The host services of the simulators that call our system tasks through VPI
 // or PLI 1.0 (Icarus under cadpli, the native VPI module): the call's source
 // location from its system-task handle, Icarus's exit status, the
-// simulator's own callbacks, and what an argument is.
+// simulator's own callbacks, and what an argument is. The simulator's own
+// errors and end of the run are seen in sim_tasks.cpp.
 #include <dlfcn.h>
 
 #include <cstring>
@@ -87,13 +88,6 @@ bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndO
 bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }
 
 bool host_has_end_of_time_step() { return true; }
-
-// Icarus keeps no error count that VPI can read, and ends the run of $fatal
-// (and of $stop under vvp -n) as a $finish: the end of the simulation comes
-// as usual, and VPI does not tell why.
-int host_simulator_errors() { return 0; }
-
-const char *host_simulator_end() { return nullptr; }
 
 bool host_tells_time_of_calls() { return true; }
 
