@@ -188,8 +188,13 @@ void write_result_at_end_of_run() {
   junit_write_result(g_path, l_run);
 }
 
-// The top-level module: the first part of the current instance's name.
+// The top-level module, as the simulator names it, else the first part of
+// the current instance's name.
 void top_module_name(char *p_out, size_t p_size) {
+  if (const char *l_top = host_top_module()) {
+    copy_cut(p_out, p_size, l_top);
+    return;
+  }
   const char *l_name = current_instance_name();
   if (!l_name || !*l_name) {
     copy_cut(p_out, p_size, "tests");
@@ -244,6 +249,15 @@ bool results_expand_path(const char *p_path, char *p_out, size_t p_size) {
 }
 
 void results_set_junit(const char *p_path, const char *p_log_path) {
+  // Set up at the start of the simulation already: the start-up pass adds
+  // the log.
+  static bool s_set = false;
+  if (s_set) {
+    g_has_log = p_log_path != nullptr;
+    copy_cut(g_log_path, sizeof g_log_path, p_log_path);
+    return;
+  }
+  s_set = true;
   copy_cut(g_path, sizeof g_path, p_path);
   g_has_log = p_log_path != nullptr;
   copy_cut(g_log_path, sizeof g_log_path, p_log_path);

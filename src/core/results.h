@@ -7,7 +7,8 @@
 #include <cstddef>
 
 // The names of the run, from +mon_suite, +mon_test and the seed as read
-// (each NULL when absent): the suite defaults to the top module's name, the
+// (each NULL when absent): the suite defaults to the top-level module's name
+// (as the simulator names it, else as the first call names its instance), the
 // test to the suite with the seed, "SUITE-seed-N", or the suite alone.
 void results_set_names(const char *p_suite, const char *p_test, const char *p_seed);
 
@@ -18,7 +19,8 @@ bool results_expand_path(const char *p_path, char *p_out, size_t p_size);
 
 // +mon_junit=PATH (expanded), with the log's path or NULL: the placeholder is
 // written at once, the result at the end of the run. A file that cannot be
-// written is a usage error.
+// written is a usage error. A later call (the start-up pass after the start
+// of the simulation) only sets the log's path.
 void results_set_junit(const char *p_path, const char *p_log_path);
 
 #endif

@@ -24,6 +24,7 @@
 #include "core/report.h"
 #include "core/scopes.h"
 #include "core/results.h"
+#include "core/signals.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
@@ -81,26 +82,53 @@ void release_environment_options() {
   g_nenv = 0;
 }
 
-void read_environment_options() {
+// The words are split once, silently, by whichever comes first of the start
+// of the simulation and the start-up pass; the pass says what it left out.
+// g_env_text then holds the words, each ended by a NUL, in g_env_len bytes.
+bool g_env_read = false;
+bool g_env_no_memory = false;
+size_t g_env_len = 0;
+
+void parse_environment_options() {
+  if (g_env_read) return;
+  g_env_read = true;
   const char *l_text = getenv(kEnvOptions);
   if (!l_text || !*l_text) return;
+  g_env_len = strlen(l_text);
   g_env_text = mon_strdup(l_text);
   if (!g_env_text) {
-    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    g_env_no_memory = true;
     return;
   }
   at_end_of_run(kEndRelease, release_environment_options);
   for (char *l_word = strtok(g_env_text, " \t\n"); l_word; l_word = strtok(nullptr, " \t\n")) {
+    if (l_word[0] != '+' || !l_word[1]) continue;
+    if (g_nenv == kMaxEnvWords) break;
+    g_env_words[g_nenv++] = l_word + 1;
+  }
+}
+
+void read_environment_options() {
+  parse_environment_options();
+  if (g_env_no_memory) {
+    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    return;
+  }
+  size_t l_plusargs = 0;
+  // The blanks before a word stay in the text; a NUL ends each word.
+  for (size_t l_at = 0; g_env_text && l_at < g_env_len;) {
+    l_at += strspn(g_env_text + l_at, " \t\n");
+    const char *l_word = g_env_text + l_at;
+    l_at += strlen(l_word) + 1;
+    if (!*l_word) continue;
     if (l_word[0] != '+' || !l_word[1]) {
       out_printf("ERROR(%s): \"%s\" is not a plusarg; it is left out\n", kEnvOptions, l_word);
       count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
-    } else if (g_nenv == kMaxEnvWords) {
+    } else if (l_plusargs++ == kMaxEnvWords) {
       out_printf("ERROR(%s): more than %d plusargs; \"%s\" and the rest are left out\n",
                  kEnvOptions, static_cast<int>(kMaxEnvWords), l_word);
       count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
       break;
-    } else {
-      g_env_words[g_nenv++] = l_word + 1;
     }
   }
 }
@@ -152,13 +180,29 @@ const char *expanded(const char *p_text, char (&p_out)[kPathSize], const char *p
   return nullptr;
 }
 
-// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
-// +mon_where.
-void read_sink_and_text_options() {
+// The names of the run, once: at the start of the simulation or in the pass.
+void read_run_names() {
+  static bool s_read = false;
+  if (s_read) return;
+  s_read = true;
   const char *l_seed = plusarg("mon_seed=");
   if (!l_seed) l_seed = plusarg("seed=");
   if (!l_seed) l_seed = plusarg("verilator+seed+");
   results_set_names(plusarg("mon_suite="), plusarg("mon_test="), l_seed);
+}
+
+// +mon_junit's path expanded, once; NULL after the line that says it does
+// not fit.
+const char *junit_path(const char *p_text) {
+  static int s_state = 0;  // 1: expanded, -1: too long
+  if (s_state == 0) s_state = expanded(p_text, g_junit_path, "+mon_junit") ? 1 : -1;
+  return s_state > 0 ? g_junit_path : nullptr;
+}
+
+// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
+// +mon_where.
+void read_sink_and_text_options() {
+  read_run_names();
   const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
@@ -225,7 +269,7 @@ void read_report_options() {
   // message is looked at from here on.
   if (report_wanted()) g_message_rules = true;
   if (const char *l_text = plusarg("mon_junit=")) {
-    if (const char *l_path = expanded(l_text, g_junit_path, "+mon_junit")) {
+    if (const char *l_path = junit_path(l_text)) {
       notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
       results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
     }
@@ -413,6 +457,32 @@ void parse_dispmon_plusargs() {
 }
 
 }  // namespace
+
+// The start of the simulation, while no need built the unit table yet (a
+// compile-time report builds it before): what must act from the start of the
+// run is set up now and silently, for a run that never calls the monitor, or
+// that hangs or is killed before its first call. The run's names are read and
+// the placeholder of +mon_junit is written; when an option asks for work at
+// the end (+mon_summary, +mon_exit_status, +mon_junit), the signals are
+// watched and the start-up pass is put in front of the end-of-run work. The
+// pass itself, with its notices, comes at the first need, as it always did,
+// or at the end of the run.
+void startup_at_start_of_simulation() {
+  static bool s_started = false;
+  if (ms.unit_tbl || s_started) return;
+  s_started = true;
+  UsageOfOptions l_options;
+  parse_environment_options();
+  read_run_names();
+  bool l_at_end = plusarg("mon_summary") || plusarg("mon_exit_status");
+  if (const char *l_text = plusarg("mon_junit=")) {
+    l_at_end = true;
+    if (const char *l_path = junit_path(l_text)) results_set_junit(l_path, nullptr);
+  }
+  if (!l_at_end) return;
+  signals_watch();
+  at_end_of_run(kEndStartUp, ensure_unit_table);
+}
 
 void init_unit_tbl() {
   units_create_table();

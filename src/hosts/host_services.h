@@ -47,6 +47,16 @@ bool host_set_exit_status(int p_status);
 // simulator cannot call back.
 bool host_at_end_of_simulation(void (*p_fn)());
 
+// Runs p_fn once when the simulation starts: after the design is compiled,
+// before its first time step, with the command line there to read. False when
+// the simulator cannot call back then.
+bool host_at_start_of_simulation(void (*p_fn)());
+
+// The name of the design's top-level module (of the one that holds other
+// modules, when there are several); NULL when the simulator does not tell.
+// The text is the host's until the next call.
+const char *host_top_module();
+
 // The errors the simulator counted itself ($error, failed assertions, the
 // $fatal that ends the run), as far as the monitor can see them: 0 when the
 // simulator counts none or does not tell.

@@ -25,6 +25,11 @@ bool vlt_got_error();
 // Whether the model's error count has reached its error limit
 // (+verilator+error+limit+N); false when the context cannot be read.
 bool vlt_at_error_limit();
+// The name of the design's top-level module, from the scopes the model has
+// registered (a module's, once it calls a context function; a package's
+// scope is left out when it holds no other): the first such name, preferring
+// one under which other scopes lie; NULL when none can be read.
+const char *vlt_top_module();
 // Has p_fn run by the model just before it ends the process after a $stop,
 // a $fatal or an error at the limit, and at a second $finish. False when the
 // model offers no such callbacks.

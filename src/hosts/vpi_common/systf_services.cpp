@@ -5,6 +5,7 @@
 // errors and end of the run are seen in sim_tasks.cpp.
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "hosts/vpi_common/vpi_common.h"
@@ -86,6 +87,30 @@ bool host_set_exit_status(int p_status) {
 bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndOfSimulation, p_fn); }
 
 bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }
+
+bool host_at_start_of_simulation(void (*p_fn)()) {
+  return register_callback(cbStartOfSimulation, p_fn);
+}
+
+const char *host_top_module() {
+  // Icarus lists packages and $unit among the top-level scopes, and every
+  // module that nothing instantiates as a top-level module.
+  static char s_name[256];
+  s_name[0] = '\0';
+  bool l_holds = false;
+  vpiHandle l_tops = vpi_iterate(vpiModule, nullptr);
+  while (vpiHandle l_top = l_tops ? vpi_scan(l_tops) : nullptr) {
+    if (vpi_get(vpiType, l_top) != vpiModule) continue;
+    vpiHandle l_inner = vpi_iterate(vpiModule, l_top);
+    if (l_inner) vpi_free_object(l_inner);
+    if (s_name[0] && (l_holds || !l_inner)) continue;
+    const char *l_name = vpi_get_str(vpiName, l_top);
+    if (!l_name) continue;
+    snprintf(s_name, sizeof s_name, "%s", l_name);
+    l_holds = l_inner != nullptr;
+  }
+  return s_name[0] ? s_name : nullptr;
+}
 
 bool host_has_end_of_time_step() { return true; }
 
