@@ -9,6 +9,7 @@
 
 #include <veriuser.h>
 
+#include "core/signals.h"
 #include "hosts/host_services.h"
 
 namespace {
@@ -49,6 +50,8 @@ bool at_end_of_run(EndPhase p_phase, void (*p_fn)()) {
 }
 
 void monitor_end_of_run() {
+  // A signal that comes now cannot cut the work at the end short.
+  signals_hold();
   if (host_simulator_end()) run_fault_end();
   for (int p = 0; p < kNumEndPhases; ++p) {
     if (p == kEndFlush) fflush(stdout);

@@ -70,6 +70,11 @@ int host_simulator_errors();
 // that does not converge); NULL otherwise.
 const char *host_simulator_end();
 
+// Whether the simulator, whose own handler gets p_signal (SIGTERM, SIGINT,
+// SIGHUP), ends the run on it: vvp pauses at its prompt on SIGINT unless run
+// with -n or -N. Called from a signal handler: it only reads plain values.
+bool host_signal_ends_run(int p_signal);
+
 // Puts the monitor in front of the simulator's own tasks that count an error
 // or end the run ($error, $fatal, $stop), where it must be to see them for
 // host_simulator_errors and host_simulator_end; what each task prints and

@@ -44,6 +44,8 @@ void set_simulator_errors(int count);
 void set_simulator_end(const char *how);
 // The name host_top_module gives (empty, as at the start: none).
 void set_top_module(const std::string &name);
+// What host_signal_ends_run says (at the start: yes).
+void set_signal_ends_run(bool ends);
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();

@@ -189,6 +189,9 @@ const char *host_simulator_end() { return g_model_end; }
 // The model's context counts its own errors and ends.
 void host_watch_simulator_tasks() {}
 
+// A handler that a testbench's own main put in front decides what it does.
+bool host_signal_ends_run(int) { return true; }
+
 void kestrane_monitor_final() MON_NOEXCEPT { read_model_errors(); }
 
 bool host_has_end_of_time_step() { return false; }

@@ -22,10 +22,14 @@
 // is missing (another simulator, another build of vvp), nothing is put in
 // front and the simulator's tasks stay unseen, as before.
 //
+// vvp's flag of -n and -N also tells whether its Ctrl-C ends the run
+// (host_signal_ends_run).
+//
 // Invariant: a task's calls reach the simulator's own task whenever it was
 // found; g_errors and g_end change only in a call of the task.
 #include <dlfcn.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -146,10 +150,10 @@ void host_watch_simulator_tasks() {
   static bool s_done = false;
   if (s_done) return;
   s_done = true;
+  g_stop_is_finish = static_cast<const bool *>(dlsym(RTLD_DEFAULT, "stop_is_finish"));
   // vpip_find_systf(const char *), by its C++ name.
   g_find = reinterpret_cast<FindTask>(dlsym(RTLD_DEFAULT, "_Z15vpip_find_systfPKc"));
   if (!g_find) return;
-  g_stop_is_finish = static_cast<const bool *>(dlsym(RTLD_DEFAULT, "stop_is_finish"));
   for (Shadowed &l_task : g_tasks) {
     s_vpi_systf_data l_data{};
     l_data.type = vpiSysTask;
@@ -168,6 +172,10 @@ void host_watch_simulator_tasks() {
       l_task.mine = nullptr;
     }
   }
+}
+
+bool host_signal_ends_run(int p_signal) {
+  return p_signal != SIGINT || !g_stop_is_finish || *g_stop_is_finish;
 }
 
 int host_simulator_errors() { return g_errors; }

@@ -73,27 +73,30 @@ expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag o
   test=top-seed-7 property.usage_errors=1
 
 # A run that ends without its end: the placeholder stands, and reads as an
-# error; SIGTERM lets the monitor write the result, an error too.
-# A Verilator model's own main leaves SIGTERM at its default: the process
-# ends as by SIGKILL.
-term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
-[ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
-# So does a run that hangs before its first call of the monitor.
+# error; SIGTERM and SIGHUP let the monitor write the result, an error too,
+# also when the signal comes twice, back to back. A Verilator model's own
+# main leaves these signals at their default: the process ends as by
+# SIGKILL. So does a run that hangs before its first call of the monitor.
 for variant in hang quiet; do
   hang=(+hang)
   [ "$variant" = quiet ] && hang=(+no_call +hang_quiet)
-  for signal in KILL TERM; do
+  for sent in KILL TERM HUP TERM.TERM; do
     # Emptied first: the wait below must not see the line of the run before.
     : > out.txt
     # shellcheck disable=SC2086
-    ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$signal.$variant.xml "${hang[@]}" > out.txt 2>&1 &
+    ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$sent.$variant.xml "${hang[@]}" > out.txt 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
-    kill -$signal $pid
+    for signal in ${sent//./ }; do kill -"$signal" "$pid"; done
     { wait $pid || true; } 2>/dev/null
+    signal=${sent%%.*}
+    if [ "$signal" = KILL ] || [ "$mode" = dpi ]; then
+      expect $sent.$variant.xml error type=NOT_FINISHED 'message=the simulation did not finish'
+    else
+      expect $sent.$variant.xml error type=INTERRUPTED \
+        "message=[0-9a-f]{8} RESULT interrupted by SIG$signal"
+    fi
   done
-  expect KILL.$variant.xml error type=NOT_FINISHED 'message=the simulation did not finish'
-  expect TERM.$variant.xml "${term_outcome[@]}"
 done
 ls ./*.part 2>/dev/null && { echo "a file beside a result was left"; failed=1; }
 
