@@ -29,6 +29,14 @@ bool need_end_of_run();
 // The end-of-run routine: the phases in order. The host calls it.
 void monitor_end_of_run();
 
+// Has p_fn run each time the result of the run changes after the end-of-run
+// routine (a message from C code's own end of the run, which the simulator
+// runs after the monitor's): the result files are written again with it.
+// One function per caller, at most a few.
+void on_late_result(void (*p_fn)());
+// The result changed after the end-of-run routine: runs those functions.
+void late_result_changed();
+
 // The status the monitor records when it ends the run for a fault rather than
 // at a limit; the process exits with status 1 then.
 constexpr int kFinishByFault = 3;

@@ -98,7 +98,10 @@ void signature_text(const RunSignature &s, char *p_out, size_t p_size) {
            s.site[0] ? " " : "", s.site, s.text[0] ? " " : "", s.text);
 }
 
+bool g_written = false;  // the result replaced the placeholder
+
 void write_result_at_end_of_run() {
+  g_written = true;
   Verdict l_verdict = run_verdict();
   const RunSignature *l_signature = report_signature(l_verdict);
   // A run that the monitor ended for a fault, that a signal ended, or that
@@ -188,6 +191,11 @@ void write_result_at_end_of_run() {
   junit_write_result(g_path, l_run);
 }
 
+// A result that changed after the end of the run replaces the one written.
+void write_result_again() {
+  if (g_written) write_result_at_end_of_run();
+}
+
 // The top-level module, as the simulator names it, else the first part of
 // the current instance's name.
 void top_module_name(char *p_out, size_t p_size) {
@@ -275,4 +283,5 @@ void results_set_junit(const char *p_path, const char *p_log_path) {
     return;
   }
   at_end_of_run(kEndCloseSinks, write_result_at_end_of_run);
+  on_late_result(write_result_again);
 }

@@ -53,8 +53,9 @@ bool host_at_end_of_simulation(void (*p_fn)());
 bool host_at_start_of_simulation(void (*p_fn)());
 
 // The name of the design's top-level module (of the one that holds other
-// modules, when there are several); NULL when the simulator does not tell.
-// The text is the host's until the next call.
+// modules, when there are several); NULL when the simulator does not tell,
+// or not yet (before the design is compiled). The text is the host's until
+// the next call.
 const char *host_top_module();
 
 // The errors the simulator counted itself ($error, failed assertions, the

@@ -88,11 +88,24 @@ bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndO
 
 bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }
 
+namespace {
+
+// The design's scopes can be read from the end of its compilation on; before,
+// while the modules load, Icarus refuses vpi_iterate.
+bool g_compiled = false;
+
+void note_compiled() { g_compiled = true; }
+
+}  // namespace
+
 bool host_at_start_of_simulation(void (*p_fn)()) {
+  static bool s_watched = false;
+  if (!s_watched) s_watched = register_callback(cbEndOfCompile, note_compiled);
   return register_callback(cbStartOfSimulation, p_fn);
 }
 
 const char *host_top_module() {
+  if (!g_compiled) return nullptr;
   // Icarus lists packages and $unit among the top-level scopes, and every
   // module that nothing instantiates as a top-level module.
   static char s_name[256];
