@@ -17,5 +17,5 @@ sim.vvp: regression.v
 # own files say how it ended.
 results/seed-%.done: sim.vvp
 	@mkdir -p results
-	timeout 600 vvp -n -M $(MONITOR_DIR) -m monitor sim.vvp +seed=$* > /dev/null || true
+	timeout -k 60 600 vvp -n -M $(MONITOR_DIR) -m monitor sim.vvp +seed=$* > /dev/null || true
 	@touch $@
