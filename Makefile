@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 DEMO_BUILD ?= build-demo
 MAKEFLAGS += --no-print-directory
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-DEPS       := cmake make g++ iverilog verilator libgtest-dev python3 python3-junitparser nlohmann-json3-dev libpugixml-dev parallel
+DEPS       := cmake make g++ iverilog verilator libgtest-dev python3 python3-venv python3-junitparser nlohmann-json3-dev libpugixml-dev parallel
 DEMO_DEPS  := cmake make g++ iverilog
 CTEST_ARGS ?=
 

@@ -18,6 +18,14 @@ set(_km_dirs
   lib lib/pkgconfig include include/kestrane share share/kestrane-monitor
   share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/docs/guide ${_km_docdir}/docs/examples
   ${_km_docdir}/examples ${_km_docdir}/examples/c-api)
+# The examples' folders of what one Verilator version does otherwise.
+file(GLOB _km_example_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/docs/examples
+     ${CMAKE_SOURCE_DIR}/docs/examples/*)
+foreach(_km_dir IN LISTS _km_example_dirs)
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/docs/examples/${_km_dir})
+    list(APPEND _km_dirs ${_km_docdir}/docs/examples/${_km_dir})
+  endif()
+endforeach()
 if(TARGET monitor_vpi)
   list(APPEND _km_dirs lib/ivl)
 endif()

@@ -23,7 +23,7 @@ module top;
   `include "kestrane_monitor.svh"
   cpu u_cpu();
   initial begin
-    bus_pkg::Checker c = new;
+    static bus_pkg::Checker c = new;
     int errors;
     dispmon("tb", MON_TAG_PLAIN, "start");
     #30;

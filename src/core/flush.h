@@ -1,6 +1,7 @@
 // When standard output is flushed: after every message (the default), or with
 // +mon_flush=step once per time step in which the monitor wrote. Either way it
-// is flushed before a limit's notice and when the simulation ends.
+// is flushed before a limit's notice and when the simulation ends. The log
+// and the JSON record are written out at the same points.
 #ifndef KESTRANE_CORE_FLUSH_H
 #define KESTRANE_CORE_FLUSH_H
 
@@ -11,6 +12,8 @@
 // neither, or cannot call back at the end of the simulation (without which
 // the last time step could stay unflushed).
 bool flush_per_time_step();
+// Flushes standard output and writes out what the log and the record hold.
+void flush_output();
 // The line writer's flush before a message is laid out: what earlier time
 // steps wrote goes out first when no callback ends them.
 void flush_before_message();

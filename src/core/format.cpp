@@ -20,6 +20,7 @@
 #include "core/format_values.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
+#include "core/signature.h"
 #include "core/time_text.h"
 #include "core/units.h"
 #include "hosts/host_services.h"
@@ -382,6 +383,7 @@ struct MessageOut {
   bool ran_out;
   const SiteValues *values;
   int first;
+  SignatureValues *signature;  // notes where each value went; NULL: none wanted
 
   bool text(const char *p_text, size_t p_len) {
     if (!out->reserve(p_len)) {
@@ -405,8 +407,12 @@ struct MessageOut {
   bool conversion(const ConvSpec &p_spec, const char *p_pct) {
     if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));
     // Arguments that ran out print nothing, as a failure does.
+    size_t l_start = out->size();
     Rendered l_done = render_conversion(p_spec, &pno, nump, *this, values, first);
     ran_out = l_done == Rendered::kRanOut;
+    if (signature && l_done == Rendered::kDone && p_spec.letter != '%') {
+      signature->note(p_spec.letter, l_start, out->size());
+    }
     return l_done == Rendered::kDone;
   }
 };
@@ -469,7 +475,7 @@ bool MessageText::grow(size_t p_more) {
 
 bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
                     bool *p_ran_out, const SiteValues *p_values) {
-  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start};
+  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start, signature_values()};
   bool l_done = format_walk(p_fmt, l_out);
   if (p_ran_out) *p_ran_out = l_out.ran_out;
   return l_done;
@@ -561,7 +567,7 @@ void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump) {
 
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
                            int p_start, MessageText &p_out, const SiteValues *p_values) {
-  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start};
+  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start, signature_values()};
   const char *l_text = p_fmt;  // the run of the piece at hand
   for (uint32_t i = 0; i < p_pieces.count; ++i) {
     const FormatPiece &l_piece = p_pieces.piece[i];

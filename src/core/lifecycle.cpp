@@ -9,6 +9,7 @@
 
 #include <veriuser.h>
 
+#include "core/flush.h"
 #include "core/signals.h"
 #include "hosts/host_services.h"
 
@@ -32,7 +33,7 @@ void run_fault_end() {
   void (*l_fn)() = g_on_fault_end;
   g_on_fault_end = nullptr;  // a fault inside it ends the run without it
   l_fn();
-  fflush(stdout);
+  flush_output();
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ void monitor_end_of_run() {
   signals_hold();
   if (host_simulator_end()) run_fault_end();
   for (int p = 0; p < kNumEndPhases; ++p) {
-    if (p == kEndFlush) fflush(stdout);
+    if (p == kEndFlush) flush_output();
     for (int i = 0; i < g_phases[p].count; ++i) g_phases[p].fns[i]();
   }
 }
@@ -79,7 +80,7 @@ void on_fault_end(void (*p_fn)()) { g_on_fault_end = p_fn; }
 
 void end_run_on_fault() {
   // The reason is out even if the process dies right after.
-  fflush(stdout);
+  flush_output();
   run_fault_end();
   if (g_monitor_finish_status == 0) {
     g_monitor_finish_status = kFinishByFault;

@@ -158,10 +158,10 @@ void stage_message(Staging &p_out, const PrintedMessage &p_msg) {
 }
 
 // Standard output, the first sink: the message's bytes in one write (unless
-// they went out piece by piece already), then the flush policy.
+// they went out piece by piece already). The flush policy follows once every
+// sink has the message.
 void write_stdout(const Staging &p_bytes) {
   if (p_bytes.bytes()) sinks_write_stdout(p_bytes.bytes(), p_bytes.size());
-  flush_after_message();
 }
 
 
@@ -270,6 +270,7 @@ void write_line(const LineFacts &p_facts) {
   // point, once per printed message; the line state is already updated.
   write_stdout(l_bytes);
   if (sinks_on()) sinks_write_message(l_msg, l_bytes.bytes(), l_bytes.size());
+  flush_after_message();
 
   release_copy(l_tag_string, l_tag_buf);
 }

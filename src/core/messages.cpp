@@ -115,6 +115,37 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
   errorCheck();
 }
 
+namespace {
+
+// The text of p_fmt over p_args: in p_stack (p_size bytes) when it fits,
+// else from the heap (freed with release_copy); NULL when it cannot be had.
+// One pass into the stack buffer gives the text, or its length when it is
+// longer; a longer text gets a second pass into a buffer of its size. Each
+// pass walks a copy of p_args, which the caller can walk again.
+char *format_text(char *p_stack, size_t p_size, const char *p_fmt, va_list p_args) {
+  if (!p_fmt) return nullptr;
+  va_list l_pass;
+  va_copy(l_pass, p_args);
+  int osize = vsnprintf(p_stack, p_size, p_fmt, l_pass);
+  va_end(l_pass);
+  if (osize < 0) return nullptr;
+  if (static_cast<size_t>(osize) < p_size) return p_stack;
+  char *l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(osize) + 1));
+  if (!l_text) return nullptr;
+  va_copy(l_pass, p_args);
+  vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_fmt, l_pass);
+  va_end(l_pass);
+  return l_text;
+}
+
+// Whether a message of p_tag may become the run's signature, which is made
+// from the format and its values.
+bool signature_wanted(int p_tag, const char *p_fmt) {
+  return p_tag == kTagError && p_fmt && signature_open();
+}
+
+}  // namespace
+
 void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char *p_fmt,
                     va_list p_args) {
   if (p_tag < 0 || p_tag >= kNumTags) {
@@ -123,37 +154,35 @@ void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char
     return;
   }
   MessageRoute l_route = route_message(p_unit, p_tag);
+  char l_stack[256];
   if (!route_renders(l_route)) {
     // The monitor's own notices are not recorded.
     if (g_recorder_on && p_unit != kDispUnit) {
-      recorder_keep_formatted(l_route.unit, p_unit, p_tag, p_add_newline, p_fmt, p_args);
+      va_list l_kept;
+      va_copy(l_kept, p_args);
+      recorder_keep_formatted(l_route.unit, p_unit, p_tag, p_add_newline, p_fmt, l_kept);
+      va_end(l_kept);
     }
+    // A muted error that becomes the run's signature gives it its text.
+    bool l_signature = signature_wanted(p_tag, p_fmt);
+    char *l_text = l_signature ? format_text(l_stack, sizeof l_stack, p_fmt, p_args) : nullptr;
+    SignatureValues l_values(l_text != nullptr);
+    l_values.unit(p_unit);
+    if (l_text) l_values.rendered_printf(l_text, p_fmt, p_args);
     drop_message(l_route, p_tag);
+    if (l_text) release_copy(l_text, l_stack);
     if (p_tag >= kTagWarning) after_late_message();
     return;
   }
-  // One pass into a stack buffer gives the text, or its length when it is
-  // longer; a longer text gets a second pass into a buffer of its size. A
-  // va_list is walked once, so the first pass works on a copy.
-  char l_stack[256];
-  int osize = -1;
-  if (p_fmt) {
-    va_list l_measure;
-    va_copy(l_measure, p_args);
-    osize = vsnprintf(l_stack, sizeof l_stack, p_fmt, l_measure);
-    va_end(l_measure);
-  }
-  char *l_text = nullptr;
-  if (osize >= 0 && static_cast<size_t>(osize) < sizeof l_stack) {
-    l_text = l_stack;
-  } else if (osize >= 0) {
-    l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(osize) + 1));
-    if (l_text) vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_fmt, p_args);
-  }
+  char *l_text = format_text(l_stack, sizeof l_stack, p_fmt, p_args);
   if (!l_text) {
     out_printf("ERROR(cDispmon): could not render message\n");
     return;
   }
+  bool l_signature = signature_wanted(p_tag, p_fmt);
+  SignatureValues l_values(l_signature);
+  l_values.unit(p_unit);
+  if (l_signature) l_values.rendered_printf(l_text, p_fmt, p_args);
   deliver_message(l_route, p_unit, p_tag, l_text, p_add_newline, false);
   release_copy(l_text, l_stack);
   after_late_message();

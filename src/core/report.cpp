@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/flush.h"
 #include "core/expect.h"
+#include "core/flush.h"
 #include "core/lifecycle.h"
 #include "core/recorder.h"
 #include "core/line_writer.h"
@@ -311,7 +313,7 @@ void after_late_message() {
   }
   late_result_changed();
   set_exit_status(g_decided_verdict);
-  fflush(stdout);
+  flush_output();
 }
 
 void report_sink_failed(const char *p_line) {

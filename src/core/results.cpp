@@ -11,6 +11,7 @@
 
 #include "core/callsite.h"
 #include "core/lifecycle.h"
+#include "core/messages.h"
 #include "core/report.h"
 #include "core/signals.h"
 #include "core/signature.h"
@@ -19,6 +20,7 @@
 #include "core/waivers.h"
 #include "hosts/host_services.h"
 #include "sinks/junit.h"
+#include "sinks/utf8.h"
 
 namespace {
 
@@ -36,10 +38,45 @@ char g_hostname[kNameSize];
 // Asked while the simulator runs: some give nothing at the end.
 char g_simulator[kNameSize];
 char g_simulator_version[kNameSize];
+char g_command[kCommandSize];
 std::chrono::steady_clock::time_point g_start;
 
+// p_text (NULL: empty) into p_out, cut short at a character's boundary.
 void copy_cut(char *p_out, size_t p_size, const char *p_text) {
-  snprintf(p_out, p_size, "%s", p_text ? p_text : "");
+  size_t l_len = p_text ? strlen(p_text) : 0;
+  l_len = utf8_cut(p_text, l_len, p_size - 1);
+  if (l_len) memcpy(p_out, p_text, l_len);
+  p_out[l_len] = '\0';
+}
+
+// The command line as the simulator gives it: the words joined by blanks.
+// A simulator that gives none (a Verilator model once it has ended) is read
+// from the process's own record, where the system keeps one.
+void read_command_line() {
+  // Joined in a larger buffer first, so that a long one is cut at a
+  // character's boundary.
+  char l_joined[2 * kCommandSize];
+  size_t l_len = 0;
+  l_joined[0] = '\0';
+  char **l_argv = nullptr;
+  int l_argc = host_command_line(&l_argv);
+  for (int i = 0; i < l_argc && l_argv && l_len < sizeof l_joined; ++i) {
+    l_len += static_cast<size_t>(snprintf(l_joined + l_len, sizeof l_joined - l_len, "%s%s",
+                                          i ? " " : "", l_argv[i] ? l_argv[i] : ""));
+  }
+  copy_cut(g_command, sizeof g_command, l_joined);
+  if (l_argc > 0) return;
+  FILE *f = fopen("/proc/self/cmdline", "r");
+  if (!f) return;
+  size_t l_n = fread(l_joined, 1, sizeof l_joined - 1, f);
+  fclose(f);
+  // The words end with zero bytes; the last one ends the text.
+  while (l_n > 0 && l_joined[l_n - 1] == '\0') --l_n;
+  for (size_t i = 0; i < l_n; ++i) {
+    if (l_joined[i] == '\0') l_joined[i] = ' ';
+  }
+  l_joined[l_n] = '\0';
+  copy_cut(g_command, sizeof g_command, l_joined);
 }
 
 // The host's name, read the way the C library lets: the kernel's file, else
@@ -93,15 +130,29 @@ void result_text(const Verdict &p_verdict, char *p_out, size_t p_size) {
   if (p_verdict.failed && l_len < p_size) snprintf(p_out + l_len, p_size - l_len, ")");
 }
 
+// The failure's message: the signature's line, and on a line of its own the
+// text of its message as it was sent, where the signature's text is not
+// that text.
 void signature_text(const RunSignature &s, char *p_out, size_t p_size) {
-  snprintf(p_out, p_size, "%s %s%s%s%s%s%s%s", s.hash, s.type, s.unit[0] ? " " : "", s.unit,
-           s.site[0] ? " " : "", s.site, s.text[0] ? " " : "", s.text);
+  bool l_example = s.example[0] && strcmp(s.example, s.text) != 0;
+  snprintf(p_out, p_size, "%s %s%s%s%s%s%s%s%s%s", s.hash, s.type, s.unit[0] ? " " : "", s.unit,
+           s.site[0] ? " " : "", s.site, s.text[0] ? " " : "", s.text, l_example ? "\n" : "",
+           l_example ? s.example : "");
+}
+
+// A result file that cannot go where its path says fails the run, also once
+// the result was decided.
+void result_file_failed() {
+  count_usage_error("+mon_junit file not written");
+  after_late_message();
 }
 
 bool g_written = false;  // the result replaced the placeholder
+bool g_writing = false;  // a write of the result is under way
 
-void write_result_at_end_of_run() {
-  g_written = true;
+// Writes the result as the run has it now.
+void write_result() {
+  g_writing = true;
   Verdict l_verdict = run_verdict();
   const RunSignature *l_signature = report_signature(l_verdict);
   // A run that the monitor ended for a fault, that a signal ended, or that
@@ -140,13 +191,7 @@ void write_result_at_end_of_run() {
   uint64_t l_taken = 0;
   for (size_t i = 0; i < waiver_count(); ++i) l_taken += waiver_at(i)->taken;
   snprintf(l_waived, sizeof l_waived, "%" PRIu64, l_taken);
-  char l_command[kCommandSize] = "";
-  char **l_argv = nullptr;
-  int l_argc = host_command_line(&l_argv);
-  for (int i = 0, l_len = 0; i < l_argc && l_argv && l_len < static_cast<int>(kCommandSize); ++i) {
-    l_len += snprintf(l_command + l_len, kCommandSize - static_cast<size_t>(l_len), "%s%s",
-                      i ? " " : "", l_argv[i] ? l_argv[i] : "");
-  }
+  if (!g_command[0]) read_command_line();
   JunitProperty l_properties[] = {
       {"simulator", g_simulator},
       {"simulator_version", g_simulator_version},
@@ -160,7 +205,7 @@ void write_result_at_end_of_run() {
       {"usage_errors", l_usage},
       {"simulator_errors", l_simulator_count > 0 ? l_simulator_errors : nullptr},
       {"waived", waiver_count() ? l_waived : nullptr},
-      {"command_line", l_command},
+      {"command_line", g_command},
   };
   // The seed's row only when a seed is known, the simulator's errors and
   // the waived messages only when there are any.
@@ -188,12 +233,28 @@ void write_result_at_end_of_run() {
   l_run.lines = l_lines;
   l_run.nlines = l_nlines;
   l_run.log_path = g_has_log ? g_log_path : nullptr;
-  junit_write_result(g_path, l_run);
+  if (!junit_write_result(g_path, l_run)) result_file_failed();
+  g_writing = false;
 }
 
-// A result that changed after the end of the run replaces the one written.
+void write_result_at_end_of_run() {
+  // Where the result goes is known before it is made: a place that another
+  // run took fails this one.
+  JunitPlace l_place = junit_check_place(g_path);
+  if (l_place != JunitPlace::kOwn) {
+    count_usage_error(l_place == JunitPlace::kBeside ? "+mon_junit path taken by another run"
+                                                     : "+mon_junit file not written");
+    after_late_message();
+    if (l_place == JunitPlace::kFailed) return;
+  }
+  g_written = true;
+  write_result();
+}
+
+// A result that changed after the end of the run replaces the one written
+// (not while it is being written: a failed write changes the result too).
 void write_result_again() {
-  if (g_written) write_result_at_end_of_run();
+  if (g_written && !g_writing) write_result();
 }
 
 // The top-level module, as the simulator names it, else the first part of
@@ -219,8 +280,13 @@ void results_set_names(const char *p_suite, const char *p_test, const char *p_se
   else top_module_name(g_suite, sizeof g_suite);
   copy_cut(g_seed, sizeof g_seed, p_seed);
   if (p_test && *p_test) copy_cut(g_test, sizeof g_test, p_test);
-  else if (g_seed[0]) snprintf(g_test, sizeof g_test, "%.200s-seed-%.40s", g_suite, g_seed);
-  else copy_cut(g_test, sizeof g_test, g_suite);
+  else if (g_seed[0]) {
+    char l_suite[181];
+    copy_cut(l_suite, sizeof l_suite, g_suite);
+    snprintf(g_test, sizeof g_test, "%s-seed-%s", l_suite, g_seed);
+  } else {
+    copy_cut(g_test, sizeof g_test, g_suite);
+  }
 }
 
 bool results_expand_path(const char *p_path, char *p_out, size_t p_size) {
@@ -256,32 +322,44 @@ bool results_expand_path(const char *p_path, char *p_out, size_t p_size) {
   return true;
 }
 
-void results_set_junit(const char *p_path, const char *p_log_path) {
-  // Set up at the start of the simulation already: the start-up pass adds
-  // the log.
-  static bool s_set = false;
-  if (s_set) {
-    g_has_log = p_log_path != nullptr;
-    copy_cut(g_log_path, sizeof g_log_path, p_log_path);
-    return;
-  }
-  s_set = true;
+namespace {
+
+// The placeholder at p_path, once; false when none could be written.
+bool start_junit(const char *p_path) {
+  static int s_state = 0;  // 1: written, -1: failed
+  if (s_state != 0) return s_state > 0;
+  s_state = -1;
   copy_cut(g_path, sizeof g_path, p_path);
-  g_has_log = p_log_path != nullptr;
-  copy_cut(g_log_path, sizeof g_log_path, p_log_path);
   read_timestamp();
   read_hostname();
   const char *l_version = nullptr;
   const char *l_simulator = host_simulator(&l_version);
   copy_cut(g_simulator, sizeof g_simulator, l_simulator ? l_simulator : "unknown");
   copy_cut(g_simulator_version, sizeof g_simulator_version, l_version ? l_version : "unknown");
+  read_command_line();
   signature_keep();
   signature_keep_lines();
   signals_watch();
-  if (!junit_write_placeholder(g_path, g_suite, g_test, g_timestamp, g_hostname)) {
+  JunitPlace l_place = junit_write_placeholder(g_path, g_suite, g_test, g_timestamp, g_hostname);
+  if (l_place == JunitPlace::kFailed) {
     count_usage_error("+mon_junit file not written");
-    return;
+    return false;
   }
+  if (l_place == JunitPlace::kBeside) count_usage_error("+mon_junit path taken by another run");
   at_end_of_run(kEndCloseSinks, write_result_at_end_of_run);
   on_late_result(write_result_again);
+  s_state = 1;
+  return true;
+}
+
+}  // namespace
+
+bool results_start_junit(const char *p_path) { return start_junit(p_path); }
+
+bool results_set_junit(const char *p_path, const char *p_log_path) {
+  g_has_log = p_log_path != nullptr;
+  copy_cut(g_log_path, sizeof g_log_path, p_log_path);
+  if (!start_junit(p_path)) return false;
+  notice(kTagNotice, "JUnit result written to %s (+mon_junit)", junit_place_path(g_path));
+  return true;
 }

@@ -1,5 +1,6 @@
 // The result file of a run for CI tools: +mon_junit=PATH, with the suite and
-// test names (+mon_suite, +mon_test) and the seed (+mon_seed, else +seed= or
+// test names (+mon_suite, +mon_test) and the seed (+mon_seed, else one of the
+// common seed plusargs: +seed=, +random_seed=, +ntb_random_seed=,
 // +verilator+seed+).
 #ifndef KESTRANE_CORE_RESULTS_H
 #define KESTRANE_CORE_RESULTS_H
@@ -18,9 +19,15 @@ void results_set_names(const char *p_suite, const char *p_test, const char *p_se
 bool results_expand_path(const char *p_path, char *p_out, size_t p_size);
 
 // +mon_junit=PATH (expanded), with the log's path or NULL: the placeholder is
-// written at once, the result at the end of the run. A file that cannot be
-// written is a usage error. A later call (the start-up pass after the start
-// of the simulation) only sets the log's path.
-void results_set_junit(const char *p_path, const char *p_log_path);
+// written at once, and the notice that names it follows; the result is
+// written at the end of the run, and again when the result changes after
+// it. A file that cannot be written, and a path where another run's file is
+// (the file then goes beside it), is a usage error. False when no
+// placeholder was written. After results_start_junit, only the log's path
+// and the notice are new.
+bool results_set_junit(const char *p_path, const char *p_log_path);
+// The placeholder of results_set_junit at the start of the simulation,
+// without the notice, which the start-up pass gives later; once.
+bool results_start_junit(const char *p_path);
 
 #endif

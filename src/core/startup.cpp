@@ -185,9 +185,14 @@ void read_run_names() {
   static bool s_read = false;
   if (s_read) return;
   s_read = true;
-  const char *l_seed = plusarg("mon_seed=");
-  if (!l_seed) l_seed = plusarg("seed=");
-  if (!l_seed) l_seed = plusarg("verilator+seed+");
+  // The seed: the monitor's own option, else the first of the common seed
+  // plusargs.
+  static const char *const kSeeds[] = {"mon_seed=", "seed=", "random_seed=", "ntb_random_seed=",
+                                        "verilator+seed+"};
+  const char *l_seed = nullptr;
+  for (const char *l_name : kSeeds) {
+    if (!l_seed) l_seed = plusarg(l_name);
+  }
   results_set_names(plusarg("mon_suite="), plusarg("mon_test="), l_seed);
 }
 
@@ -199,19 +204,27 @@ const char *junit_path(const char *p_text) {
   return s_state > 0 ? g_junit_path : nullptr;
 }
 
-// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
-// +mon_where.
-void read_sink_and_text_options() {
-  read_run_names();
+// +mon_log and +mon_jsonl, opened once: at the start of the simulation or in
+// the pass. A result file that cannot be written fails the run rather than
+// losing its result silently; the sink said why.
+void open_sink_files() {
+  static bool s_opened = false;
+  if (s_opened) return;
+  s_opened = true;
   const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
   sinks_open(l_log_path, l_jsonl_path);
-  environment_notices();
-  // A result file that cannot be written fails the run rather than losing
-  // its result silently; the sink said why.
   if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
   if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
+}
+
+// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
+// +mon_where.
+void read_sink_and_text_options() {
+  read_run_names();
+  open_sink_files();
+  environment_notices();
   // The rows per unit of the report must count the notices from here on.
   if (plusarg("mon_summary")) stats_keep_units();
   // A misspelt name or a missing '=' is reported by the check of the plusargs.
@@ -239,11 +252,11 @@ void read_sink_and_text_options() {
     notice(kTagNotice, "Detected call location request. Messages of $dispmon and $writemon "
                        "show FILE:LINE of the call");
   }
-  if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", l_log_path);
+  if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", g_log_path);
   if (sink_jsonl_on()) {
     signature_keep();
     notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
-           l_jsonl_path);
+           g_jsonl_path);
   }
 }
 
@@ -270,7 +283,6 @@ void read_report_options() {
   if (report_wanted()) g_message_rules = true;
   if (const char *l_text = plusarg("mon_junit=")) {
     if (const char *l_path = junit_path(l_text)) {
-      notice(kTagNotice, "JUnit result written to %s (+mon_junit)", l_path);
       results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
     }
   }
@@ -461,10 +473,11 @@ void parse_dispmon_plusargs() {
 // The start of the simulation, while no need built the unit table yet (a
 // compile-time report builds it before): what must act from the start of the
 // run is set up now and silently, for a run that never calls the monitor, or
-// that hangs or is killed before its first call. The run's names are read and
-// the placeholder of +mon_junit is written; when an option asks for work at
-// the end (+mon_summary, +mon_exit_status, +mon_junit), the signals are
-// watched and the start-up pass is put in front of the end-of-run work. The
+// that hangs or is killed before its first call. The run's names are read,
+// the log and the record are opened, and the placeholder of +mon_junit is
+// written; when an option asks for work at the end (+mon_summary,
+// +mon_exit_status, +mon_junit), the signals are watched and the start-up
+// pass is put in front of the end-of-run work. The
 // pass itself, with its notices, comes at the first need, as it always did,
 // or at the end of the run.
 void startup_at_start_of_simulation() {
@@ -474,10 +487,11 @@ void startup_at_start_of_simulation() {
   UsageOfOptions l_options;
   parse_environment_options();
   read_run_names();
+  open_sink_files();
   bool l_at_end = plusarg("mon_summary") || plusarg("mon_exit_status");
   if (const char *l_text = plusarg("mon_junit=")) {
     l_at_end = true;
-    if (const char *l_path = junit_path(l_text)) results_set_junit(l_path, nullptr);
+    if (const char *l_path = junit_path(l_text)) results_start_junit(l_path);
   }
   if (!l_at_end) return;
   signals_watch();

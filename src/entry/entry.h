@@ -7,8 +7,9 @@
 // with the bootstrap. An implementation reads its arguments through the TF
 // routines, asks the core, and returns. The entry layer calls the core
 // (src/core) and the host services; nothing below calls up into it. The
-// hosts' own entry symbols (the VPI module's vlog_startup_routines, the
-// DPI-C functions) live with their hosts and call the names exported here.
+// hosts' own entry symbols (the VPI module's vlog_startup_routines and its
+// bootstrap function, the DPI-C functions) live with their hosts and call
+// the names exported here.
 #ifndef KESTRANE_ENTRY_ENTRY_H
 #define KESTRANE_ENTRY_ENTRY_H
 

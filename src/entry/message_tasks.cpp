@@ -17,6 +17,7 @@
 #include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/recorder.h"
+#include "core/signature.h"
 #include "core/startup.h"
 #include "core/text.h"
 #include "core/units.h"
@@ -171,7 +172,11 @@ int do_mon(int p_add_newline) {
   // A literal unit keeps its record in the call site's record.
   MessageRoute l_route =
       route_message(l_unit_name, l_tag, l_site);
-  if (!route_renders(l_route)) {
+  // An error may be the run's signature, which is made from the message's
+  // format and values: a muted one is rendered for it too.
+  bool l_renders = route_renders(l_route);
+  bool l_signature = l_tag == kTagError && signature_open();
+  if (!l_renders && !l_signature) {
     if (g_recorder_on) record_suppressed(l_site, l_nump, l_route, l_unit_name, l_tag, p_add_newline);
     drop_message(l_route, l_tag);
     return 0;
@@ -183,16 +188,26 @@ int do_mon(int p_add_newline) {
                    g_look_at_formats == 0 || arg_text_readable(3));
   if (!l_format.text() && !l_format.unreadable()) {
     out_printf("ERROR: strdup failed in 'do_mon()'\n");
+    if (!l_renders) drop_message(l_route, l_tag);
     return 0;
   }
   MessageText l_output;
   bool l_ran_out = false;
+  SignatureValues l_values(l_signature);
+  l_values.unit(l_unit_name);
+  bool l_literal = l_site && l_site->format && l_format.text() == l_site->format;
   // A literal format renders from the pieces its site kept.
-  bool l_rendered = l_site && l_site->pieces && l_format.text() == l_site->format
+  bool l_rendered = l_literal && l_site->pieces
                         ? render_pieces_message(l_site->format, *l_site->pieces, l_input_parms, 4,
                                                 l_output, l_site->values)
                         : render_message(l_format.text(), l_input_parms, 4, l_output, &l_ran_out,
                                          l_site ? l_site->values : nullptr);
+  if (l_rendered) l_values.rendered(l_output.c_str(), l_literal);
+  if (!l_renders) {
+    if (g_recorder_on) record_suppressed(l_site, l_nump, l_route, l_unit_name, l_tag, p_add_newline);
+    drop_message(l_route, l_tag);
+    return 0;
+  }
   if (l_rendered) {
     deliver_message(l_route, l_unit_name, l_tag, l_output.c_str(), p_add_newline, true);
   } else if (l_ran_out && !(l_site && l_site->format)) {

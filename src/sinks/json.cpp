@@ -2,36 +2,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// The length of the valid UTF-8 sequence at p (of at most p_left bytes), or
-// 0 when none starts there.
-size_t utf8_length(const unsigned char *p, size_t p_left) {
-  unsigned char c = p[0];
-  size_t l_len;
-  unsigned char l_lo = 0x80, l_hi = 0xbf;  // the range of the second byte
-  if (c < 0x80) return 1;
-  if (c >= 0xc2 && c <= 0xdf) {
-    l_len = 2;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    l_len = 3;
-    if (c == 0xe0) l_lo = 0xa0;        // no overlong forms
-    if (c == 0xed) l_hi = 0x9f;        // no surrogates
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    l_len = 4;
-    if (c == 0xf0) l_lo = 0x90;        // no overlong forms
-    if (c == 0xf4) l_hi = 0x8f;        // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (p_left < l_len || p[1] < l_lo || p[1] > l_hi) return 0;
-  for (size_t i = 2; i < l_len; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xbf) return 0;
-  }
-  return l_len;
-}
-
-}  // namespace
+#include "sinks/utf8.h"
 
 void json_write_string(TextOut &p_out, const char *p_text, size_t p_len) {
   const auto *p = reinterpret_cast<const unsigned char *>(p_text);

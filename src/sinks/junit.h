@@ -1,8 +1,15 @@
 // The JUnit XML result of a run (+mon_junit=PATH), for CI tools: a
 // placeholder that reads as an error ("the simulation did not finish") as
 // soon as the option is read, replaced at the end of the run by the result.
-// Each file is written beside PATH first and then renamed over it, so that a
-// reader never sees half a file. All of the library's XML writing is here.
+// All of the library's XML writing is here, always valid UTF-8.
+//
+// A result file is never put over another run's: the placeholder is made new
+// (with the folders of its path), and where a file is there already the
+// run's file goes beside it, with the process id in its name. The result is
+// written beside its place first and then renamed over the run's own
+// placeholder, so that a reader never sees half a file. Nothing is written
+// over anything but a regular file, nor over the log, the JSON record or the
+// file of standard output.
 #ifndef KESTRANE_SINKS_JUNIT_H
 #define KESTRANE_SINKS_JUNIT_H
 
@@ -34,17 +41,30 @@ struct JunitRun {
   const char *failure_type;  // ERRORS, LIMIT, EXPECTED, USAGE; or the error's type
                              // (FAULT, INTERRUPTED, STOP, FATAL: a fatal
                              // error of the simulator's own)
-  const char *message;       // the failure's message: its signature, or the result
+  const char *message;       // the failure's message: its signature's line (and one
+                             // example text on a second line), or the result
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;
   const char *log_path;      // named in <system-out>; NULL for none
 };
 
-// Writes the placeholder at p_path. False after a failed write, which was
-// reported with one line naming the path and the reason.
-bool junit_write_placeholder(const char *p_path, const char *p_suite, const char *p_test,
-                             const char *p_timestamp, const char *p_hostname);
-// Replaces the file at p_path with the result p_run; false as above.
+// Where the file of a path goes: kOwn at the path, kBeside beside it, as a
+// line said (a file of another run is at the path); kFailed nowhere, as a
+// line said.
+enum class JunitPlace { kOwn, kBeside, kFailed };
+
+// Writes the placeholder of p_path, at p_path or beside it.
+JunitPlace junit_write_placeholder(const char *p_path, const char *p_suite, const char *p_test,
+                                   const char *p_timestamp, const char *p_hostname);
+// Makes sure that the result of p_path can go where its placeholder went:
+// kBeside when another run's file took that place since, kFailed when
+// nothing can be written.
+JunitPlace junit_check_place(const char *p_path);
+// The path that the file of p_path goes to (p_path itself before any write).
+const char *junit_place_path(const char *p_path);
+// Replaces the placeholder of p_path with the result p_run. False after a
+// failed write, which was reported with one line naming the path and the
+// reason.
 bool junit_write_result(const char *p_path, const JunitRun &p_run);
 
 #endif

@@ -3,15 +3,17 @@
 // Each file sink is opened once, by the start-up options pass, and stays
 // open until the process ends, so that a message or a result line that
 // comes after the end-of-run report still reaches it, whatever runs last at
-// the exit. The files are written without a buffer of the library's, so
-// nothing is left to write when the process ends and closes them. A file that cannot be
-// opened is reported with one line naming the path and the reason; the run
-// goes on without that sink. Every write to a file is checked: at the first
-// failure one line names the file and the reason, what the failed write put
-// into the file is cut off again, the file is written no more, and the
-// failure handler (sinks_use) is told. A sink writes each message, each
-// record and each direct line in one write, so the file holds it whole or
-// not at all.
+// the exit. Each file has a buffer, which takes whole messages, records and
+// direct lines and goes out in one write at each flush of standard output
+// (sinks_flush), when it is full, and when the process exits, so that the
+// files get what standard output got at the same points. A file that cannot
+// be opened is reported with one line naming the path and the reason; the
+// run goes on without that sink. Every write to a file is checked: at the
+// first failure one line names the file and the reason, what the failed
+// write put into the file is cut off again, the file is written no more,
+// and the failure handler (sinks_use) is told. A write starts and ends at
+// the bounds of whole messages, records and direct lines, so the file holds
+// each whole or not at all.
 #include "sinks/sinks.h"
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -29,6 +32,7 @@
 namespace {
 
 constexpr size_t kPathTextSize = 4096;
+constexpr size_t kBufferSize = 64 * 1024;
 
 struct FileSink {
   const char *option;  // the plusarg that names the file: "mon_log", "mon_jsonl"
@@ -36,17 +40,19 @@ struct FileSink {
   int fd;
   uint64_t written;  // bytes in the file: each write starts there
   // The line that says a write failed, until it is handed on: at the end of
-  // the message or direct line whose write failed, so that it never splits
-  // a line of standard output.
+  // the message or direct line whose write failed, or of the flush, so that
+  // it never splits a line of standard output.
   char failure[kPathTextSize + 128];
   bool failure_pending;
+  char buffer[kBufferSize];  // whole pieces, not yet written
+  size_t held;
 };
 
-FileSink g_log = {"mon_log", "", -1, 0, "", false};
+FileSink g_log = {"mon_log", "", -1, 0, "", false, "", 0};
 // The start of a direct line that out_printf has not ended yet, for the log.
 char g_log_piece[512];
 size_t g_log_piece_len = 0;
-FileSink g_jsonl = {"mon_jsonl", "", -1, 0, "", false};
+FileSink g_jsonl = {"mon_jsonl", "", -1, 0, "", false, "", 0};
 void (*g_failed)(const char *) = nullptr;
 
 // Indexed by message type, MON_TYPE_NONE to MON_TYPE_DBG.
@@ -81,14 +87,8 @@ bool open_sink(FileSink &p_sink, const char *p_path) {
     out_printf("ERROR(%s): \"%s\" is %s already\n", p_sink.option, p_path, l_stream);
     return false;
   }
-  int l_fd = open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (l_fd >= 0 && l_fd <= 2) {
-    int l_moved = fcntl(l_fd, F_DUPFD_CLOEXEC, 3);
-    int l_errno = errno;
-    close(l_fd);
-    l_fd = l_moved;
-    errno = l_errno;
-  }
+  int l_fd = fd_above_standard_streams(
+      open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (l_fd >= 0) {
     int l_flags = fcntl(l_fd, F_GETFL);
     if (l_flags == -1 || fcntl(l_fd, F_SETFL, l_flags & ~O_NONBLOCK) == -1) {
@@ -108,6 +108,7 @@ bool open_sink(FileSink &p_sink, const char *p_path) {
   }
   p_sink.fd = l_fd;
   p_sink.written = 0;
+  p_sink.held = 0;
   return true;
 }
 
@@ -126,6 +127,7 @@ bool is_open_file(const char *p_path, const FileSink &p_sink) {
 void sink_failed(FileSink &p_sink, int p_errno) {
   int l_fd = p_sink.fd;
   p_sink.fd = -1;
+  p_sink.held = 0;
   // A device or a FIFO cannot be cut: only a regular file is.
   if (ftruncate(l_fd, static_cast<off_t>(p_sink.written)) != 0) errno = 0;
   close(l_fd);
@@ -145,8 +147,8 @@ void hand_on_failures() {
   }
 }
 
-// Writes p_len bytes to p_sink in one piece, or gives the sink up.
-void sink_write(FileSink &p_sink, const char *p_bytes, size_t p_len) {
+// Writes p_len bytes to p_sink's file in one piece, or gives the sink up.
+void write_out(FileSink &p_sink, const char *p_bytes, size_t p_len) {
   if (p_sink.fd < 0) return;
   size_t l_done = 0;
   while (l_done < p_len) {
@@ -160,6 +162,32 @@ void sink_write(FileSink &p_sink, const char *p_bytes, size_t p_len) {
   }
   p_sink.written += p_len;
 }
+
+// Writes out what p_sink holds.
+void write_held(FileSink &p_sink) {
+  if (p_sink.held == 0) return;
+  size_t l_len = p_sink.held;
+  p_sink.held = 0;
+  write_out(p_sink, p_sink.buffer, l_len);
+}
+
+// Hands p_len bytes, a whole piece, to p_sink: held, after what it holds is
+// written out when they do not fit beside it, or written at once when they
+// do not fit in the buffer at all.
+void sink_write(FileSink &p_sink, const char *p_bytes, size_t p_len) {
+  if (p_sink.fd < 0) return;
+  if (p_sink.held + p_len > kBufferSize) write_held(p_sink);
+  if (p_len > kBufferSize) {
+    write_out(p_sink, p_bytes, p_len);
+  } else if (p_sink.fd >= 0) {
+    memcpy(p_sink.buffer + p_sink.held, p_bytes, p_len);
+    p_sink.held += p_len;
+  }
+}
+
+// The last flush, when the process exits: whatever came after the last one
+// reaches the files.
+void flush_at_exit() { sinks_flush(); }
 
 // Writes p_text to p_sink, or gives the sink up when memory ran out for it.
 void sink_write(FileSink &p_sink, const TextOut &p_text) {
@@ -208,6 +236,8 @@ void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *
 }
 
 void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
+  static bool s_flush_at_exit = false;
+  if ((p_log_path || p_jsonl_path) && !s_flush_at_exit) s_flush_at_exit = atexit(flush_at_exit) == 0;
   if (p_log_path) open_sink(g_log, p_log_path);
   if (!p_jsonl_path) return;
   if (g_log.fd >= 0 && (strcmp(p_log_path, p_jsonl_path) == 0 || is_open_file(p_jsonl_path, g_log))) {
@@ -215,6 +245,24 @@ void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
     return;
   }
   open_sink(g_jsonl, p_jsonl_path);
+}
+
+int fd_above_standard_streams(int p_fd) {
+  if (p_fd < 0 || p_fd > 2) return p_fd;
+  int l_moved = fcntl(p_fd, F_DUPFD_CLOEXEC, 3);
+  int l_errno = errno;
+  close(p_fd);
+  errno = l_errno;
+  return l_moved;
+}
+
+const char *sink_file_named(const char *p_path) {
+  for (const FileSink *l_sink : {&g_log, &g_jsonl}) {
+    if (l_sink->fd >= 0 && (strcmp(p_path, l_sink->path) == 0 || is_open_file(p_path, *l_sink))) {
+      return l_sink == &g_log ? "the +mon_log file" : "the +mon_jsonl file";
+    }
+  }
+  return standard_stream_of(p_path);
 }
 
 bool sinks_on() { return g_log.fd >= 0 || g_jsonl.fd >= 0; }
@@ -274,7 +322,18 @@ int out_printf(const char *p_format, ...) {
   return l_n;
 }
 
+void sinks_flush() {
+  // A failure's line goes to the log when the record failed: written too.
+  for (int l_round = 0; l_round < 3; ++l_round) {
+    write_held(g_log);
+    write_held(g_jsonl);
+    if (!g_log.failure_pending && !g_jsonl.failure_pending) return;
+    hand_on_failures();
+  }
+}
+
 void close_sinks() {
+  sinks_flush();
   for (FileSink *l_sink : {&g_log, &g_jsonl}) {
     if (l_sink->fd < 0) continue;
     int l_fd = l_sink->fd;

@@ -58,6 +58,17 @@ void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *
 // files stay open until the process ends or close_sinks.
 void sinks_open(const char *p_log_path, const char *p_jsonl_path);
 
+// p_fd, or a copy of it above descriptors 0 to 2, which belong to the
+// standard streams even while one of them is closed (p_fd is then closed);
+// -1 with errno when the copy cannot be made. A negative p_fd is given back.
+int fd_above_standard_streams(int p_fd);
+
+// What p_path names of the files the sinks write, by its path or another
+// name of it: "the +mon_log file", "the +mon_jsonl file", "standard output"
+// or "standard error" (a regular file or a FIFO that a standard stream
+// writes); NULL for none of them.
+const char *sink_file_named(const char *p_path);
+
 // Whether any sink beside standard output is on, and which.
 bool sinks_on();
 bool sink_log_on();
@@ -82,8 +93,14 @@ int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
 // at all and the file is given up.
 void sinks_write_record(const TextOut &p_record);
 
-// Closes the files of the sinks; a message printed later reaches standard
-// output only. Without a call, the end of the process closes them.
+// Writes out what the log and the record hold: at each flush of standard
+// output, so that the files have what it has. The process's exit writes out
+// what came after the last one.
+void sinks_flush();
+
+// Closes the files of the sinks, after writing out what they hold; a message
+// printed later reaches standard output only. Without a call, the end of the
+// process closes them.
 void close_sinks();
 
 #endif

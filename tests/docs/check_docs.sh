@@ -79,9 +79,10 @@ done
 
 # Every example file is shown somewhere.
 [ "$links_only" -eq 1 ] ||
-for path in docs/examples/* examples/c-api/sensor.c examples/c-api/sensor_tb.v \
+for path in docs/examples/* docs/examples/*/* examples/c-api/sensor.c examples/c-api/sensor_tb.v \
             examples/c-api/Makefile examples/c-api/expected.out examples/demo/expected.out; do
   case $path in *.status) continue ;; esac
+  [ -d "$path" ] && continue
   found=0
   for s in "${shown[@]}"; do [ "$s" = "$path" ] && found=1; done
   [ "$found" -eq 1 ] || fail "$path is not shown in any of ${docs[*]}"

@@ -52,8 +52,8 @@ expected=(
   share/kestrane-monitor/install-manifest.txt
 )
 [ "$vpi" = vpi ] && expected+=(lib/ivl/monitor.vpi)
-for example in "$src"/docs/examples/*; do
-  expected+=("share/doc/kestrane-monitor/docs/examples/${example##*/}")
+for example in "$src"/docs/examples/* "$src"/docs/examples/*/*; do
+  [ -f "$example" ] && expected+=("share/doc/kestrane-monitor/docs/examples/${example#"$src/docs/examples/"}")
 done
 for chapter in "$src"/docs/guide/*.md; do
   expected+=("share/doc/kestrane-monitor/docs/guide/${chapter##*/}")

@@ -4,9 +4,11 @@
 usage: check_merged.py MERGED SUITE:TEST:FILE:OUTCOME[:TYPE[:MESSAGE]]...
 
 Each argument is one run that must be in the file, once, under its suite;
-OUTCOME is passed, failure or error. No other run may be there. Read with
-Debian's junitparser, as CI tools read it, and with the standard library for
-the counts of every <testsuite> and of <testsuites>.
+OUTCOME is passed, failure or error; FILE is empty for a run that left no
+file; MESSAGE is the first line of the failure's message (its signature). No other run may be there. Read with Debian's junitparser, as CI tools
+read it, and with the standard library for the counts of every <testsuite>
+and of <testsuites>, and for what each run keeps of its own JUnit file: its
+properties and its <system-out> and <system-err>.
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -46,13 +48,36 @@ for suite in xml:
             r = results[0]
             outcome = "failure" if isinstance(r, junitparser.Failure) else \
                 "error" if isinstance(r, junitparser.Error) else type(r).__name__
-            seen[key] = (outcome, r.type, r.message)
+            seen[key] = (outcome, r.type, r.message.split("\n")[0] if r.message else r.message)
 if set(seen) != set(want):
     fail(f"runs {sorted(seen)}, expected {sorted(want)}")
 for key, (file, outcome, kind, message) in want.items():
     got = seen[key]
     if got[0] != outcome or (kind and got[1] != kind) or (message and got[2] != message):
         fail(f"run {key} is {got}, expected {(outcome, kind, message)}")
+
+def kept(case, suite):
+    """The properties of a test case (its own, else its suite's) and its outputs."""
+    own = case.find("properties")
+    properties = own if own is not None or suite is None else suite.find("properties")
+    return ([(p.get("name"), p.get("value")) for p in properties.iter("property")]
+            if properties is not None else [],
+            [(e.tag, e.text) for e in case if e.tag in ("system-out", "system-err")])
+
+
+def check_kept(case, file):
+    """The merged test case keeps what the run's own file has."""
+    source = ET.parse(file).getroot()
+    suites = [source] if source.tag == "testsuite" else source.findall("testsuite")
+    for suite in suites:
+        for own in suite.findall("testcase"):
+            if own.get("name") == case.get("name"):
+                if kept(case, None) != kept(own, suite):
+                    fail(f"run {case.get('name')} keeps {kept(case, None)}, "
+                         f"its file has {kept(own, suite)}")
+                return
+    fail(f"run {case.get('name')} is not in {file}")
+
 
 # The counts, as the standard library reads them.
 root = ET.parse(path).getroot()
@@ -74,8 +99,10 @@ for suite in root.findall("testsuite"):
         fail(f"suite {suite.get('name')}: skipped={suite.get('skipped')}")
     for case in cases:
         file = want[(suite.get("name"), case.get("name"))][0]
-        if case.get("file") != file:
+        if case.get("file", "") != file:
             fail(f"run {case.get('name')} names file {case.get('file')}, expected {file}")
+        if file.endswith(".xml"):
+            check_kept(case, file)
 if len(names) != len(set(names)):
     fail(f"a suite is there twice: {names}")
 for attr, n in totals.items():

@@ -4,7 +4,8 @@
 # KESTRANE_MONITOR_OPTIONS, every run writing its JUnit file and its records
 # under results/ by the {test} pattern, one job per seed (regress_job.sh,
 # which kills a run that stalls with SIGKILL). Then the roll-up over the
-# folder: its table must equal regress-RUNS.out, its merged file must hold
+# folder, which expects RUNS runs: its table must equal regress-RUNS.out, its
+# merged file must hold
 # each run once as regress-RUNS.runs lists them, and the exit statuses of
 # the jobs must be those of the mix (0 passed, 1 failed, 137 killed).
 # MODE dpi runs the Verilator model LIBRARY of regress_tb.sv, whose tables
@@ -38,7 +39,7 @@ want_status 1 6,7,8
 want_status 137 9
 
 status=0
-"$rollup" -o merged.xml results > table.out 2> table.err || status=$?
+"$rollup" --expect "$runs" -o merged.xml results > table.out 2> table.err || status=$?
 [ "$status" = 1 ] || bad "kestrane-rollup: exit status $status, expected 1"
 [ ! -s table.err ] || { bad "kestrane-rollup: stderr:"; cat table.err; }
 expected=$dir/regress-$runs

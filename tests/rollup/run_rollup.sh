@@ -72,18 +72,18 @@ grep -q '\] 15/15' "$work/tty" || bad "on a terminal: no progress bar: $(cat -v 
 diff -u triage.out "$work/tty.out" || bad "on a terminal: the table differs"
 
 # Usage errors: one line and the usage, status 2; a path that is not there
-# is named and counted as unreadable.
+# is named and counted as unreadable, which fails the roll-up (status 3).
 for args in "" "-j" "-j 0" "-j x fixtures" "-o" "-x fixtures"; do
   # shellcheck disable=SC2086
   expect 2 $args
   [ "$(wc -l < "$work/err")" = 2 ] &&
-    [ "$(tail -n 1 "$work/err")" = "usage: kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH..." ] ||
+    [ "$(tail -n 1 "$work/err")" = "usage: kestrane-rollup [-o MERGED.xml] [-j JOBS] [--expect N | --expect-list FILE] PATH..." ] ||
     bad "kestrane-rollup $args: stderr $(cat "$work/err")"
 done
 expect 2 -o /nonexistent-folder/merged.xml fixtures/nightly/pass-1.xml
 grep -q '^kestrane-rollup: cannot write /nonexistent-folder/merged.xml: ' "$work/err" ||
   bad "an unwritable -o: $(cat "$work/err")"
-expect 0 fixtures/nightly/pass-1.xml no-such-file.xml
+expect 3 fixtures/nightly/pass-1.xml no-such-file.xml
 [ "$(cat "$work/err")" = "kestrane-rollup: cannot read no-such-file.xml: no such file or folder" ] ||
   bad "a missing path: $(cat "$work/err")"
 tail -n 1 "$work/out" | grep -q 'unreadable files: 1$' || bad "a missing path is not counted"

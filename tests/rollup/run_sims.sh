@@ -3,8 +3,10 @@
 # tests/sim/results/junit_tb.v through one loader write their JUnit files
 # (+mon_junit) or records (+mon_jsonl): a pass, two failures of one check
 # with other values, a usage error, a run killed by SIGKILL (the placeholder
-# stands) and one whose records stop before the summary (killed too). The
-# table must equal sims.out, the merged file must hold every run.
+# stands), one whose records stop before the summary (killed too), and one
+# that SIGTERM ends, known from its records alone (an error, as its JUnit file
+# would have it). The table must equal sims.out, the merged file must hold
+# every run.
 #
 #   run_sims.sh MODE LIBRARY ROLLUP DIR
 set -euo pipefail
@@ -20,19 +22,20 @@ run +pass +mon_seed=1 "$junit"
 run +v=3 +mon_seed=2 "$junit"
 run +v=7 +mon_seed=3 "${jsonl[@]}"
 run +usage +mon_seed=4 "$junit"
-# Killed once its first file is there.
+# Killed by SIGNAL once its first file is there.
 killed() {
-  local file=$1
-  shift
+  local signal=$1 file=$2
+  shift 2
   "${sim[@]}" "${common[@]}" +hang "$@" > /dev/null 2>&1 &
   local pid=$! tries=0
   until [ -s "$file" ] || [ $tries -ge 300 ]; do sleep 0.1; tries=$((tries + 1)); done
-  kill -KILL $pid 2> /dev/null || true
+  kill -"$signal" $pid 2> /dev/null || true
   wait $pid 2> /dev/null || true
   [ -s "$file" ] || { echo "$file was never written"; exit 1; }
 }
-killed results/e2e-seed-5.xml +mon_seed=5 "$junit"
-killed results/e2e-seed-6.jsonl +mon_seed=6 "${jsonl[@]}"
+killed KILL results/e2e-seed-5.xml +mon_seed=5 "$junit"
+killed KILL results/e2e-seed-6.jsonl +mon_seed=6 "${jsonl[@]}"
+killed TERM results/e2e-seed-7.jsonl +mon_seed=7 "${jsonl[@]}"
 
 status=0
 "$rollup" -o merged.xml results > table.out 2> table.err || status=$?
@@ -40,12 +43,13 @@ failed=0
 [ "$status" = 1 ] || { echo "kestrane-rollup: exit status $status, expected 1"; failed=1; }
 [ ! -s table.err ] || { echo "kestrane-rollup: stderr:"; cat table.err; failed=1; }
 diff -u "$dir/sims.out" table.out || { echo "$mode: the table differs"; failed=1; }
-sig='16a3bf75 ERROR cpu junit_tb.v:12 read back <N>, expected "<S>"'
+sig='e8457d6c ERROR cpu junit_tb.v:12 read back <d>, expected "<d>"'
 /usr/bin/python3 "$dir/check_merged.py" merged.xml \
   "e2e:e2e-seed-1:results/e2e-seed-1.xml:passed" \
   "e2e:e2e-seed-2:results/e2e-seed-2.xml:failure:ERRORS:$sig" \
   "results:e2e-seed-3:results/e2e-seed-3.jsonl:failure:ERRORS:$sig" \
   "e2e:e2e-seed-4:results/e2e-seed-4.xml:failure:USAGE:8ad44b42 USAGE junit_tb.v:10 tag out of range" \
   "e2e:e2e-seed-5:results/e2e-seed-5.xml:error:NOT_FINISHED" \
-  "results:e2e-seed-6:results/e2e-seed-6.jsonl:error:NOT_FINISHED" || failed=1
+  "results:e2e-seed-6:results/e2e-seed-6.jsonl:error:NOT_FINISHED" \
+  "results:e2e-seed-7:results/e2e-seed-7.jsonl:error:INTERRUPTED" || failed=1
 exit $failed

@@ -1,10 +1,14 @@
-// kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH...
+// kestrane-rollup [-o MERGED.xml] [-j JOBS] [--expect N | --expect-list FILE] PATH...
 //
 // Reads the results of many runs: the JUnit files of +mon_junit (*.xml) and
 // the JSON-lines records of +mon_jsonl (*.jsonl), folders searched
 // recursively. Writes one merged JUnit file with -o, prints the triage table
-// (failing signatures ranked by runs, the runs that did not finish, the
-// totals) and exits 1 when any run failed or did not finish.
+// (failing signatures ranked by runs, the runs that did not finish, the runs
+// expected that did not report, the totals) and exits 1 when any run failed,
+// did not finish or did not report, 3 when it found no run or could not read
+// an input.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,15 +23,20 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "sinks/utf8.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Status { kPassed, kFailed, kNotFinished };
+// kNotReported: a run that the regression expects and left no result.
+enum class Status { kPassed, kFailed, kNotFinished, kNotReported };
 
 struct Signature {
   std::string hash, type, unit, site, text, example;
@@ -43,12 +52,48 @@ struct Run {
   // a run read from records.
   std::string element;  // "failure", "error" or empty
   std::string failure_type, message, body;
+  // What the run's JUnit file holds beside its result, kept for the merged
+  // file: the properties (of its test case, else of its suite), and its
+  // <system-out> and <system-err> in their order, each as tag and text.
+  std::vector<std::pair<std::string, std::string>> properties, outputs;
 };
 
 struct FileResult {
   std::vector<Run> runs;
   std::string error;  // why the file could not be read; empty when it was
+  bool repaired = false;  // bytes that are not UTF-8 were replaced
 };
+
+// --- UTF-8 ---
+
+// Replaces in p_text each byte that is not part of valid UTF-8 by U+FFFD;
+// true when there was one.
+bool repair_utf8(std::string &p_text) {
+  const auto *l_bytes = reinterpret_cast<const unsigned char *>(p_text.data());
+  size_t l_at = 0, l_size = p_text.size();
+  while (l_at < l_size && l_bytes[l_at] < 0x80) ++l_at;  // ASCII needs no look
+  if (l_at == l_size) return false;
+  std::string l_out(p_text, 0, l_at);
+  bool l_repaired = false;
+  while (l_at < l_size) {
+    size_t l_len = utf8_length(l_bytes + l_at, l_size - l_at);
+    if (l_len == 0) {
+      l_out += "\xef\xbf\xbd";
+      l_repaired = true;
+      ++l_at;
+    } else {
+      l_out.append(p_text, l_at, l_len);
+      l_at += l_len;
+    }
+  }
+  if (l_repaired) p_text.swap(l_out);
+  return l_repaired;
+}
+
+std::string repaired_utf8(std::string p_text) {
+  repair_utf8(p_text);
+  return p_text;
+}
 
 // "HASH TYPE [UNIT] [FILE:LINE] TEXT", as the end-of-run report and the JUnit
 // failure's message write it.
@@ -66,15 +111,18 @@ bool is_site(const std::string &p_word) {
 }
 
 // The fields of a signature line. A RESULT signature has no unit and no
-// site; otherwise a word FILE:LINE is the site, and a word before it the unit.
-bool split_signature(const std::string &p_message, Signature &p_sig) {
-  std::vector<std::string> l_words;
+// site, a USAGE or LIMIT signature no unit; otherwise a word FILE:LINE is the
+// site, and a word before it the unit. The message of a JUnit file may hold
+// an example text on a second line: it is the example.
+bool split_signature(const std::string &p_text, Signature &p_sig) {
+  size_t l_end_of_line = p_text.find('\n');
+  const std::string l_message = p_text.substr(0, l_end_of_line);
   size_t l_at = 0;
   auto next_word = [&](std::string &p_word) {
-    if (l_at >= p_message.size()) return false;
-    size_t l_end = p_message.find(' ', l_at);
-    p_word = p_message.substr(l_at, l_end == std::string::npos ? l_end : l_end - l_at);
-    l_at = l_end == std::string::npos ? p_message.size() : l_end + 1;
+    if (l_at >= l_message.size()) return false;
+    size_t l_end = l_message.find(' ', l_at);
+    p_word = l_message.substr(l_at, l_end == std::string::npos ? l_end : l_end - l_at);
+    l_at = l_end == std::string::npos ? l_message.size() : l_end + 1;
     return !p_word.empty();
   };
   if (!next_word(p_sig.hash) || p_sig.hash.size() != 8 ||
@@ -83,12 +131,15 @@ bool split_signature(const std::string &p_message, Signature &p_sig) {
     p_sig = Signature();
     return false;
   }
+  bool l_no_unit = p_sig.type == "USAGE" || p_sig.type == "LIMIT";
   if (p_sig.type != "RESULT") {
     size_t l_back = l_at;
     std::string l_word;
     if (next_word(l_word)) {
       if (is_site(l_word)) {
         p_sig.site = l_word;
+      } else if (l_no_unit) {
+        l_at = l_back;
       } else {
         p_sig.unit = l_word;
         l_back = l_at;
@@ -99,7 +150,11 @@ bool split_signature(const std::string &p_message, Signature &p_sig) {
       l_at = l_back;
     }
   }
-  p_sig.text = l_at < p_message.size() ? p_message.substr(l_at) : std::string();
+  p_sig.text = l_at < l_message.size() ? l_message.substr(l_at) : std::string();
+  if (l_end_of_line != std::string::npos) {
+    std::string l_example = p_text.substr(l_end_of_line + 1);
+    p_sig.example = l_example.substr(0, l_example.find('\n'));
+  }
   return true;
 }
 
@@ -115,10 +170,29 @@ std::string first_message_text(const std::string &p_body) {
   return l_prefix == std::string::npos ? l_line : l_line.substr(l_prefix + 3);
 }
 
+// The properties of a JUnit element's <properties>, in their order.
+std::vector<std::pair<std::string, std::string>> properties_of(pugi::xml_node p_node) {
+  std::vector<std::pair<std::string, std::string>> l_properties;
+  for (pugi::xml_node l_property : p_node.child("properties").children("property"))
+    l_properties.emplace_back(l_property.attribute("name").as_string(),
+                              l_property.attribute("value").as_string());
+  return l_properties;
+}
+
 FileResult read_junit(const std::string &p_path) {
   FileResult l_result;
+  // The bytes are read first: those that are not UTF-8 are repaired before
+  // the parser sees them, so that no text of the file carries them on.
+  std::ifstream l_in(p_path, std::ios::binary);
+  std::string l_bytes((std::istreambuf_iterator<char>(l_in)), std::istreambuf_iterator<char>());
+  if (!l_in.good() && !l_in.eof()) {
+    l_result.error = std::strerror(errno);
+    return l_result;
+  }
+  l_result.repaired = repair_utf8(l_bytes);
   pugi::xml_document l_doc;
-  pugi::xml_parse_result l_parsed = l_doc.load_file(p_path.c_str());
+  pugi::xml_parse_result l_parsed = l_doc.load_buffer(l_bytes.data(), l_bytes.size(),
+                                                      pugi::parse_default, pugi::encoding_utf8);
   if (!l_parsed) {
     l_result.error = l_parsed.description();
     return l_result;
@@ -133,9 +207,16 @@ FileResult read_junit(const std::string &p_path) {
     return l_result;
   }
   for (pugi::xml_node l_suite : l_suites) {
+    auto l_suite_properties = properties_of(l_suite);
     for (pugi::xml_node l_case : l_suite.children("testcase")) {
       Run l_run;
       l_run.file = p_path;
+      // A merged file keeps the properties in each test case.
+      l_run.properties = l_case.child("properties") ? properties_of(l_case) : l_suite_properties;
+      for (pugi::xml_node l_output : l_case.children())
+        if (std::strcmp(l_output.name(), "system-out") == 0 ||
+            std::strcmp(l_output.name(), "system-err") == 0)
+          l_run.outputs.emplace_back(l_output.name(), l_output.text().as_string());
       l_run.suite = l_suite.attribute("name").as_string(l_case.attribute("classname").as_string());
       l_run.test = l_case.attribute("name").as_string();
       l_run.seconds = l_case.attribute("time").as_double();
@@ -151,7 +232,7 @@ FileResult read_junit(const std::string &p_path) {
         } else {
           l_run.status = Status::kFailed;
           if (split_signature(l_run.message, l_run.sig)) {
-            l_run.sig.example = first_message_text(l_run.body);
+            if (l_run.sig.example.empty()) l_run.sig.example = first_message_text(l_run.body);
           } else {
             // A failure without a signature (a fault, a signal): grouped by
             // its type and message.
@@ -181,6 +262,16 @@ std::string junit_type(const std::string &p_signature_type) {
   return "FAILED";
 }
 
+// The JUnit error type of a run whose result has the reason p_reason, as
+// +mon_junit names it: a run that a signal ended, or that the simulator ended
+// itself; empty for any other reason.
+std::string error_type(const std::string &p_reason) {
+  if (p_reason.rfind("interrupted by ", 0) == 0) return "INTERRUPTED";
+  if (p_reason == "ended by $stop") return "STOP";
+  if (p_reason.rfind("ended by ", 0) == 0 && p_reason != "ended by the monitor") return "FATAL";
+  return "";
+}
+
 // A line that holds one JSON object.
 bool is_record(const std::string &p_line) {
   size_t l_start = p_line.find_first_not_of(" \t\r");
@@ -208,6 +299,7 @@ FileResult read_jsonl(const std::string &p_path) {
     ++l_number;
     bool l_whole = !l_in.eof();
     if (l_line.empty()) continue;
+    if (repair_utf8(l_line)) l_result.repaired = true;
     if (!is_record(l_line)) {
       if (!l_whole) break;  // cut off: the run stopped while writing it
       l_result.error = "line " + std::to_string(l_number) + " is not a JSON record";
@@ -238,11 +330,14 @@ FileResult read_jsonl(const std::string &p_path) {
   } else if (json_text(l_last, "result") != "PASSED") {
     l_run.status = Status::kFailed;
     l_run.element = "failure";
+    std::string l_error_type;
     auto l_reasons = l_last.find("reasons");
     if (l_reasons != l_last.end() && l_reasons->is_array())
       for (const nlohmann::json &l_reason : *l_reasons)
-        if (l_reason.is_string())
+        if (l_reason.is_string()) {
           l_run.body += (l_run.body.empty() ? "" : ", ") + l_reason.get<std::string>();
+          if (l_error_type.empty()) l_error_type = error_type(l_reason.get<std::string>());
+        }
     auto l_sig = l_last.find("signature");
     if (l_sig != l_last.end() && l_sig->is_object()) {
       l_run.sig.hash = json_text(*l_sig, "hash");
@@ -252,10 +347,18 @@ FileResult read_jsonl(const std::string &p_path) {
       l_run.sig.text = json_text(*l_sig, "text");
       l_run.sig.example = json_text(*l_sig, "example");
       l_run.failure_type = junit_type(l_run.sig.type);
+      // As the run's JUnit file has it: the example on a line of its own.
       l_run.message = signature_line(l_run.sig);
+      if (!l_run.sig.example.empty() && l_run.sig.example != l_run.sig.text)
+        l_run.message += "\n" + l_run.sig.example.substr(0, l_run.sig.example.find('\n'));
     } else {
       l_run.sig.type = l_run.failure_type = "FAILED";
       l_run.sig.text = l_run.message = l_run.body;
+    }
+    // A run that did not reach its end is an error, as its JUnit file has it.
+    if (!l_error_type.empty()) {
+      l_run.element = "error";
+      l_run.failure_type = l_error_type;
     }
   }
   l_result.runs.push_back(std::move(l_run));
@@ -339,13 +442,20 @@ std::vector<FileResult> read_all(const std::vector<std::string> &p_files, unsign
   return l_results;
 }
 
-// The text without the control bytes that XML 1.0 does not allow (all but
-// tab, newline and carriage return), as the monitor's own JUnit files leave
-// them out.
+// The text as valid UTF-8 (a path may hold any bytes) without the characters
+// that XML 1.0 does not allow (control bytes but tab, newline and carriage
+// return; U+FFFE, U+FFFF), as the monitor's own JUnit files leave them out.
 std::string xml_safe(const std::string &p_text) {
-  std::string l_out;
-  for (char c : p_text)
-    if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') l_out += c;
+  std::string l_text = repaired_utf8(p_text), l_out;
+  for (size_t i = 0; i < l_text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(l_text[i]);
+    if (c == 0xef && l_text.compare(i, 2, "\xef\xbf") == 0 && i + 2 < l_text.size() &&
+        (l_text[i + 2] == '\xbe' || l_text[i + 2] == '\xbf')) {
+      i += 2;
+      continue;
+    }
+    if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') l_out += l_text[i];
+  }
   return l_out;
 }
 
@@ -355,7 +465,10 @@ std::string fixed3(double p_seconds) {
   return l_text;
 }
 
-bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs) {
+// Writes the merged file of p_runs at p_path; false, with *p_error saying why,
+// when it cannot be written.
+bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs,
+                  std::string *p_error) {
   pugi::xml_document l_doc;
   pugi::xml_node l_decl = l_doc.append_child(pugi::node_declaration);
   l_decl.append_attribute("version") = "1.0";
@@ -386,13 +499,25 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
       l_case.append_attribute("classname") = xml_safe(l_name).c_str();
       l_case.append_attribute("name") = xml_safe(l_run->test).c_str();
       l_case.append_attribute("time") = fixed3(l_run->seconds).c_str();
-      l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
+      if (!l_run->file.empty()) l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
+      // Each test case keeps its run's properties, which in a file of many
+      // runs cannot stay with the suite.
+      if (!l_run->properties.empty()) {
+        pugi::xml_node l_properties = l_case.append_child("properties");
+        for (const auto &[l_key, l_value] : l_run->properties) {
+          pugi::xml_node l_property = l_properties.append_child("property");
+          l_property.append_attribute("name") = xml_safe(l_key).c_str();
+          l_property.append_attribute("value") = xml_safe(l_value).c_str();
+        }
+      }
       if (!l_run->element.empty()) {
         pugi::xml_node l_bad = l_case.append_child(l_run->element.c_str());
         l_bad.append_attribute("type") = xml_safe(l_run->failure_type).c_str();
         l_bad.append_attribute("message") = xml_safe(l_run->message).c_str();
         l_bad.text() = xml_safe(l_run->body).c_str();
       }
+      for (const auto &[l_tag, l_text] : l_run->outputs)
+        l_case.append_child(l_tag.c_str()).text() = xml_safe(l_text).c_str();
     }
     l_tests += l_runs.size();
     l_failures += l_sf;
@@ -404,23 +529,46 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
   l_all.prepend_attribute("failures") = static_cast<unsigned long long>(l_failures);
   l_all.prepend_attribute("tests") = static_cast<unsigned long long>(l_tests);
   // Written beside PATH and renamed over it, so that a reader never sees
-  // half a file.
-  std::string l_part = p_path + ".part";
-  {
-    std::ofstream l_out(l_part, std::ios::binary | std::ios::trunc);
-    if (!l_out) return false;
-    l_doc.save(l_out, "  ", pugi::format_default, pugi::encoding_utf8);
-    l_out.flush();
-    if (!l_out) {
-      std::remove(l_part.c_str());
-      return false;
-    }
-  }
-  if (std::rename(l_part.c_str(), p_path.c_str()) != 0) {
-    std::remove(l_part.c_str());
+  // half a file; the rename goes only over a regular file, or where there is
+  // none, and the file beside is made new, so that neither a device nor a
+  // link is written through or replaced.
+  struct stat l_st;
+  if (lstat(p_path.c_str(), &l_st) == 0 && !S_ISREG(l_st.st_mode)) {
+    *p_error = "not a regular file";
     return false;
   }
-  return true;
+  std::string l_part = p_path + ".part";
+  if (lstat(l_part.c_str(), &l_st) == 0) {
+    if (!S_ISREG(l_st.st_mode)) {
+      *p_error = l_part + " is not a regular file";
+      return false;
+    }
+    std::remove(l_part.c_str());  // left by a roll-up that was killed
+  }
+  int l_fd = open(l_part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  FILE *l_file = l_fd >= 0 ? fdopen(l_fd, "wb") : nullptr;
+  if (!l_file) {
+    *p_error = std::strerror(errno);
+    if (l_fd >= 0) close(l_fd);
+    return false;
+  }
+  pugi::xml_writer_file l_writer(l_file);
+  l_doc.save(l_writer, "  ", pugi::format_default, pugi::encoding_utf8);
+  bool l_ok = std::fflush(l_file) == 0 && !std::ferror(l_file);
+  int l_errno = errno;
+  if (std::fclose(l_file) != 0 && l_ok) {
+    l_ok = false;
+    l_errno = errno;
+  }
+  if (l_ok && std::rename(l_part.c_str(), p_path.c_str()) != 0) {
+    l_ok = false;
+    l_errno = errno;
+  }
+  if (!l_ok) {
+    *p_error = std::strerror(l_errno);
+    std::remove(l_part.c_str());
+  }
+  return l_ok;
 }
 
 // The first line of a text, for one line of the table.
@@ -435,7 +583,80 @@ struct Group {
   size_t runs;
 };
 
-void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable) {
+// The runs a regression expects: a number of them (--expect N) or the names
+// of their tests (--expect-list FILE, one per line).
+struct Expected {
+  long long count = -1;            // -1: not given
+  std::string list;                // the list's path; empty: not given
+  std::vector<std::string> names;  // of the list, each once, in its order
+  bool given() const { return count >= 0 || !list.empty(); }
+};
+
+// Reads the names of p_expected's list: one per line, without the blanks
+// around it; blank lines do not count. False, with *p_error, when the list
+// cannot be read.
+bool read_expected_names(Expected &p_expected, std::string *p_error) {
+  std::ifstream l_in(p_expected.list, std::ios::binary);
+  if (!l_in) {
+    *p_error = std::strerror(errno);
+    return false;
+  }
+  std::set<std::string> l_seen;
+  for (std::string l_line; std::getline(l_in, l_line);) {
+    size_t l_start = l_line.find_first_not_of(" \t\r");
+    if (l_start == std::string::npos) continue;
+    std::string l_name = l_line.substr(l_start, l_line.find_last_not_of(" \t\r") + 1 - l_start);
+    if (l_seen.insert(l_name).second) p_expected.names.push_back(l_name);
+  }
+  if (l_in.bad()) {
+    *p_error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// A run of the regression that left no result: an error with its name.
+Run not_reported(const std::string &p_name) {
+  Run l_run;
+  l_run.suite = "not-reported";
+  l_run.test = p_name;
+  l_run.status = Status::kNotReported;
+  l_run.element = "error";
+  l_run.failure_type = "NOT_REPORTED";
+  l_run.message = l_run.body = "the run left no result";
+  return l_run;
+}
+
+// The runs of p_expected that are not among p_runs. A run found beyond what
+// was expected (more runs than the count, a test not on the list) gets its
+// line in p_lines: the input cannot be trusted.
+std::vector<Run> missing_runs(const Expected &p_expected, const std::vector<const Run *> &p_runs,
+                              std::vector<std::string> &p_lines) {
+  std::vector<Run> l_missing;
+  if (p_expected.count >= 0) {
+    auto l_found = static_cast<long long>(p_runs.size());
+    for (long long i = l_found; i < p_expected.count; ++i)
+      l_missing.push_back(not_reported("not-reported-" + std::to_string(i - l_found + 1)));
+    if (l_found > p_expected.count)
+      p_lines.push_back(std::to_string(l_found) + (l_found == 1 ? " run" : " runs") + " found, " +
+                        std::to_string(p_expected.count) + " expected");
+  }
+  if (!p_expected.list.empty()) {
+    std::set<std::string> l_listed(p_expected.names.begin(), p_expected.names.end()), l_found;
+    for (const Run *l_run : p_runs) {
+      l_found.insert(l_run->test);
+      if (!l_listed.count(l_run->test))
+        p_lines.push_back(l_run->file + ": test " + l_run->test + " is not on the list " +
+                          p_expected.list);
+    }
+    for (const std::string &l_name : p_expected.names)
+      if (!l_found.count(l_name)) l_missing.push_back(not_reported(l_name));
+  }
+  return l_missing;
+}
+
+void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
+                  const Expected &p_expected, const std::vector<Run> &p_missing) {
   std::vector<Group> l_groups;
   std::map<std::string, size_t> l_index;
   size_t l_passed = 0, l_failed = 0, l_unfinished = 0;
@@ -472,8 +693,16 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable) {
         std::printf("  %s  (%s %s)\n", l_run->file.c_str(), l_run->suite.c_str(),
                     l_run->test.c_str());
   }
-  std::printf("Runs: %zu, passed: %zu, failed: %zu, not finished: %zu, unreadable files: %zu\n",
-              p_runs.size(), l_passed, l_failed, l_unfinished, p_unreadable);
+  if (!p_missing.empty() && p_expected.list.empty()) {
+    std::printf("Did not report: %zu of %lld expected runs\n", p_missing.size(), p_expected.count);
+  } else if (!p_missing.empty()) {
+    std::printf("Did not report:\n");
+    for (const Run &l_run : p_missing) std::printf("  %s\n", l_run.test.c_str());
+  }
+  std::string l_reported =
+      p_expected.given() ? "not reported: " + std::to_string(p_missing.size()) + ", " : "";
+  std::printf("Runs: %zu, passed: %zu, failed: %zu, not finished: %zu, %sunreadable files: %zu\n",
+              p_runs.size(), l_passed, l_failed, l_unfinished, l_reported.c_str(), p_unreadable);
 }
 
 // The path of a result without its extension: the key that pairs the JUnit
@@ -527,10 +756,49 @@ std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
   return l_runs;
 }
 
+const char kUsage[] =
+    "usage: kestrane-rollup [-o MERGED.xml] [-j JOBS] [--expect N | --expect-list FILE] PATH...\n";
+
 int usage(const char *p_line) {
-  std::fprintf(stderr, "kestrane-rollup: %s\nusage: kestrane-rollup [-o MERGED.xml] [-j JOBS] PATH...\n",
-               p_line);
+  std::fprintf(stderr, "kestrane-rollup: %s\n%s", p_line, kUsage);
   return 2;
+}
+
+int help() {
+  std::printf(
+      "%s"
+      "Reads the results of the runs of a regression: the JUnit files (*.xml) and the\n"
+      "JSON-lines records (*.jsonl) named, and those in the folders named and below.\n"
+      "Prints the failing signatures by number of runs, the runs that did not finish\n"
+      "or did not report, and the totals.\n"
+      "\n"
+      "  -o MERGED.xml       write one JUnit file of every run (over a regular file only)\n"
+      "  -j JOBS             read the files with JOBS threads (default: one per hardware thread)\n"
+      "  --expect N          the regression has N runs: each one short is an error\n"
+      "  --expect-list FILE  the test names of the regression, one per line: each one\n"
+      "                      without a result is an error with its name\n"
+      "  -h, --help          print this help and exit\n"
+      "\n"
+      "Exit status: 0 when every run passed; 1 when a run failed, did not finish or did\n"
+      "not report; 2 for a wrong command line or a merged file that cannot be written;\n"
+      "3 when no run was found (without --expect or --expect-list), an input cannot be\n"
+      "read, or more runs were found than expected.\n",
+      kUsage);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+}
+
+// The value of the option p_name at argv[*p_i]: after its '=', or the next word.
+// False when it has none.
+bool option_value(int argc, char **argv, int *p_i, const std::string &p_name,
+                  std::string *p_value) {
+  std::string l_arg = argv[*p_i];
+  if (l_arg.size() > p_name.size() && l_arg[p_name.size()] == '=') {
+    *p_value = l_arg.substr(p_name.size() + 1);
+    return true;
+  }
+  if (*p_i + 1 >= argc) return false;
+  *p_value = argv[++*p_i];
+  return true;
 }
 
 }  // namespace
@@ -539,8 +807,31 @@ int main(int argc, char **argv) {
   std::string l_merged;
   unsigned l_jobs = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::string> l_args;
+  Expected l_expected;
   for (int i = 1; i < argc; ++i) {
     std::string l_arg = argv[i];
+    std::string l_name = l_arg.substr(0, l_arg.find('='));
+    if (l_arg == "-h" || l_arg == "--help") return help();
+    if (l_name == "--expect" || l_name == "--expect-list") {
+      std::string l_value;
+      if (!option_value(argc, argv, &i, l_name, &l_value))
+        return usage((l_name + " needs a value").c_str());
+      if (l_expected.given())
+        return usage("--expect and --expect-list: give one of them, once");
+      if (l_name == "--expect-list") {
+        if (l_value.empty()) return usage("--expect-list needs a file");
+        l_expected.list = l_value;
+        continue;
+      }
+      char *l_end = nullptr;
+      unsigned long long l_n = std::strtoull(l_value.c_str(), &l_end, 10);
+      if (l_value.empty() || l_value.find_first_not_of("0123456789") != std::string::npos ||
+          *l_end || l_n > 1000000000ull)
+        return usage(("--expect takes a number of runs from 0 to 1000000000, not \"" + l_value +
+                      "\"").c_str());
+      l_expected.count = static_cast<long long>(l_n);
+      continue;
+    }
     if (l_arg == "-o" || l_arg == "-j") {
       if (i + 1 >= argc) return usage((l_arg + " needs a value").c_str());
       std::string l_value = argv[++i];
@@ -560,6 +851,12 @@ int main(int argc, char **argv) {
     }
   }
   if (l_args.empty()) return usage("no PATH given");
+  std::string l_list_error;
+  if (!l_expected.list.empty() && !read_expected_names(l_expected, &l_list_error)) {
+    std::fprintf(stderr, "kestrane-rollup: cannot read the list %s: %s\n",
+                 l_expected.list.c_str(), l_list_error.c_str());
+    return usage("--expect-list needs a list that can be read");
+  }
 
   std::vector<std::string> l_files, l_missing;
   for (const std::string &l_arg : l_args) collect(l_arg, l_files, l_missing);
@@ -572,21 +869,38 @@ int main(int argc, char **argv) {
       ++l_unreadable;
       std::fprintf(stderr, "kestrane-rollup: cannot read %s: %s\n", l_files[i].c_str(),
                    l_results[i].error.c_str());
+    } else if (l_results[i].repaired) {
+      std::fprintf(stderr, "kestrane-rollup: %s: bytes that are not UTF-8 replaced by U+FFFD\n",
+                   l_files[i].c_str());
     }
   }
   std::vector<const Run *> l_runs = pair_runs(l_files, l_results);
+  // The input is to be trusted only when it holds runs (or as many as
+  // expected) and every file of it could be read.
+  std::vector<std::string> l_untrusted;
+  std::vector<Run> l_not_reported = missing_runs(l_expected, l_runs, l_untrusted);
+  if (l_runs.empty() && !l_expected.given()) {
+    std::string l_paths;
+    for (const std::string &l_arg : l_args) l_paths += (l_paths.empty() ? "" : ", ") + l_arg;
+    l_untrusted.push_back("no runs found in " + l_paths);
+  }
+  for (const std::string &l_line : l_untrusted)
+    std::fprintf(stderr, "kestrane-rollup: %s\n", l_line.c_str());
+  std::vector<const Run *> l_merged_runs = l_runs;
+  for (const Run &l_run : l_not_reported) l_merged_runs.push_back(&l_run);
 
-  if (!l_merged.empty() && !write_merged(l_merged, l_runs)) {
+  std::string l_error;
+  if (!l_merged.empty() && !write_merged(l_merged, l_merged_runs, &l_error)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
-                 std::strerror(errno));
+                 l_error.c_str());
     return 2;
   }
-  print_triage(l_runs, l_unreadable);
+  print_triage(l_runs, l_unreadable, l_expected, l_not_reported);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write the table: %s\n", std::strerror(errno));
     return 2;
   }
-  for (const Run *l_run : l_runs)
+  for (const Run *l_run : l_merged_runs)
     if (l_run->status != Status::kPassed) return 1;
-  return 0;
+  return l_unreadable || !l_untrusted.empty() ? 3 : 0;
 }

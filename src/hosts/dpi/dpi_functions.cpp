@@ -26,10 +26,13 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/messages.h"
 #include "core/scopes.h"
+#include "core/startup.h"
 #include "core/units.h"
 #include "entry/copies.h"
 #include "hosts/dpi/dpi_call.h"
+#include "hosts/dpi/dpi_verilated.h"
 #include "hosts/vpi_common/vpi_common.h"
 #include "kestrane/monitor.h"
 #include "sinks/sinks.h"
@@ -52,6 +55,12 @@ void first_call() {
   s_vpi_vlog_info l_info{};
   if (vpi_get_vlog_info(&l_info) && l_info.product) {
     g_drop_top = strcmp(l_info.product, "Verilator") == 0;
+  }
+  // A model whose own errors the library cannot read says so once, after
+  // the start-up notices: those errors then do not fail the result.
+  if (const char *l_why = vlt_unreadable()) {
+    ensure_unit_table();
+    notice(kTagNotice, "the model's own errors are not counted: %s", l_why);
   }
 }
 

@@ -1,11 +1,12 @@
 // The host services in which the DPI-C library differs from the hosts whose
 // system tasks the simulator calls: the call's source location comes from
 // svGetCallerInfo, and the end of the simulation is the exit of the process.
-// A Verilator --binary model calls no VPI callbacks: its main loop runs
-// neither cbEndOfSimulation nor cbReadOnlySynch. So the work at the end of
-// the simulation runs when the process exits, after the model has returned
-// from its main loop; its VPI is gone by then, and the shared host services
-// answer with what they read last.
+// The library registers no VPI callbacks (the --binary main of Verilator
+// 5.006 would call none; from 5.048 on it calls them, but the library
+// behaves the same on both). So the work at the end of the simulation runs
+// when the process exits, after the model has returned from its main loop;
+// its VPI is gone by then, and the shared host services answer with what
+// they read last.
 //
 // The exit status is set last of all, by a handler that the library
 // registers when it is loaded, for the process rather than for the library:
@@ -16,11 +17,12 @@
 // stays valid. There is no end of a time step, but every call can tell the
 // time.
 //
-// A Verilator model ends the process itself, with abort(), after a $stop, a
-// $fatal or an $error at its error limit (Verilator 5.006 takes one path for
-// all three, the one its own "Verilog $stop" line names), and after a fatal
-// error of its own: the exit handlers never run then. Its last exit callback
-// runs the work of the end of the simulation instead, while the model is
+// A Verilator model ends the process itself after a $stop, a $fatal or an
+// $error at its error limit (one path for all three, the one its own
+// "Verilog $stop" line names), and after a fatal error of its own: with
+// abort() up to 5.038, so that the exit handlers never run, and with
+// exit(1) from 5.040 on, so that they run after it. Its last exit callback
+// runs the work of the end of the simulation in both, while the model is
 // still there. The errors that the model's context counts are read while the
 // model runs, at its final blocks (kestrane_monitor_final) and in that
 // callback, since a --binary model frees its context before the process
@@ -42,6 +44,7 @@
 #include "hosts/dpi/dpi_verilated.h"
 #include "hosts/dpi/kestrane_dpi.h"
 #include "hosts/vpi_common/vpi_common.h"
+#include "sinks/sinks.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ bool g_started = false;
 // the libraries' destructors have run by then.
 void exit_with_status(void *) {
   if (!g_status_chosen) return;
+  sinks_flush();
   fflush(nullptr);
   _exit(g_exit_status);
 }
@@ -102,19 +106,23 @@ void at_process_exit() {
   if (!g_status_set_last) exit_with_status(nullptr);
 }
 
-// The model's last callback before it aborts the process (or exits at a
-// second $finish, where the exit handlers still come). Standard output is
-// flushed after the report: abort() flushes nothing. (The monitor's own
-// files are written without a buffer.)
+// The model's last callback before it ends the process (and, up to
+// Verilator 5.018, before it exits at a second $finish, where the exit
+// handlers still come). Standard output and the monitor's files are flushed
+// after the report: abort() flushes nothing.
 void on_model_exit(void *) {
   read_model_errors();
-  if (!vlt_got_error()) return;
+  // A model whose context cannot be read may be ending the run for any
+  // reason: it fails as ended by the simulator, rather than pass unseen.
+  const bool l_readable = vlt_error_count() >= 0;
+  if (l_readable && !vlt_got_error()) return;
   // A $stop, a $fatal or an $error ends the run this way only at the error
   // limit, since each counts one error first; below it, only a fatal error
   // of the model's own does.
-  g_model_end = vlt_at_error_limit() ? "$stop" : "the simulator";
+  g_model_end = l_readable && vlt_at_error_limit() ? "$stop" : "the simulator";
   run_end_of_simulation();
   fflush(stdout);
+  sinks_flush();
 }
 
 bool arm_at_exit() {
@@ -127,8 +135,9 @@ bool arm_at_exit() {
 }  // namespace
 
 bool tf_host_before_finish() {
-  // Verilator exits at once, with status 0, on a second request; at process
-  // exit there is no simulation left to end.
+  // Verilator up to 5.018 exits at once, with status 0, on a second request
+  // (later ones carry on); at process exit there is no simulation left to
+  // end.
   if (dpi_run_ended() || g_vpi_gone) return false;
   dpi_mark_run_ended();
   // A limit has set its status already; any other end by the monitor

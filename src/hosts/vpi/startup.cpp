@@ -1,6 +1,8 @@
 // The entry of the native VPI module monitor.vpi: the simulator runs the
 // routines of vlog_startup_routines when it loads the module, and the one here
-// registers the monitor's task table through our own TF layer.
+// registers the monitor's task table through our own TF layer. Loaders that
+// take a library and the name of a function to call in it (library:function)
+// call vlog_startup_routines_bootstrap, which runs the same routines.
 #include <vpi_user.h>
 
 #include "hosts/vpi/tf_layer.h"
@@ -15,3 +17,8 @@ void register_monitor_tasks() { tf_vpi_register(monitor_pli_boot()); }
 }  // namespace
 
 MON_API void (*vlog_startup_routines[])(void) = {register_monitor_tasks, nullptr};
+
+extern "C" MON_API void vlog_startup_routines_bootstrap(void);
+void vlog_startup_routines_bootstrap(void) {
+  for (void (**l_routine)(void) = vlog_startup_routines; *l_routine; ++l_routine) (*l_routine)();
+}

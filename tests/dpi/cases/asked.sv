@@ -51,7 +51,7 @@ module top;
     round(7, "cpu from tag 5 in both cores");
 
     // The outer message keeps its unit and tag while its argument sends.
-    `DISPMON("outer", 31, ("outer with %s and %s", inner(1), inner(2)));
+    `DISPMON("outer", 31, ("outer with %s and %s", inner(1), inner(1)));
     `WRITEMON("outer", 32, ("open %s, ", inner(3)));
     `DISPMON("outer", 32, ("closed"));
     $display("inner sent %0d times", inner_sent);

@@ -19,8 +19,8 @@ module top;
     ch_dispmon_scope("top.u_core", "cpu", 5, 1);
     u_core.say();
     // Without a scope, then in the core's: the rule's answer each time.
-    $display("wanted on a thread: %02d", tb_wanted_on_a_thread("TOP.top.u_core", "cpu", 5));
-    $display("wanted on a thread: %02d", tb_wanted_on_a_thread("TOP.top", "cpu", 5));
+    $display("wanted on a thread: %02d", tb_wanted_on_a_thread("top.u_core", "cpu", 5));
+    $display("wanted on a thread: %02d", tb_wanted_on_a_thread("top", "cpu", 5));
     tb_send_from_threads(4, 25);
     $finish;
   end

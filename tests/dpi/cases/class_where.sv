@@ -15,7 +15,7 @@ endpackage
 module top;
   import scoreboard_pkg::*;
   initial begin
-    Scoreboard sb = new;
+    static Scoreboard sb = new;
     sb.check(3, 3);
     sb.check(4, 5);
     $finish;

@@ -5,8 +5,8 @@
 // The end-of-run variants: the report comes when the process exits, after
 // the final blocks, also when the monitor ended the run, and the exit status
 // of a failed run is 1 with +mon_exit_status. With +finish_too the testbench
-// calls $finish itself right after the monitor ended the run, and Verilator
-// ends the process there: the report and the exit status still come.
+// calls $finish itself right after the monitor ended the run (Verilator 5.006
+// ends the process there, later ones go on): the report and status still come.
 module top;
   import kestrane_monitor_pkg::*;
   `include "kestrane_monitor.svh"
@@ -27,7 +27,7 @@ module top;
     check_mon(finish_type, pending);
     check_num_dispmon_errors(count);
     $display("finish_type=%0d pending=%0d errors=%0d", finish_type, pending, count);
-    if ($test$plusargs("finish_too")) $finish;
+    if ($test$plusargs("finish_too")) begin $finish; $display("the rest of the time step"); end
   end
   initial #20 dispmon("tb", MON_TAG_PLAIN, "another process of the same time step");
   initial begin

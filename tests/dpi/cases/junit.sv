@@ -25,6 +25,8 @@ module top;
       else if ($test$plusargs("fatal")) $fatal(1, "gave up at %0d", v);
       else if (!$test$plusargs("pass"))
         dispmon("cpu", 49, $sformatf("read back %0d, expected \"%0d\"\001\nsecond line", v, v + 1));
+      // +utf8: a byte that is not UTF-8, and a long text of two-byte characters.
+      if ($test$plusargs("utf8")) dispmon("cpu", 49, $sformatf("caf\351 %0s", {100{"\303\251"}}));
       #5 $finish;
     end
   end

@@ -16,9 +16,9 @@ package talk_pkg;
   endclass
 endpackage
 
-module leaf;
+module leaf #(parameter int D = 20);
   `include "kestrane_monitor.svh"
-  initial #20 dispmon("leaf", 30, "from a nested module");
+  initial #D dispmon("leaf", 30, "from a nested module");
 endmodule
 
 module mid;
@@ -26,7 +26,7 @@ module mid;
   leaf u_leaf();
   for (genvar i = 0; i < 2; i++) begin : g
     initial #(30 + i) dispmon("gen", 30, $sformatf("from generate block %0d", i));
-    leaf u_gleaf();
+    leaf #(.D(21 + i)) u_gleaf();
   end
 endmodule
 
@@ -42,7 +42,7 @@ module top;
   mid u0();
 
   initial begin
-    talk_pkg::Talker t = new;
+    static talk_pkg::Talker t = new;
     int count, finish_type, pending;
     // Tag 0 first: it builds the unit table, so the start-up notices come first.
     dispmon("tb", MON_TAG_PLAIN, "start");

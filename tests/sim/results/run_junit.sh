@@ -17,21 +17,17 @@
 # junit_tb.v in Icarus with the library LIBRARY; MODE dpi runs the Verilator
 # model LIBRARY, built from tests/dpi/cases/junit.sv.
 set -euo pipefail
-mode=$1 lib=$(cd "$(dirname "$2")" && pwd)/$(basename "$2") dir=$(cd "$3" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/junit-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=junit_setup.sh
+. "$(dirname "$0")/junit_setup.sh"
+junit_setup junit "$@"
 if [ "$mode" = dpi ]; then
-  sim=("$lib")
   fail_site=junit.sv:27 usage_site=junit.sv:23
+  # The text comes finished from the SystemVerilog side: it is masked.
+  fail_text='read back <N>, expected "<S>"'
 else
-  cp "$dir/junit_tb.v" .
-  iverilog -o sim.vvp junit_tb.v
-  case $mode in
-    cadpli) sim=(vvp -n -mcadpli sim.vvp "-cadpli=$lib:monitor_pli_boot") ;;
-    vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
-  esac
   fail_site=junit_tb.v:12 usage_site=junit_tb.v:10
+  # The text of the call's format, with a marker for each value.
+  fail_text='read back <d>, expected "<d>"'
 fi
 check="$dir/check_junit.py"
 failed=0
@@ -53,14 +49,17 @@ expect pass.xml passed suite=regress test=smoke property.result=PASSED \
 run +mon_junit=waived.xml +v=3 "+mon_waive=cpu:49:read back"
 expect waived.xml passed property.waived=1
 
-signature="[0-9a-f]{8} ERROR cpu $fail_site read back <N>, expected \"<S>\""
+signature="[0-9a-f]{8} ERROR cpu $fail_site $fail_text"
 for v in 3 41; do
   run +mon_junit=fail.$v.xml +v=$v +mon_seed=$v +mon_log=run.$v.log
-  expect fail.$v.xml failure type=ERRORS "message=$signature" test=top-seed-$v \
+  expect fail.$v.xml failure type=ERRORS "message=$signature
+read back $v, expected \"$((v + 1))\"" test=top-seed-$v \
     log=run.$v.log property.seed=$v "body=read back $v, expected &?\"?$((v + 1))"
 done
-if [ "$(grep -o 'message="[^"]*"' fail.3.xml)" != "$(grep -o 'message="[^"]*"' fail.41.xml)" ]; then
-  echo "two runs failing on one check have other messages"
+# The message's first line, the signature, is the same for both; its second
+# is the run's own text.
+if [ "$(grep -o 'message="[^&]*' fail.3.xml)" != "$(grep -o 'message="[^&]*' fail.41.xml)" ]; then
+  echo "two runs failing on one check have other signatures"
   failed=1
 fi
 if grep -q $'\001' fail.3.xml; then
@@ -100,8 +99,9 @@ for variant in hang quiet; do
 done
 ls ./*.part 2>/dev/null && { echo "a file beside a result was left"; failed=1; }
 
-run +mon_junit=no/such/folder/r.xml +pass +mon_exit_status
-if ! grep -q '^ERROR(mon_junit): cannot open "no/such/folder/r.xml.part" for writing: ' out.txt ||
+touch afile
+run +mon_junit=afile/r.xml +pass +mon_exit_status
+if ! grep -q '^ERROR(mon_junit): cannot make the folder "afile" of "afile/r.xml": ' out.txt ||
    ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
   echo "a path that cannot be written:"; cat out.txt; failed=1
 fi
@@ -140,7 +140,7 @@ for end in error fatal stop; do
       'body=MONITOR RESULT: FAILED \(ended by \$stop, 1 simulator error\)' \
       property.result=FAILED property.simulator_errors=1
   elif [ "$end" = error ]; then
-    expect $end.xml failure type=ERRORS 'message=[0-9a-f]{8} RESULT <N> simulator error' \
+    expect $end.xml failure type=ERRORS $'message=[0-9a-f]{8} RESULT <N> simulator error\n1 simulator error' \
       'body=MONITOR RESULT: FAILED \(1 simulator error\)' property.simulator_errors=1
   elif [ "$end" = fatal ]; then
     expect $end.xml error type=FATAL 'message=[0-9a-f]{8} RESULT ended by \$fatal' \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the native VPI module against the PLI 1.0 library it is built from:
-#   - it exports the library's names plus vlog_startup_routines, and no others;
+#   - it exports the library's names plus vlog_startup_routines and
+#     vlog_startup_routines_bootstrap, and no others;
 #   - every TF routine that the library leaves to the simulator is defined
 #     inside the module, with local binding, and none is left undefined.
 #
@@ -10,7 +11,7 @@ module=$1 library=$2 exports=$3
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$(mktemp)
 trap 'rm -f "$expected"' EXIT
-{ cat "$exports"; echo vlog_startup_routines; } | sort > "$expected"
+{ cat "$exports"; echo vlog_startup_routines; echo vlog_startup_routines_bootstrap; } | sort > "$expected"
 "$here/../../check_exports.sh" "$module" "$expected"
 
 tf_pattern='^(tf_|mc_|io_)'
