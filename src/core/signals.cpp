@@ -9,7 +9,6 @@
 #include <ucontext.h>
 
 #include <csignal>
-#include <cstring>
 
 #include "hosts/host_services.h"
 

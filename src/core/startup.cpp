@@ -477,9 +477,9 @@ void parse_dispmon_plusargs() {
 // the log and the record are opened, and the placeholder of +mon_junit is
 // written; when an option asks for work at the end (+mon_summary,
 // +mon_exit_status, +mon_junit), the signals are watched and the start-up
-// pass is put in front of the end-of-run work. The
-// pass itself, with its notices, comes at the first need, as it always did,
-// or at the end of the run.
+// pass is put in front of the end-of-run work. The pass itself, with its
+// notices, comes at the first need, as it always did, or at the end of the
+// run.
 void startup_at_start_of_simulation() {
   static bool s_started = false;
   if (ms.unit_tbl || s_started) return;
