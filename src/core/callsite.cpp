@@ -23,6 +23,7 @@
 
 const char kNoInstance[] = "pli callback";
 const char kSiteTagFixed[] = "fixed";
+const char kSiteTagString[] = "string";
 
 namespace {
 

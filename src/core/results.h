@@ -30,4 +30,11 @@ bool results_set_junit(const char *p_path, const char *p_log_path);
 // without the notice, which the start-up pass gives later; once.
 bool results_start_junit(const char *p_path);
 
+// +mon_junit_text=BYTES: the most bytes of text in the failure element of the
+// result, its closing line included.
+constexpr size_t kJunitTextDefault = 4096;
+constexpr size_t kJunitTextMin = 256;
+constexpr size_t kJunitTextMax = 1048576;
+void results_set_junit_text(size_t p_bytes);
+
 #endif

@@ -29,6 +29,7 @@ int waive_calltf(int, int) { return entry::dispmon_waive_calltf(); }
 int require_calltf(int, int) { return entry::dispmon_require_calltf(); }
 int recorder_calltf(int, int) { return entry::dispmon_recorder_calltf(); }
 int dispmon_enabled_calltf(int, int) { return entry::dispmon_enabled_calltf(); }
+int dispmon_enabled_checktf(int, int) { return entry::dispmon_enabled_checktf(); }
 int dispmon_enabled_sizetf(int, int) { return 32; }
 
 char l_dispmon[] = "$dispmon";
@@ -57,8 +58,9 @@ s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int
 }
 
 // A system function: its value is p_sizetf bits wide, written with tf_putp(0).
-s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_calltf)(int, int)) {
-  s_tfcell l_cell = task(p_name, nullptr, p_calltf);
+s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_checktf)(int, int),
+                  int (*p_calltf)(int, int)) {
+  s_tfcell l_cell = task(p_name, p_checktf, p_calltf);
   l_cell.type = userfunction;
   l_cell.sizetf = p_sizetf;
   return l_cell;
@@ -77,7 +79,8 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_dispmon_waive, nullptr, waive_calltf),
     task(l_dispmon_require, nullptr, require_calltf),
     task(l_dispmon_recorder, nullptr, recorder_calltf),
-    function(l_dispmon_enabled, dispmon_enabled_sizetf, dispmon_enabled_calltf),
+    function(l_dispmon_enabled, dispmon_enabled_sizetf, dispmon_enabled_checktf,
+             dispmon_enabled_calltf),
     s_tfcell{},  // end of the table
 };
 

@@ -46,6 +46,10 @@ struct JunitRun {
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;
   const char *log_path;      // named in <system-out>; NULL for none
+  // The process's own words (the program and all its arguments), written as
+  // the property command_argv, a JSON array of strings; none when argc is 0.
+  const char *const *argv;
+  size_t argc;
 };
 
 // Where the file of a path goes: kOwn at the path, kBeside beside it, as a
