@@ -5,25 +5,65 @@
 // g_registered is true from the first successful request to the host on.
 #include "core/lifecycle.h"
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 #include <veriuser.h>
 
+#include "core/alloc.h"
 #include "core/flush.h"
 #include "core/signals.h"
 #include "hosts/host_services.h"
+#include "sinks/sinks.h"
 
 namespace {
 
-constexpr int kMaxPerPhase = 4;
+// A list of functions: a few in place, more on the heap. It lives for the
+// whole run; a list that grew keeps its block to the end of the process.
+constexpr size_t kInPlace = 8;
 
-struct Phase {
-  void (*fns[kMaxPerPhase])();
-  int count;
+using EndFn = void (*)();
+
+struct FnList {
+  EndFn in_place[kInPlace];
+  EndFn *more;  // NULL until the list outgrows in_place
+  size_t count;
+  size_t room;  // of more
+
+  EndFn *fns() { return more ? more : in_place; }
+  bool holds(EndFn p_fn) {
+    for (size_t i = 0; i < count; ++i) {
+      if (fns()[i] == p_fn) return true;
+    }
+    return false;
+  }
+  // Adds p_fn unless it is there; false when memory ran out for it (said
+  // with one line).
+  bool add(EndFn p_fn) {
+    if (holds(p_fn)) return true;
+    size_t l_room = more ? room : kInPlace;
+    if (count == l_room) {
+      auto *l_more = static_cast<EndFn *>(mon_malloc(sizeof(EndFn) * l_room * 2));
+      if (!l_more) {
+        out_printf("ERROR(monitor): Not enough memory to keep work for the end of the run\n");
+        return false;
+      }
+      memcpy(l_more, fns(), sizeof(EndFn) * count);
+      free(more);
+      more = l_more;
+      room = l_room * 2;
+    }
+    fns()[count++] = p_fn;
+    return true;
+  }
+  void run() {
+    for (size_t i = 0; i < count; ++i) fns()[i]();
+  }
 };
 
-Phase g_phases[kNumEndPhases] = {};
-Phase g_late = {};
+FnList g_phases[kNumEndPhases] = {};
+FnList g_late = {};
 bool g_registered = false;
 int g_monitor_finish_status = 0;
 void (*g_on_fault_end)() = nullptr;
@@ -44,10 +84,7 @@ bool need_end_of_run() {
 }
 
 bool at_end_of_run(EndPhase p_phase, void (*p_fn)()) {
-  Phase &l_phase = g_phases[p_phase];
-  bool l_known = false;
-  for (int i = 0; i < l_phase.count; ++i) l_known = l_known || l_phase.fns[i] == p_fn;
-  if (!l_known && l_phase.count < kMaxPerPhase) l_phase.fns[l_phase.count++] = p_fn;
+  if (!g_phases[p_phase].add(p_fn)) return false;
   return need_end_of_run();
 }
 
@@ -57,20 +94,13 @@ void monitor_end_of_run() {
   if (host_simulator_end()) run_fault_end();
   for (int p = 0; p < kNumEndPhases; ++p) {
     if (p == kEndFlush) flush_output();
-    for (int i = 0; i < g_phases[p].count; ++i) g_phases[p].fns[i]();
+    g_phases[p].run();
   }
 }
 
-void on_late_result(void (*p_fn)()) {
-  for (int i = 0; i < g_late.count; ++i) {
-    if (g_late.fns[i] == p_fn) return;
-  }
-  if (g_late.count < kMaxPerPhase) g_late.fns[g_late.count++] = p_fn;
-}
+bool on_late_result(void (*p_fn)()) { return g_late.add(p_fn); }
 
-void late_result_changed() {
-  for (int i = 0; i < g_late.count; ++i) g_late.fns[i]();
-}
+void late_result_changed() { g_late.run(); }
 
 void monitor_finished(int p_status) { g_monitor_finish_status = p_status; }
 

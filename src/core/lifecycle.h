@@ -21,7 +21,9 @@ enum EndPhase {
 };
 
 // Has p_fn run in p_phase at the end of the run (once, however often it is
-// registered). False when the simulator cannot call back at the end.
+// registered), after the functions registered there before it; a phase takes
+// any number. False when the simulator cannot call back at the end, or when
+// memory ran out for the registration (said with one line).
 bool at_end_of_run(EndPhase p_phase, void (*p_fn)());
 // Has the end-of-run routine run when the simulation ends, with no work of
 // the caller's own. False when the simulator cannot call back at the end.
@@ -32,8 +34,9 @@ void monitor_end_of_run();
 // Has p_fn run each time the result of the run changes after the end-of-run
 // routine (a message from C code's own end of the run, which the simulator
 // runs after the monitor's): the result files are written again with it.
-// One function per caller, at most a few.
-void on_late_result(void (*p_fn)());
+// Once however often it is registered; false when memory ran out for it
+// (said with one line).
+bool on_late_result(void (*p_fn)());
 // The result changed after the end-of-run routine: runs those functions.
 void late_result_changed();
 
