@@ -9,7 +9,6 @@
 #include "core/flush.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "core/lifecycle.h"
 #include "hosts/host_services.h"
@@ -26,15 +25,10 @@ uint64_t g_written_ticks = 0;
 
 void at_end_of_time_step() {
   g_step_pending = false;
-  flush_output();
+  sinks_flush();
 }
 
 }  // namespace
-
-void flush_output() {
-  fflush(stdout);
-  sinks_flush();
-}
 
 bool flush_per_time_step() {
   if (!need_end_of_run()) return false;
@@ -51,7 +45,7 @@ bool flush_per_time_step() {
 void flush_before_message() {
   if (g_mode != kStepByTime) return;
   uint64_t l_now = host_time_ticks();
-  if (g_written && l_now > g_written_ticks) flush_output();
+  if (g_written && l_now > g_written_ticks) sinks_flush();
   g_written = true;
   g_written_ticks = l_now;
 }
@@ -61,5 +55,5 @@ void flush_after_message() {
   if (g_mode == kStepByCallback && !g_step_pending) {
     g_step_pending = host_at_end_of_time_step(at_end_of_time_step);
   }
-  if (!g_step_pending) flush_output();
+  if (!g_step_pending) sinks_flush();
 }

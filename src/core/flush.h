@@ -12,8 +12,6 @@
 // neither, or cannot call back at the end of the simulation (without which
 // the last time step could stay unflushed).
 bool flush_per_time_step();
-// Flushes standard output and writes out what the log and the record hold.
-void flush_output();
 // The line writer's flush before a message is laid out: what earlier time
 // steps wrote goes out first when no callback ends them.
 void flush_before_message();

@@ -12,7 +12,6 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
-#include "core/flush.h"
 #include "core/signals.h"
 #include "hosts/host_services.h"
 #include "sinks/sinks.h"
@@ -73,7 +72,7 @@ void run_fault_end() {
   void (*l_fn)() = g_on_fault_end;
   g_on_fault_end = nullptr;  // a fault inside it ends the run without it
   l_fn();
-  flush_output();
+  sinks_flush();
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ void monitor_end_of_run() {
   signals_hold();
   if (host_simulator_end()) run_fault_end();
   for (int p = 0; p < kNumEndPhases; ++p) {
-    if (p == kEndFlush) flush_output();
+    if (p == kEndFlush) sinks_flush();
     g_phases[p].run();
   }
 }
@@ -110,7 +109,7 @@ void on_fault_end(void (*p_fn)()) { g_on_fault_end = p_fn; }
 
 void end_run_on_fault() {
   // The reason is out even if the process dies right after.
-  flush_output();
+  sinks_flush();
   run_fault_end();
   if (g_monitor_finish_status == 0) {
     g_monitor_finish_status = kFinishByFault;

@@ -5,7 +5,6 @@
 
 #include <veriuser.h>
 
-#include "core/flush.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
@@ -46,14 +45,14 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
     // The recorded messages of every unit come before the notice.
     recorder_dump_all();
     // What came before the notice is out even if the process dies after it.
-    flush_output();
+    sinks_flush();
     out_printf("\nINFO(%s): MAX %s REACHED - SIMULATION TERMINATED\n", modulename, p_what);
     char l_time[kTimeTextSize];
     out_printf("INFO(%s): TIME %s, ABNORMAL END--MONITOR CAUSED END OF SIMULATION\n", modulename,
                tick_text(l_time));
     out_printf("Ending simulation \nSIM_ERR_STATUS:%d \n", p_status);
     // The status line must not be lost if the process dies right after.
-    flush_output();
+    sinks_flush();
     line_ended_by_notice();
     monitor_finished(p_status);
     host_set_exit_status(p_status);

@@ -11,7 +11,6 @@
 
 #include "core/alloc.h"
 #include "core/expect.h"
-#include "core/flush.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
@@ -321,7 +320,7 @@ void after_late_message() {
   }
   late_result_changed();
   set_exit_status(g_decided_verdict);
-  flush_output();
+  sinks_flush();
 }
 
 void report_sink_failed(const char *p_line) {

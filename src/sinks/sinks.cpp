@@ -323,6 +323,7 @@ int out_printf(const char *p_format, ...) {
 }
 
 void sinks_flush() {
+  fflush(stdout);
   // A failure's line goes to the log when the record failed: written too.
   for (int l_round = 0; l_round < 3; ++l_round) {
     write_held(g_log);

@@ -93,9 +93,9 @@ int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
 // at all and the file is given up.
 void sinks_write_record(const TextOut &p_record);
 
-// Writes out what the log and the record hold: at each flush of standard
-// output, so that the files have what it has. The process's exit writes out
-// what came after the last one.
+// Flushes standard output and writes out what the log and the record hold,
+// so that the files have what standard output has. The process's exit writes
+// out what came after the last flush.
 void sinks_flush();
 
 // Closes the files of the sinks, after writing out what they hold; a message

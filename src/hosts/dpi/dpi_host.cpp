@@ -121,7 +121,6 @@ void on_model_exit(void *) {
   // of the model's own does.
   g_model_end = l_readable && vlt_at_error_limit() ? "$stop" : "the simulator";
   run_end_of_simulation();
-  fflush(stdout);
   sinks_flush();
 }
 
