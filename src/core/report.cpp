@@ -22,6 +22,7 @@
 #include "core/units.h"
 #include "core/waivers.h"
 #include "hosts/host_services.h"
+#include "sinks/report_text.h"
 #include "sinks/sinks.h"
 
 namespace {

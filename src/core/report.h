@@ -4,7 +4,7 @@
 #define KESTRANE_CORE_REPORT_H
 
 #include "core/usage.h"
-#include "sinks/report_text.h"
+#include "core/verdict.h"
 
 // +mon_summary: the report is printed at the end of the run.
 void report_set_summary();

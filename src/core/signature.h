@@ -20,7 +20,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "sinks/report_text.h"
+#include "core/verdict.h"
 
 // Keeps signatures from now on: something shows or records them.
 void signature_keep();

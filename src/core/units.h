@@ -29,7 +29,7 @@
 #include "core/hasher_impl.h"
 #include "kestrane/hasher.h"
 #include "kestrane/monitor_types.h"
-#include "sinks/report_text.h"
+#include "core/verdict.h"
 
 constexpr int kNumTags = 50;
 constexpr int kTagWarning = 48;

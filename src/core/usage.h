@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sinks/report_text.h"
+#include "core/verdict.h"
 
 // Counts one usage error of kind p_kind (a short phrase, e.g. "tag out of range") for the
 // verdict, which then fails with the reason "N usage errors".

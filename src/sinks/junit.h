@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sinks/report_text.h"
+#include "core/verdict.h"
 
 // One <property> of the test suite.
 struct JunitProperty {

@@ -281,14 +281,6 @@ const char *finish_state_text(FinishState p_state) {
 
 }  // namespace
 
-bool counts_any(const MessageCounts &p_counts) {
-  for (uint64_t n : p_counts.shown) if (n) return true;
-  for (int w = 0; w < 2; ++w) {
-    if (p_counts.dropped_warnings[w] || p_counts.dropped_errors[w]) return true;
-  }
-  return false;
-}
-
 void report_text_print_result(const Verdict &p_verdict) {
   if (!p_verdict.failed) {
     out_printf("MONITOR RESULT: PASSED\n");

@@ -3,8 +3,9 @@
 // report's text and record are written here too (report_text.h), and every
 // JSON text the library writes (json.h).
 //
-// The layer writes what it is handed and nothing else: it includes no header
-// of the core, the entry or the hosts, and asks the simulator for nothing.
+// The layer writes what it is handed and nothing else: of the core it
+// includes only the types of what it writes (core/verdict.h), nothing of the
+// entry layer or the hosts, and it asks the simulator for nothing.
 // The line writer hands each printed message to the sinks once, whole, after
 // standard output has it; a message the filter dropped never reaches a sink.
 // Lines the library writes without a tag string go out through out_printf,
