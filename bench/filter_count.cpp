@@ -20,15 +20,15 @@
 #include <cstring>
 
 #include "bench_host.h"
-#include "kestrane/monitor.h"
 #include "core/format.h"
-#include "core/scopes.h"
-#include "hosts/host_services.h"
-#include "core/startup.h"
+#include "core/host.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
+#include "core/scopes.h"
+#include "core/startup.h"
 #include "core/text.h"
 #include "core/units.h"
+#include "kestrane/monitor.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #ifndef KESTRANE_CORE_ARGS_H
 #define KESTRANE_CORE_ARGS_H
 
-#include "hosts/host_services.h"
+#include "core/host.h"
 
 // Call sites whose unit (argument 1), tag (argument 2), format (argument 3)
 // or values (arguments 4 on) hold an argument that needs a look before it is

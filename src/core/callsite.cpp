@@ -18,8 +18,8 @@
 
 #include "core/alloc.h"
 #include "core/hasher_impl.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
-#include "hosts/host_services.h"
 
 const char kNoInstance[] = "pli callback";
 const char kSiteTagFixed[] = "fixed";

@@ -8,10 +8,10 @@
 
 #include "core/callsite.h"
 #include "core/format.h"
+#include "core/host.h"
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/startup.h"
-#include "hosts/host_services.h"
 
 // The text of a check report, built piece by piece. Each simulator text is
 // copied in as soon as it is read, before the next TF call can replace it.

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "core/host.h"
 #include "core/lifecycle.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {

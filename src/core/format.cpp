@@ -18,12 +18,12 @@
 #include "core/args.h"
 #include "core/callsite.h"
 #include "core/format_values.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
 #include "core/signature.h"
 #include "core/time_text.h"
 #include "core/units.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 const char has_nfld[] = "bBoOdDhHsxX";

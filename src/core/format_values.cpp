@@ -274,3 +274,21 @@ const char *ValueText::make_from_digits(const char *p_digits, size_t p_width, bo
   len_ = value_text(words_, p_width, p_signed, p_group, text_, scratch_);
   return text_;
 }
+
+char *digits_text_into(const char *p_digits, size_t p_width, bool p_signed, int p_group,
+                       char **p_buf, size_t *p_size) {
+  ValueText l_text;
+  const char *l_val = l_text.make_from_digits(p_digits, p_width, p_signed, p_group);
+  if (!l_val) return nullptr;
+  size_t l_len = l_text.size();
+  if (l_len >= *p_size) {
+    size_t l_size = l_len + 1;
+    if (*p_size <= SIZE_MAX / 2 && l_size < 2 * *p_size) l_size = 2 * *p_size;
+    auto *l_buf = static_cast<char *>(mon_realloc(*p_buf, l_size));
+    if (!l_buf) return nullptr;
+    *p_buf = l_buf;
+    *p_size = l_size;
+  }
+  memcpy(*p_buf, l_val, l_len + 1);
+  return *p_buf;
+}

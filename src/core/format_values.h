@@ -55,6 +55,13 @@ size_t value_text_size(size_t p_width, int p_group);
 size_t value_text(const BitWord *p_words, size_t p_width, bool p_signed, int p_group, char *p_out,
                   uint32_t *p_scratch);
 
+// The text of p_width binary digits p_digits (as pack_binary_digits reads
+// them) in p_group, written, terminated, into *p_buf, a block of *p_size
+// bytes that grows as needed through mon_realloc (released with free);
+// gives *p_buf, or NULL when memory is short (not reported here).
+char *digits_text_into(const char *p_digits, size_t p_width, bool p_signed, int p_group,
+                       char **p_buf, size_t *p_size);
+
 // The text of one value, made on the stack up to 64 bits, on the heap
 // beyond. Each object makes one text: one make or make_from_digits.
 class ValueText {

@@ -12,8 +12,8 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/host.h"
 #include "core/signals.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {

@@ -5,13 +5,13 @@
 
 #include <veriuser.h>
 
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
 #include "core/signature.h"
 #include "core/time_text.h"
 #include "core/units.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {

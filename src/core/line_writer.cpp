@@ -12,6 +12,7 @@
 #include "core/alloc.h"
 #include "core/callsite.h"
 #include "core/flush.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
 #include "core/signature.h"
@@ -19,7 +20,6 @@
 #include "core/text.h"
 #include "core/time_text.h"
 #include "core/where.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/alloc.h"
 #include "core/callsite.h"
 #include "core/expect.h"
+#include "core/host.h"
 #include "core/limits.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
@@ -16,7 +17,6 @@
 #include "core/text.h"
 #include "core/waivers.h"
 #include "core/where.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {

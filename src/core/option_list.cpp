@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/host.h"
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/units.h"
-#include "hosts/host_services.h"
 
 namespace {
 

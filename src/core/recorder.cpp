@@ -23,11 +23,11 @@
 #include "core/callsite.h"
 #include "core/format.h"
 #include "core/format_values.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/numbers.h"
 #include "core/where.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 bool g_recorder_on = false;

@@ -11,6 +11,7 @@
 
 #include "core/alloc.h"
 #include "core/expect.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/recorder.h"
@@ -21,7 +22,6 @@
 #include "core/stats.h"
 #include "core/units.h"
 #include "core/waivers.h"
-#include "hosts/host_services.h"
 #include "sinks/report_text.h"
 #include "sinks/sinks.h"
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/callsite.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/report.h"
@@ -19,7 +20,6 @@
 #include "core/units.h"
 #include "core/usage.h"
 #include "core/waivers.h"
-#include "hosts/host_services.h"
 #include "sinks/junit.h"
 #include "sinks/utf8.h"
 

@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-#include "hosts/host_services.h"
+#include "core/host.h"
 
 namespace {
 

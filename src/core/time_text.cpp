@@ -7,8 +7,8 @@
 
 #include <cstring>
 
+#include "core/host.h"
 #include "core/numbers.h"
-#include "hosts/host_services.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 // sinks. Units and their enables, the start-up options, the format engine,
 // the line writer and the limits, call-site records, expectations,
 // statistics and the verdict, time texts, call locations, and the lifecycle
-// of the run. The core calls the host services (hosts/host_services.h and
-// the TF routines of veriuser.h) and the sinks (src/sinks), never the entry
-// layer above it nor a host's own files.
+// of the run. The core owns the two doors of the hosts: core/host.h, the
+// interface a host implements (with the TF routines of veriuser.h), and
+// core/for_hosts.h, what a host may ask of the core. It calls the hosts
+// through the first and the sinks (src/sinks), never the entry layer above
+// it nor a host's own files.
 //
 // This header: units, their enables and the filter, and the monitor's
 // global state.
@@ -23,10 +25,10 @@
 #ifndef KESTRANE_CORE_UNITS_H
 #define KESTRANE_CORE_UNITS_H
 
-#include <atomic>
 #include <cstdint>
 
 #include "core/hasher_impl.h"
+#include "core/host.h"
 #include "kestrane/hasher.h"
 #include "kestrane/monitor_types.h"
 #include "core/verdict.h"
@@ -141,17 +143,10 @@ int mon_type_for(const char *p_unit, int32_t p_tag);
 // off because a limit switched it off.
 bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag);
 
-// Changes whenever an answer of the filter for tags 0 to 47 may change: an
-// enable, a unit's record or its configured state, a scope rule. A caller
-// that keeps an answer keeps it with the generation it was made in, and asks
-// again once the generation differs. Never 0, so that a zero-filled kept
-// answer is never good. Changed under the lock of the host that serializes
-// the monitor; read without it by hosts that keep answers per thread.
-extern std::atomic<uint32_t> g_filter_generation;
-inline void filter_changed() {
-  uint32_t l_next = g_filter_generation.load(std::memory_order_relaxed) + 1;
-  g_filter_generation.store(l_next ? l_next : 1, std::memory_order_release);
-}
+// An answer of the filter for tags 0 to 47 may change: an enable, a unit's
+// record or its configured state, a scope rule. The host is told, so that
+// answers it keeps are asked again (host_filter_changed).
+inline void filter_changed() { host_filter_changed(); }
 
 // A new configured unit with a copy of the name and the default unit's
 // current enables. Exhausted memory ends the process with exit status 1.

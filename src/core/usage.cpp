@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/host.h"
 #include "core/signature.h"
 #include "core/time_text.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 #include "sinks/text_out.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "core/host.h"
 #include "core/text.h"
-#include "hosts/host_services.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/host.h"
 #include "core/units.h"
 #include "entry/entry.h"
-#include "hosts/host_services.h"
 #include "kestrane/monitor.h"
 
 namespace {

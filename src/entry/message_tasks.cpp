@@ -14,6 +14,7 @@
 #include "core/callsite.h"
 #include "core/check_report.h"
 #include "core/format.h"
+#include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/recorder.h"
@@ -23,7 +24,6 @@
 #include "core/units.h"
 #include "core/usage.h"
 #include "entry/entry.h"
-#include "hosts/host_services.h"
 #include "sinks/sinks.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // registers, and the bootstrap that hands it over.
 #include <veriuser.h>
 
+#include "core/host.h"
 #include "core/startup.h"
 #include "entry/copies.h"
 #include "entry/entry.h"
-#include "hosts/host_services.h"
 #include "kestrane/monitor.h"
 
 namespace {

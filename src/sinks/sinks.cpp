@@ -296,9 +296,15 @@ void sinks_write_record(const TextOut &p_record) {
 int out_printf(const char *p_format, ...) {
   va_list l_args;
   va_start(l_args, p_format);
+  int l_n = out_vprintf(p_format, l_args);
+  va_end(l_args);
+  return l_n;
+}
+
+int out_vprintf(const char *p_format, va_list p_args) {
   va_list l_copy;
-  va_copy(l_copy, l_args);
-  int l_n = vprintf(p_format, l_args);
+  va_copy(l_copy, p_args);
+  int l_n = vprintf(p_format, p_args);
   if (g_log.fd >= 0 || g_log.failure_pending) {
     // A direct line written in pieces (a row of the report) reaches the log
     // whole, in one write, once it is ended.
@@ -318,7 +324,6 @@ int out_printf(const char *p_format, ...) {
     }
   }
   va_end(l_copy);
-  va_end(l_args);
   return l_n;
 }
 

@@ -15,6 +15,7 @@
 #ifndef KESTRANE_SINKS_SINKS_H
 #define KESTRANE_SINKS_SINKS_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +89,7 @@ void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_
 // printf to standard output, copied to the log: for every line the library
 // writes without a tag string.
 int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
+int out_vprintf(const char *p_format, va_list p_args) __attribute__((format(printf, 1, 0)));
 
 // Writes one record that is no message (the end-of-run report) to the
 // JSON-lines file, when it is on: whole, or, when memory ran out for it, not

@@ -26,17 +26,17 @@
 
 #include <veriuser.h>
 
+#include "core/callsite.h"
+#include "core/format.h"
+#include "core/host.h"
+#include "core/line_writer.h"
+#include "core/recorder.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "core/units.h"
 #include "fake_services.h"
 #include "fuzz_host.h"
 #include "kestrane/monitor.h"
-#include "core/callsite.h"
-#include "core/format.h"
-#include "core/recorder.h"
-#include "hosts/host_services.h"
-#include "core/startup.h"
-#include "core/line_writer.h"
-#include "core/text.h"
-#include "core/units.h"
 
 namespace {
 

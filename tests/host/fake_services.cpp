@@ -6,7 +6,7 @@
 
 #include <veriuser.h>
 
-#include "hosts/host_services.h"
+#include "core/host.h"
 
 namespace fake_services {
 namespace {
@@ -25,6 +25,7 @@ struct State {
   int status = -1;
   int time_reads = 0;
   int location_reads = 0;
+  int filter_changes = 0;
   std::vector<void (*)()> at_step;
   std::vector<void (*)()> at_end;
   std::vector<void (*)()> at_start;
@@ -69,6 +70,7 @@ void set_tf_reachable(bool reachable) { state().tf_reachable = reachable; }
 int exit_status() { return state().status; }
 int time_reads() { return state().time_reads; }
 int location_reads() { return state().location_reads; }
+int filter_changes() { return state().filter_changes; }
 void set_arg_kinds(std::vector<int> kinds) { state().arg_kinds = std::move(kinds); }
 void set_arg_digits(int n, const std::string &digits, bool is_signed) {
   state().arg_digits[n] = {digits, is_signed};
@@ -142,6 +144,8 @@ bool host_at_end_of_time_step(void (*p_fn)()) {
 bool host_has_end_of_time_step() { return state().step_supported; }
 
 bool host_tells_time_of_calls() { return state().time_told; }
+
+void host_filter_changed() { ++state().filter_changes; }
 
 int host_simulator_errors() { return state().simulator_errors; }
 

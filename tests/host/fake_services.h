@@ -25,6 +25,9 @@ int exit_status();
 // call's location (host_call_file) since the start.
 int time_reads();
 int location_reads();
+// How often the library said that an answer of the filter may have changed
+// (host_filter_changed) since the start.
+int filter_changes();
 // The kinds host_arg_kind gives for arguments 1, 2, ...; kArgUnknown beyond
 // them (and at the start).
 void set_arg_kinds(std::vector<int> kinds);

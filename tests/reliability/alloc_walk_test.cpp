@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/format.h"
+#include "core/host.h"
+#include "core/line_writer.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "core/units.h"
 #include "fake_services.h"
 #include "host.h"
 #include "kestrane/monitor.h"
-#include "core/format.h"
-#include "hosts/host_services.h"
-#include "core/startup.h"
-#include "core/line_writer.h"
-#include "core/text.h"
-#include "core/units.h"
 #include "walk.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "kestrane/monitor.h"
 #include "core/format.h"
-#include "hosts/host_services.h"
-#include "core/startup.h"
+#include "core/host.h"
 #include "core/line_writer.h"
+#include "core/startup.h"
 #include "core/text.h"
 #include "core/units.h"
+#include "host.h"
+#include "kestrane/monitor.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <veriuser.h>
 
 #include "core/callsite.h"
-#include "hosts/host_services.h"
+#include "core/host.h"
 #include "fake_services.h"
 #include "support.h"
 

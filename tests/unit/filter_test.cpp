@@ -3,6 +3,7 @@
 #include "core/enables.h"
 #include "core/scopes.h"
 #include "core/units.h"
+#include "fake_services.h"
 #include "support.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(Filter, UnitRecordOutOfMemoryEndsTheProcess) {
 // A host that keeps answers of the filter asks again once the generation
 // moves: every change that can change an answer moves it, and a question or a
 // lookup of a known unit does not.
-TEST(Filter, GenerationMovesWithEveryChangeOfAnAnswer) {
+TEST(Filter, TheHostHearsOfEveryChangeOfAnAnswer) {
   support::start_quietly();
   struct Case {
     const char *what;
@@ -85,10 +86,9 @@ TEST(Filter, GenerationMovesWithEveryChangeOfAnAnswer) {
       {"the rules forgotten", [] { scope_rules_reset(); }, true},
   };
   for (const Case &c : cases) {
-    uint32_t l_before = g_filter_generation.load();
+    int l_before = fake_services::filter_changes();
     support::output_of(c.step);
-    EXPECT_EQ(g_filter_generation.load() != l_before, c.moves) << c.what;
-    EXPECT_NE(g_filter_generation.load(), 0u) << c.what;
+    EXPECT_EQ(fake_services::filter_changes() != l_before, c.moves) << c.what;
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/units.h"
+#include "core/host.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void dpi_run_exclusively(void (*p_fn)()) {
 
 void dpi_mark_run_ended() {
   g_run_ended = true;
-  filter_changed();  // no message is wanted any more
+  host_filter_changed();  // no message is wanted any more
 }
 
 bool dpi_run_ended() { return g_run_ended; }

@@ -18,6 +18,7 @@
 // the shared ones of vpi_common/tf_over_vpi.cpp.
 #include "hosts/dpi/kestrane_dpi.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,17 +26,11 @@
 
 #include <veriuser.h>
 
-#include "core/alloc.h"
-#include "core/messages.h"
-#include "core/scopes.h"
-#include "core/startup.h"
-#include "core/units.h"
-#include "entry/copies.h"
+#include "core/for_hosts.h"
 #include "hosts/dpi/dpi_call.h"
 #include "hosts/dpi/dpi_verilated.h"
 #include "hosts/vpi_common/vpi_common.h"
 #include "kestrane/monitor.h"
-#include "sinks/sinks.h"
 
 namespace {
 
@@ -59,8 +54,7 @@ void first_call() {
   // A model whose own errors the library cannot read says so once, after
   // the start-up notices: those errors then do not fail the result.
   if (const char *l_why = vlt_unreadable()) {
-    ensure_unit_table();
-    notice(kTagNotice, "the model's own errors are not counted: %s", l_why);
+    core_notice("the model's own errors are not counted: %s", l_why);
   }
 }
 
@@ -103,8 +97,8 @@ const DpiArg *arg(PLI_INT32 p_n) {
 //
 // A call site of `DISPMON asks with its scope, its unit and its tag, and
 // these stay the same from one run of the site to the next. The answer for
-// tags 0 to 47 is kept per thread under that key, with the filter generation
-// it was made in (g_filter_generation, units.h): while the generation stays
+// tags 0 to 47 is kept per thread under that key, with the generation of
+// the answers it was made in (g_generation): while the generation stays
 // the same, a run of the site reads its answer back without the lock, the
 // call record or the unit table. Each thread keeps its own answers, so the
 // lock still serializes all that reads or changes the monitor's state; an
@@ -117,6 +111,11 @@ const DpiArg *arg(PLI_INT32 p_n) {
 // asking the simulator for the scope. Under rules it is kept for its scope,
 // at the place of its unit, tag and scope. A rule changes the generation, so
 // an answer for any scope is never read under rules.
+
+// Changes whenever the monitor says that an answer may have changed
+// (host_filter_changed), under the lock; read without it. Never 0, so that a
+// zero-filled kept answer is never good.
+std::atomic<uint32_t> g_generation{1};
 
 constexpr unsigned kKeptBits = 9;
 constexpr unsigned kKeptAnswers = 1u << kKeptBits;
@@ -208,7 +207,7 @@ thread_local KeptOwner t_owner;
 // memory runs out.
 ThreadKept *thread_kept() {
   if (t_kept) return t_kept;
-  auto *l_kept = static_cast<ThreadKept *>(mon_malloc(sizeof(ThreadKept)));
+  auto *l_kept = static_cast<ThreadKept *>(core_malloc(sizeof(ThreadKept)));
   if (!l_kept) return nullptr;
   memset(static_cast<void *>(l_kept), 0, sizeof(ThreadKept));
   t_owner.armed = true;
@@ -219,7 +218,7 @@ ThreadKept *thread_kept() {
 // A question whose unit finds no memory to be kept ends the run, as a unit
 // record that finds none does.
 [[noreturn]] void question_out_of_memory() {
-  out_printf("ERROR(%s):No memory to keep the unit of a message", modulename);
+  core_line("ERROR(monitor):No memory to keep the unit of a message");
   exit(1);
 }
 
@@ -239,7 +238,7 @@ int keep_question(const char *p_unit, int p_tag) {
   if (l_slot.unit != l_slot.own_unit) free(l_slot.unit);
   l_slot.unit = l_slot.own_unit;
   if (l_length >= kSlotUnit) {
-    l_slot.unit = static_cast<char *>(mon_malloc(l_length + 1));
+    l_slot.unit = static_cast<char *>(core_malloc(l_length + 1));
     if (!l_slot.unit) question_out_of_memory();
   }
   memcpy(l_slot.unit, p_unit, l_length + 1);
@@ -257,7 +256,8 @@ const AskedSlot *asked_slot(int p_answer) {
 
 // The question asked of the monitor, under the lock, for tags 0 to 47; the
 // answer is kept for the caller's site when it can be (this copy serves the
-// monitor, the run goes on, the unit name is short enough).
+// process, the run goes on, the unit name is short enough). Whether it serves
+// is settled when the library is loaded, at its boot.
 [[gnu::noinline]] bool ask_monitor(const char *p_unit, int p_tag) {
   size_t l_length = 0;
   uint32_t l_hash = p_unit ? unit_hash(p_unit, &l_length) : 0;
@@ -267,14 +267,15 @@ const AskedSlot *asked_slot(int p_answer) {
   bool l_wanted = false;
   run(Prints::kYes, {}, [&] {
     l_wanted = cDispmonWanted(p_unit, p_tag) != 0;
-    if (!l_keep || !serving_itself()) return;
+    if (!l_keep || !monitor_serving_copy()) return;
     // Under rules the answer is its scope's; a call without a scope (C code
     // on a thread of its own) keeps none, since NULL names any scope.
-    const void *l_scope = scope_rule_count() == 0 ? nullptr : dpi_current_call()->scope;
-    if (!l_scope && scope_rule_count() != 0) return;
+    const bool l_by_scope = core_rules_by_scope();
+    const void *l_scope = l_by_scope ? dpi_current_call()->scope : nullptr;
+    if (!l_scope && l_by_scope) return;
     KeptAnswer &l_entry = kept_entry(l_answers, l_scope, l_hash, p_tag);
     l_entry.scope = l_scope;
-    l_entry.generation = g_filter_generation.load(std::memory_order_acquire);
+    l_entry.generation = g_generation.load(std::memory_order_acquire);
     l_entry.tag = p_tag;
     l_entry.hash = l_hash;
     l_entry.length = static_cast<uint8_t>(l_length);
@@ -291,7 +292,7 @@ const AskedSlot *asked_slot(int p_answer) {
   ThreadKept *l_kept = t_kept;
   if (!l_kept || !p_unit) return -1;
   KeptAnswer *l_answers = l_kept->answers;
-  uint32_t l_generation = g_filter_generation.load(std::memory_order_acquire);
+  uint32_t l_generation = g_generation.load(std::memory_order_acquire);
   size_t l_length;
   uint32_t l_hash = unit_hash(p_unit, &l_length);
   const KeptAnswer &l_any = kept_entry(l_answers, nullptr, l_hash, p_tag);
@@ -308,7 +309,7 @@ const AskedSlot *asked_slot(int p_answer) {
   if (p_kept >= 0) return p_kept != 0;
   if (ThreadKept *l_kept = t_kept; l_kept && p_unit) {
     KeptAnswer *l_answers = l_kept->answers;
-    uint32_t l_generation = g_filter_generation.load(std::memory_order_acquire);
+    uint32_t l_generation = g_generation.load(std::memory_order_acquire);
     size_t l_length;
     uint32_t l_hash = unit_hash(p_unit, &l_length);
     svScope l_scope = svGetScope();
@@ -321,9 +322,7 @@ const AskedSlot *asked_slot(int p_answer) {
 }
 
 // Warnings, errors and tags out of range reach the monitor whatever the enables.
-inline bool always_sent(int p_tag) {
-  return static_cast<unsigned>(p_tag) >= static_cast<unsigned>(kTagWarning);
-}
+inline bool always_sent(int p_tag) { return !core_answer_keepable(p_tag); }
 
 // The question of the macros past its first look: the answer for the caller's
 // scope or the monitor's, and the slot of a message that is wanted.
@@ -340,7 +339,7 @@ void send_asked(const char *p_file, int p_line, int p_answer, const char *p_msg,
   const AskedSlot *l_slot = asked_slot(p_answer);
   if (!l_slot) {
     run(Prints::kYes, {}, [&] {
-      out_printf("ERROR(%s): answer %d names no question of this thread that is still kept "
+      core_line("ERROR(%s): answer %d names no question of this thread that is still kept "
                  "(%u are); the message: %s\n",
                  p_what, p_answer, kSlots, p_msg ? p_msg : "NULL");
     });
@@ -353,6 +352,11 @@ void send_asked(const char *p_file, int p_line, int p_answer, const char *p_msg,
 }
 
 }  // namespace
+
+void host_filter_changed() {
+  uint32_t l_next = g_generation.load(std::memory_order_relaxed) + 1;
+  g_generation.store(l_next ? l_next : 1, std::memory_order_release);
+}
 
 // --- the DPI functions ---
 

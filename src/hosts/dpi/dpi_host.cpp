@@ -40,11 +40,11 @@
 
 #include <veriuser.h>
 
+#include "core/for_hosts.h"
 #include "hosts/dpi/dpi_call.h"
 #include "hosts/dpi/dpi_verilated.h"
 #include "hosts/dpi/kestrane_dpi.h"
 #include "hosts/vpi_common/vpi_common.h"
-#include "sinks/sinks.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ bool g_started = false;
 // the libraries' destructors have run by then.
 void exit_with_status(void *) {
   if (!g_status_chosen) return;
-  sinks_flush();
+  core_flush();
   fflush(nullptr);
   _exit(g_exit_status);
 }
@@ -121,7 +121,7 @@ void on_model_exit(void *) {
   // of the model's own does.
   g_model_end = l_readable && vlt_at_error_limit() ? "$stop" : "the simulator";
   run_end_of_simulation();
-  sinks_flush();
+  core_flush();
 }
 
 bool arm_at_exit() {

@@ -10,7 +10,7 @@
 
 #include <dlfcn.h>
 
-#include "hosts/host_services.h"
+#include "core/host.h"
 
 const char *const kPliRoutines[] = {
     "tf_nump",   "tf_typep",    "tf_getcstringp", "tf_getp",          "tf_putp",

@@ -14,8 +14,8 @@
 // classifier (vpi_common.h), and its value is read only in the forms the
 // simulator offers for it: Icarus aborts on the others (vpiIntVal of $time, vpiStringVal of a real, vpiOctStrVal of a
 // string parameter). Radix texts are made from the binary digits by the
-// monitor's own value texts (core/format_values.h), which follow Icarus's
-// rules for tf_strgetp.
+// monitor's own value texts (core_radix_text), which follow Icarus's rules
+// for tf_strgetp.
 //
 // Texts are handed out in buffers of our own that grow as needed. Each routine
 // has its own buffer, valid until that routine is called again.
@@ -32,9 +32,8 @@
 
 #include <veriuser.h>
 
-#include "core/alloc.h"
-#include "core/format_values.h"
-#include "hosts/host_services.h"
+#include "core/for_hosts.h"
+#include "core/host.h"
 #include "hosts/vpi_common/vpi_common.h"
 
 namespace {
@@ -62,7 +61,7 @@ char *reserve(TextBuffer &p_buf, size_t p_len) {
     return nullptr;
   }
   if (p_buf.size <= SIZE_MAX / 2 && l_size < 2 * p_buf.size) l_size = 2 * p_buf.size;
-  auto *l_data = static_cast<char *>(mon_realloc(p_buf.data, l_size));
+  auto *l_data = static_cast<char *>(core_realloc(p_buf.data, l_size));
   if (!l_data) {
     out_of_memory("a simulator text");
     return nullptr;
@@ -166,7 +165,7 @@ void keep_site(const Call &p_call) {
   if (g_sites_used >= kMaxSites || !p_call.handle) return;
   if (2 * (g_sites_used + 1) > g_sites_size) {
     size_t l_size = g_sites_size ? 2 * g_sites_size : 64;
-    auto *l_sites = static_cast<SiteArgs *>(mon_malloc(sizeof(SiteArgs) * l_size));
+    auto *l_sites = static_cast<SiteArgs *>(core_malloc(sizeof(SiteArgs) * l_size));
     if (!l_sites) return;
     memset(l_sites, 0, sizeof(SiteArgs) * l_size);
     for (size_t i = 0; i < g_sites_size; ++i) {
@@ -182,7 +181,7 @@ void keep_site(const Call &p_call) {
   }
   Arg *l_args = nullptr;
   if (p_call.nargs > 0) {
-    l_args = static_cast<Arg *>(mon_malloc(sizeof(Arg) * static_cast<size_t>(p_call.nargs)));
+    l_args = static_cast<Arg *>(core_malloc(sizeof(Arg) * static_cast<size_t>(p_call.nargs)));
     if (!l_args) return;
     memcpy(l_args, p_call.args, sizeof(Arg) * static_cast<size_t>(p_call.nargs));
   }
@@ -230,10 +229,10 @@ void load_args(Call &p_call) {
       size_t l_bytes = sizeof(Arg) * static_cast<size_t>(l_capacity) * 2;
       Arg *l_more = nullptr;
       if (p_call.args == p_call.inline_args) {
-        l_more = static_cast<Arg *>(mon_malloc(l_bytes));
+        l_more = static_cast<Arg *>(core_malloc(l_bytes));
         if (l_more) memcpy(l_more, p_call.inline_args, sizeof p_call.inline_args);
       } else {
-        l_more = static_cast<Arg *>(mon_realloc(p_call.args, l_bytes));
+        l_more = static_cast<Arg *>(core_realloc(p_call.args, l_bytes));
       }
       if (!l_more) {
         vpi_free_object(l_iter);
@@ -379,35 +378,33 @@ Digits binary_digits(Arg &p_arg) {
   return l_digits;
 }
 
-// 1 for 'b', 3 for 'o', 4 for 'h', 0 for 'd' (either case), -1 for any
-// other letter: tf_strgetp knows no 'x'.
-int group_of(PLI_INT32 p_letter) {
-  if (p_letter == 'x' || p_letter == 'X') return -1;
-  return radix_group(static_cast<char>(p_letter));
+// Whether tf_strgetp gives a text for p_letter: 'b', 'o', 'd' and 'h' in
+// either case, and no 'x'.
+bool radix_letter(PLI_INT32 p_letter) {
+  switch (p_letter) {
+    case 'b': case 'B': case 'o': case 'O': case 'd': case 'D': case 'h': case 'H': return true;
+    default: return false;
+  }
 }
 
-// The text of the digits in p_group, in g_strget.
-char *digits_in_radix(const Digits &p_digits, int p_group) {
-  ValueText l_text;
-  const char *l_val =
-      l_text.make_from_digits(p_digits.bits, p_digits.width, p_digits.is_signed, p_group);
-  if (!l_val) {
-    out_of_memory("a simulator text");
-    return nullptr;
-  }
-  return copy_text(g_strget, l_val);
+// The text of the digits in the radix of p_letter, in g_strget.
+char *digits_in_radix(const Digits &p_digits, char p_letter) {
+  char *l_text = core_radix_text(p_digits.bits, p_digits.width, p_digits.is_signed, p_letter,
+                                 &g_strget.data, &g_strget.size);
+  if (!l_text) out_of_memory("a simulator text");
+  return l_text;
 }
 
 // A real is shown as the nearest integer (halves away from zero): 'd' in
 // signed decimal, 'b', 'o' and 'h' without leading zeros, a negative value as
 // its two's complement in 64 bits or, when larger, in one bit more than its
 // magnitude needs. Infinities and NaN are shown as "inf", "-inf" and "nan".
-char *real_in_radix(double p_value, int p_group) {
+char *real_in_radix(double p_value, char p_letter) {
   if (std::isnan(p_value)) return copy_text(g_strget, "nan");
   if (std::isinf(p_value)) return copy_text(g_strget, p_value < 0 ? "-inf" : "inf");
   double l_rounded = std::round(p_value);
   if (l_rounded == 0.0) l_rounded = 0.0;  // no "-0"
-  if (p_group == 0) {
+  if (p_letter == 'd' || p_letter == 'D') {
     char l_small[32];
     int l_len = snprintf(l_small, sizeof l_small, "%.0f", l_rounded);
     if (l_len < static_cast<int>(sizeof l_small)) return copy_text(g_strget, l_small);
@@ -441,7 +438,7 @@ char *real_in_radix(double p_value, int p_group) {
       l_out[i] = '0';
     }
   }
-  return digits_in_radix(Digits{l_out, l_width, false}, p_group);
+  return digits_in_radix(Digits{l_out, l_width, false}, p_letter);
 }
 
 #ifndef MONITOR_TF_VALUES_ONLY
@@ -514,8 +511,8 @@ char *cstring_of(int nparam) {
 }
 
 char *strget_of(PLI_INT32 n, PLI_INT32 letter) {
-  int l_group = group_of(letter);
-  if (l_group < 0) return nullptr;
+  if (!radix_letter(letter)) return nullptr;
+  auto l_letter = static_cast<char>(letter);
   Current l_current;
   Arg *l_arg = l_current.arg(n);
   if (!l_arg) return nullptr;
@@ -525,12 +522,12 @@ char *strget_of(PLI_INT32 n, PLI_INT32 letter) {
       return l_text ? copy_text(g_strget, l_text) : nullptr;
     }
     case VpiValueForm::kReal:
-      return real_in_radix(real_value(l_arg->handle), l_group);
+      return real_in_radix(real_value(l_arg->handle), l_letter);
     case VpiValueForm::kText:
     case VpiValueForm::kVector:
     case VpiValueForm::kSysVector: {
       Digits l_digits = binary_digits(*l_arg);
-      return l_digits.bits ? digits_in_radix(l_digits, l_group) : nullptr;
+      return l_digits.bits ? digits_in_radix(l_digits, l_letter) : nullptr;
     }
     default:
       return nullptr;
@@ -644,7 +641,7 @@ TF_LOCAL PLI_INT32 tf_putp(PLI_INT32 n, PLI_INT32 value) {
   s_vpi_vecval l_inline[4];
   s_vpi_vecval *l_vector = l_inline;
   if (l_nwords > 4) {
-    l_vector = static_cast<s_vpi_vecval *>(mon_malloc(sizeof(s_vpi_vecval) * l_nwords));
+    l_vector = static_cast<s_vpi_vecval *>(core_malloc(sizeof(s_vpi_vecval) * l_nwords));
     if (!l_vector) {
       out_of_memory("a value to write");
       return 1;

@@ -127,6 +127,9 @@ const char *host_top_module() {
 
 bool host_has_end_of_time_step() { return true; }
 
+// Every question of these hosts' tasks reaches the filter: nothing is kept.
+void host_filter_changed() {}
+
 bool host_tells_time_of_calls() { return true; }
 
 const void *host_arg_handle(int p_n) { return argument(p_n); }

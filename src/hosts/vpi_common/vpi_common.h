@@ -3,14 +3,14 @@
 // system tasks the simulator calls (systf_services.cpp), the TF routines
 // written over VPI for the hosts that bring their own TF layer
 // (tf_over_vpi.cpp), and the one classifier of task arguments
-// (arg_kinds.cpp). These files call VPI and implement host_services.h and
+// (arg_kinds.cpp). These files call VPI and implement core/host.h and
 // TF routines; nothing here is exported.
 #ifndef KESTRANE_HOSTS_VPI_COMMON_H
 #define KESTRANE_HOSTS_VPI_COMMON_H
 
 #include <vpi_user.h>
 
-#include "hosts/host_services.h"
+#include "core/host.h"
 
 // The TF routines of a host's own TF layer are hidden, so that the monitor's
 // calls bind inside the host's library even when the simulator has a PLI 1.0

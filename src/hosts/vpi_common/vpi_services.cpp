@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "core/alloc.h"
+#include "core/for_hosts.h"
 
 namespace {
 bool g_gone = false;       // set once by vpi_host_gone
@@ -24,7 +24,7 @@ int g_argc = 0;
 void keep_command_line(int p_argc, char **p_argv) {
   size_t l_size = sizeof(char *) * (static_cast<size_t>(p_argc) + 1);
   for (int i = 0; i < p_argc; ++i) l_size += (p_argv[i] ? strlen(p_argv[i]) : 0) + 1;
-  auto *l_block = static_cast<char **>(mon_malloc(l_size));
+  auto *l_block = static_cast<char **>(core_malloc(l_size));
   if (!l_block) return;  // the simulator's own words serve while it is there
   char *l_text = reinterpret_cast<char *>(l_block + p_argc + 1);
   for (int i = 0; i < p_argc; ++i) {

@@ -1,14 +1,16 @@
-// The hosts: how a simulator reaches the monitor, and what the core asks of
-// the simulator beyond the monitor's own state. The TF routines come from
-// veriuser.h; the services declared here are given by the host the library is
-// built for. vpi_common/ reads them through VPI for every real host, with what
-// differs in each host's own folder: pli/ (the PLI 1.0 library under cadpli),
-// vpi/ (the VPI module's own TF layer) and dpi/ (the DPI-C library); the fake
-// host of the tests gives them in the unit tests. A host implements this
-// interface and the TF routines; it calls the monitor only through its
-// exported names (kestrane/monitor.h), never the core or the entry layer.
-#ifndef KESTRANE_HOSTS_HOST_SERVICES_H
-#define KESTRANE_HOSTS_HOST_SERVICES_H
+// The interface a host implements: what the core asks of the simulator
+// beyond the monitor's own state. The core owns it; each host gives it, and
+// the fake host of the tests gives it in the unit tests: vpi_common/ reads
+// it through VPI for every real host, with what differs in each host's own
+// folder (pli/, the PLI 1.0 library under cadpli; vpi/, the VPI module; dpi/,
+// the DPI-C library). The TF routines come from veriuser.h.
+//
+// A host reaches the monitor only through this header, the one of what a
+// host may ask of the core (core/for_hosts.h), and the exported names
+// (kestrane/monitor.h); never the core's other headers, the entry layer or
+// the sinks.
+#ifndef KESTRANE_CORE_HOST_H
+#define KESTRANE_CORE_HOST_H
 
 #include <cstdint>
 
@@ -89,6 +91,13 @@ bool host_at_end_of_time_step(void (*p_fn)());
 
 // Whether the simulator calls back at the end of a time step at all.
 bool host_has_end_of_time_step();
+
+// The filter's answer for some unit, tag or instance may have changed (an
+// enable, a unit's record or its configured state, a scope rule, a waiver):
+// a host that keeps answers of the filter between calls (cDispmonWanted's,
+// per call site) drops them. Called under the lock of the host that
+// serializes the monitor.
+void host_filter_changed();
 
 // Whether host_time_ticks gives the time of the current call at every call of
 // the monitor, so that a later time seen by a call marks the end of the
