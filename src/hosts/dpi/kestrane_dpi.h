@@ -2,11 +2,11 @@
  * with --vpi) links into its model. Its functions, declared here, are what
  * kestrane_monitor_pkg.sv and kestrane_monitor.svh import under the names of
  * the system tasks; each runs the task's handler on a call made of its
- * arguments (dpi_functions.cpp), so a message, an enable change or a limit
- * behaves as the system task does. The host services differ from the other
- * hosts' where the simulator does (dpi_host.cpp), and the current call and
- * its lock are in dpi_call.h. The strings belong to the simulator for the
- * duration of the call. */
+ * arguments (dpi_functions.cpp; the question of the macros in answers.cpp),
+ * so a message, an enable change or a limit behaves as the system task does.
+ * The host services differ from the other hosts' where the simulator does
+ * (dpi_host.cpp), and the current call and its lock are in dpi_call.h. The
+ * strings belong to the simulator for the duration of the call. */
 #ifndef KESTRANE_HOSTS_DPI_H
 #define KESTRANE_HOSTS_DPI_H
 
