@@ -29,6 +29,13 @@ void vpi_host_gone();
 // Each host that links tf_over_vpi.cpp defines it.
 bool tf_host_before_finish();
 
+// Registers every task of p_table, a PLI 1.0 table ended by a record of type
+// 0, with vpi_register_systf: a checktf becomes the compiletf and the calltf
+// the calltf, each wrapped so that the TF routines work on that task call
+// (tf_calls.cpp). Records that are not tasks are reported and left out. The
+// table must stay valid for the whole run.
+void vpi_register_tf_table(struct t_tfcell *p_table) noexcept;
+
 // Which value forms the simulator offers for an argument.
 enum class VpiValueForm : unsigned char {
   kLiteral,    // a literal string: its text for every radix

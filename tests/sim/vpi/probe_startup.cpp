@@ -6,12 +6,12 @@
 #include "foreign_calls.h"
 #include "kestrane/monitor_export.h"
 #include "tf_probe.h"
-#include "hosts/vpi/tf_layer.h"
+#include "hosts/vpi_common/vpi_common.h"
 
 namespace {
 
 void register_probe_tasks() {
-  tf_vpi_register(tf_probe_table());
+  vpi_register_tf_table(tf_probe_table());
   register_foreign_call_tasks();
 }
 
