@@ -21,8 +21,8 @@ enum MessageMark { kMarkNone = 0, kMarkExpected = 1, kMarkWaived = 2 };
 // global counts, every type in the statistics. p_output is not changed. An
 // expected or waived warning or error (p_mark, a MessageMark) gets its label
 // and is not counted. The limits are the caller's to check.
-void print_tagged_line(const char *p_prefix, UnitInfo *p_record, const char *p_unit, int p_tag,
-                       const char *p_output, int p_mon_type, int p_add_newline, int p_mark);
+void print_tagged_line(UnitInfo *p_record, const char *p_unit, int p_tag, const char *p_output,
+                       int p_mon_type, int p_add_newline, int p_mark);
 
 // While one lives, the message printed is one of the monitor's own reports
 // counted apart (+mon_usage_apart): shown as usual but counted in no global

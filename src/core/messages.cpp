@@ -103,10 +103,10 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
   if (g_recorder_on && p_route.type == MON_TYPE_ERROR) recorder_before_error(p_route.unit);
   if (p_from_task) {
     TaskMessageScope l_site;
-    print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
+    print_tagged_line(p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
                       l_mark);
   } else {
-    print_tagged_line("", p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
+    print_tagged_line(p_route.unit, p_unit, p_tag, p_text, p_route.type, p_add_newline,
                       l_mark);
   }
   // An expected, waived or apart-counted message reaches no limit.

@@ -52,6 +52,7 @@ const Option kOptions[] = {
     {"mon_where", Form::kFlag, "+mon_where"},
     {"mon_log", Form::kValue, "+mon_log=PATH"},
     {"mon_jsonl", Form::kValue, "+mon_jsonl=PATH"},
+    {"mon_color", Form::kValue, "+mon_color=auto|always|never"},
     {"mon_expect", Form::kValue, "+mon_expect=unit:tag:count[:text],..."},
     {"mon_scope", Form::kList, "+mon_scope=PATTERN:SPEC"},
     {"mon_waive", Form::kList, "+mon_waive=UNIT:TAG[:TEXT][@PATTERN]"},

@@ -8,6 +8,7 @@
 // Each option that takes effect sends its notice of the unit "disp".
 #include "core/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -228,9 +229,23 @@ const char *junit_path(const char *p_text) {
   return s_state > 0 ? g_junit_path : nullptr;
 }
 
-// +mon_log and +mon_jsonl, opened once: at the start of the simulation or in
-// the pass. A result file that cannot be written fails the run rather than
-// losing its result silently; the sink said why.
+// The value of +mon_color that is no colour mode, for the pass to report;
+// NULL when there is none.
+const char *g_bad_color = nullptr;
+
+// How +mon_color asks standard output to be coloured; never without it.
+SinkColor color_choice() {
+  const char *l_text = plusarg("mon_color=");
+  if (!l_text || strcmp(l_text, "never") == 0) return SinkColor::kNever;
+  if (strcmp(l_text, "always") == 0) return SinkColor::kAlways;
+  if (strcmp(l_text, "auto") == 0) return SinkColor::kAuto;
+  g_bad_color = l_text;
+  return SinkColor::kNever;
+}
+
+// The sinks (+mon_log, +mon_jsonl, +mon_color), opened once: at the start of
+// the simulation or in the pass. A result file that cannot be written fails
+// the run rather than losing its result silently; the sink said why.
 void open_sink_files() {
   static bool s_opened = false;
   if (s_opened) return;
@@ -238,13 +253,13 @@ void open_sink_files() {
   const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
-  sinks_open(l_log_path, l_jsonl_path);
+  sinks_open(SinkChoice{l_log_path, l_jsonl_path, color_choice()});
   if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
   if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
 }
 
-// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
-// +mon_where.
+// The names of the run, then +mon_log, +mon_jsonl and +mon_color, then
+// +mon_time and +mon_where, and the notices of the sinks.
 void read_sink_and_text_options() {
   read_run_names();
   open_sink_files();
@@ -288,6 +303,17 @@ void read_sink_and_text_options() {
     signature_keep();
     notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
            g_jsonl_path);
+  }
+  if (g_bad_color) {
+    notice(kTagNotice,
+           "Unknown colour mode \"+mon_color=%s\" - give auto, always or never; standard output "
+           "not coloured",
+           g_bad_color);
+    count_usage_error("+mon_color value not read");
+  } else if (sink_color_on()) {
+    notice(kTagNotice, "Detected colour request. Warnings and errors coloured on standard output "
+                       "(+mon_color=%s)",
+           plusarg("mon_color="));
   }
 }
 

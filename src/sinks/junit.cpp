@@ -10,6 +10,7 @@
 
 #include "sinks/json.h"
 #include "sinks/sinks.h"
+#include "sinks/streams.h"
 #include "sinks/text_out.h"
 #include "sinks/utf8.h"
 

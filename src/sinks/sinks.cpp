@@ -1,353 +1,142 @@
-// The log file and the JSON-lines record, and standard output's writes.
+// The table of sinks and its first row, standard output.
 //
-// Each file sink is opened once, by the start-up options pass, and stays
-// open until the process ends, so that a message or a result line that
-// comes after the end-of-run report still reaches it, whatever runs last at
-// the exit. Each file has a buffer, which takes whole messages, records and
-// direct lines and goes out in one write at each flush of standard output
-// (sinks_flush), when it is full, and when the process exits, so that the
-// files get what standard output got at the same points. A file that cannot
-// be opened is reported with one line naming the path and the reason; the
-// run goes on without that sink. Every write to a file is checked: at the
-// first failure one line names the file and the reason, what the failed
-// write put into the file is cut off again, the file is written no more,
-// and the failure handler (sinks_use) is told. A write starts and ends at
-// the bounds of whole messages, records and direct lines, so the file holds
-// each whole or not at all.
+// Invariant: of the rows that write standard output, exactly one is on;
+// g_on holds the rows that are on, in the order of the table, and
+// g_failures is true while a row holds a failure's line.
 #include "sinks/sinks.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
-#include <cerrno>
-#include <cinttypes>
-#include <cstdarg>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-
-#include "sinks/json.h"
+#include "sinks/sink_table.h"
+#include "sinks/staging.h"
+#include "sinks/streams.h"
+#include "sinks/text_out.h"
 
 namespace {
 
-constexpr size_t kPathTextSize = 4096;
-constexpr size_t kBufferSize = 64 * 1024;
+Sink *const kSinks[] = {&g_stdout_sink, &g_color_sink, &g_log_sink, &g_jsonl_sink};
+constexpr size_t kRows = sizeof kSinks / sizeof kSinks[0];
 
-struct FileSink {
-  const char *option;  // the plusarg that names the file: "mon_log", "mon_jsonl"
-  char path[kPathTextSize];
-  int fd;
-  uint64_t written;  // bytes in the file: each write starts there
-  // The line that says a write failed, until it is handed on: at the end of
-  // the message or direct line whose write failed, or of the flush, so that
-  // it never splits a line of standard output.
-  char failure[kPathTextSize + 128];
-  bool failure_pending;
-  char buffer[kBufferSize];  // whole pieces, not yet written
-  size_t held;
-};
+// The rows that are on, so that a message costs the rows it reaches only.
+Sink *g_on[kRows] = {&g_stdout_sink};
+size_t g_non = 1;
+bool g_failures = false;
 
-FileSink g_log = {"mon_log", "", -1, 0, "", false, "", 0};
-// The start of a direct line that out_printf has not ended yet, for the log.
-char g_log_piece[512];
-size_t g_log_piece_len = 0;
-FileSink g_jsonl = {"mon_jsonl", "", -1, 0, "", false, "", 0};
 void (*g_failed)(const char *) = nullptr;
 
-// Indexed by message type, MON_TYPE_NONE to MON_TYPE_DBG.
-const char *const kTypeNames[] = {"NONE", "WARNING", "ERROR", "PLAIN", "INFO", "DBG"};
-
-// Whether p_a and p_b are one file.
-bool same_file(const struct stat &p_a, const struct stat &p_b) {
-  return p_a.st_dev == p_b.st_dev && p_a.st_ino == p_b.st_ino;
-}
-
-// The name of the standard stream that p_path names, when writing it would
-// mix two writers in one file: a regular file or a FIFO (a character device
-// such as /dev/null or a terminal takes both); else NULL.
-const char *standard_stream_of(const char *p_path) {
-  struct stat l_named;
-  if (stat(p_path, &l_named) != 0 || S_ISCHR(l_named.st_mode)) return nullptr;
-  const char *const l_names[] = {"standard output", "standard error"};
-  for (int l_fd = 1; l_fd <= 2; ++l_fd) {
-    struct stat l_stream;
-    if (fstat(l_fd, &l_stream) == 0 && same_file(l_named, l_stream)) return l_names[l_fd - 1];
-  }
-  return nullptr;
-}
-
-// Opens p_path for writing as p_sink; false after the failure is reported.
-// The open does not wait for a reader of a FIFO (a FIFO without one is a
-// failure), and the file never takes descriptors 0 to 2, which belong to the
-// standard streams even while one of them is closed.
-bool open_sink(FileSink &p_sink, const char *p_path) {
-  snprintf(p_sink.path, sizeof p_sink.path, "%s", p_path);
-  if (const char *l_stream = standard_stream_of(p_path)) {
-    out_printf("ERROR(%s): \"%s\" is %s already\n", p_sink.option, p_path, l_stream);
-    return false;
-  }
-  int l_fd = fd_above_standard_streams(
-      open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (l_fd >= 0) {
-    int l_flags = fcntl(l_fd, F_GETFL);
-    if (l_flags == -1 || fcntl(l_fd, F_SETFL, l_flags & ~O_NONBLOCK) == -1) {
-      int l_errno = errno;
-      close(l_fd);
-      l_fd = -1;
-      errno = l_errno;
-    }
-  }
-  if (l_fd < 0) {
-    int l_errno = errno;
-    struct stat l_named;
-    bool l_fifo = l_errno == ENXIO && stat(p_path, &l_named) == 0 && S_ISFIFO(l_named.st_mode);
-    out_printf("ERROR(%s): cannot open \"%s\" for writing: %s\n", p_sink.option, p_path,
-               l_fifo ? "a FIFO with no reader" : strerror(l_errno));
-    return false;
-  }
-  p_sink.fd = l_fd;
-  p_sink.written = 0;
-  p_sink.held = 0;
-  return true;
-}
-
-// Whether p_path names the file that p_sink writes, under whatever name: the
-// same path, or another that leads to the same file ("./run.log", a link).
-bool is_open_file(const char *p_path, const FileSink &p_sink) {
-  struct stat l_named;
-  struct stat l_opened;
-  if (stat(p_path, &l_named) != 0 || fstat(p_sink.fd, &l_opened) != 0) return false;
-  return same_file(l_named, l_opened);
-}
-
-// Gives up p_sink after a failed write (p_errno): what the write put into the
-// file is cut off, the file is closed, and the line that says so waits for
-// hand_on_failures.
-void sink_failed(FileSink &p_sink, int p_errno) {
-  int l_fd = p_sink.fd;
-  p_sink.fd = -1;
-  p_sink.held = 0;
-  // A device or a FIFO cannot be cut: only a regular file is.
-  if (ftruncate(l_fd, static_cast<off_t>(p_sink.written)) != 0) errno = 0;
-  close(l_fd);
-  snprintf(p_sink.failure, sizeof p_sink.failure, "ERROR(%s): writing \"%s\" failed: %s\n",
-           p_sink.option, p_sink.path, strerror(p_errno));
-  p_sink.failure_pending = true;
-}
-
-// Hands each waiting line of a failed write to the handler, or prints it
-// when there is none.
-void hand_on_failures() {
-  for (FileSink *l_sink : {&g_log, &g_jsonl}) {
-    if (!l_sink->failure_pending) continue;
-    l_sink->failure_pending = false;
-    if (g_failed) g_failed(l_sink->failure);
-    else out_printf("%s", l_sink->failure);
+void list_rows_on() {
+  g_non = 0;
+  for (Sink *l_sink : kSinks) {
+    if (l_sink->on) g_on[g_non++] = l_sink;
   }
 }
 
-// Writes p_len bytes to p_sink's file in one piece, or gives the sink up.
-void write_out(FileSink &p_sink, const char *p_bytes, size_t p_len) {
-  if (p_sink.fd < 0) return;
-  size_t l_done = 0;
-  while (l_done < p_len) {
-    ssize_t l_n = write(p_sink.fd, p_bytes + l_done, p_len - l_done);
-    if (l_n < 0 && errno == EINTR) continue;
-    if (l_n <= 0) {
-      sink_failed(p_sink, l_n < 0 ? errno : ENOSPC);
-      return;
-    }
-    l_done += static_cast<size_t>(l_n);
-  }
-  p_sink.written += p_len;
-}
-
-// Writes out what p_sink holds.
-void write_held(FileSink &p_sink) {
-  if (p_sink.held == 0) return;
-  size_t l_len = p_sink.held;
-  p_sink.held = 0;
-  write_out(p_sink, p_sink.buffer, l_len);
-}
-
-// Hands p_len bytes, a whole piece, to p_sink: held, after what it holds is
-// written out when they do not fit beside it, or written at once when they
-// do not fit in the buffer at all.
-void sink_write(FileSink &p_sink, const char *p_bytes, size_t p_len) {
-  if (p_sink.fd < 0) return;
-  if (p_sink.held + p_len > kBufferSize) write_held(p_sink);
-  if (p_len > kBufferSize) {
-    write_out(p_sink, p_bytes, p_len);
-  } else if (p_sink.fd >= 0) {
-    memcpy(p_sink.buffer + p_sink.held, p_bytes, p_len);
-    p_sink.held += p_len;
-  }
-}
-
-// The last flush, when the process exits: whatever came after the last one
-// reaches the files.
-void flush_at_exit() { sinks_flush(); }
-
-// Writes p_text to p_sink, or gives the sink up when memory ran out for it.
-void sink_write(FileSink &p_sink, const TextOut &p_text) {
-  if (p_sink.fd < 0) return;
-  if (p_text.failed()) sink_failed(p_sink, ENOMEM);
-  else sink_write(p_sink, p_text.data(), p_text.size());
-}
-
-// Writes what out_printf holds of a direct line that a message now follows.
-void write_log_piece() {
-  if (g_log_piece_len == 0) return;
-  size_t l_len = g_log_piece_len;
-  g_log_piece_len = 0;
-  sink_write(g_log, g_log_piece, l_len);
-}
-
-void write_json_record(const PrintedMessage &p_msg) {
-  char l_stack[1024];
-  TextOut f(l_stack, sizeof l_stack);
-  f.printf("{\"time\":%" PRIu64 ",\"time_text\":", p_msg.time_ticks);
-  json_write_string(f, p_msg.time_text, strlen(p_msg.time_text));
-  f.put(",\"unit\":");
-  json_write_string(f, p_msg.unit, strlen(p_msg.unit));
-  f.printf(",\"tag\":%d,\"type\":\"%s\",\"instance\":", p_msg.tag, kTypeNames[p_msg.type]);
-  json_write_string(f, p_msg.instance, strlen(p_msg.instance));
-  f.put(",\"file\":");
-  if (p_msg.file) {
-    json_write_string(f, p_msg.file, strlen(p_msg.file));
-    f.printf(",\"line\":%d", p_msg.line);
-  } else {
-    f.put("null,\"line\":null");
-  }
-  f.put(",\"text\":");
-  json_write_string(f, p_msg.text, p_msg.text_len);
-  f.printf(",\"form\":\"%s\",\"expected\":%s%s%s}\n", p_msg.add_newline ? "dispmon" : "writemon",
-           p_msg.expected ? "true" : "false", p_msg.waived ? ",\"waived\":true" : "",
-           p_msg.recorded ? ",\"recorded\":true" : "");
-  sink_write(g_jsonl, f);
+void stdout_message(const PrintedMessage &p_msg) {
+  lay_out_message(p_msg, p_msg.tag_string, p_msg.tag_len, stdout_write);
 }
 
 }  // namespace
 
+Sink g_stdout_sink = {true,         true,    nullptr, stdout_message, nullptr,
+                      stdout_direct, stdout_flush, nullptr, nullptr,        nullptr};
+
+void sink_switch(Sink &p_row, bool p_on) {
+  p_row.on = p_on;
+  list_rows_on();
+}
+
+void sink_failure(Sink &p_row, const char *p_line) {
+  p_row.failure = p_line;
+  g_failures = true;
+}
+
+void hand_on_failures() {
+  g_failures = false;
+  for (Sink *l_sink : kSinks) {
+    const char *l_line = l_sink->failure;
+    if (!l_line) continue;
+    l_sink->failure = nullptr;
+    if (g_failed) g_failed(l_line);
+    else out_printf("%s", l_line);
+  }
+}
+
 void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *)) {
+  staging_use(p_realloc);
   text_out_use(p_realloc);
   g_failed = p_failed;
 }
 
-void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
-  static bool s_flush_at_exit = false;
-  if ((p_log_path || p_jsonl_path) && !s_flush_at_exit) s_flush_at_exit = atexit(flush_at_exit) == 0;
-  if (p_log_path) open_sink(g_log, p_log_path);
-  if (!p_jsonl_path) return;
-  if (g_log.fd >= 0 && (strcmp(p_log_path, p_jsonl_path) == 0 || is_open_file(p_jsonl_path, g_log))) {
-    out_printf("ERROR(mon_jsonl): \"%s\" is the +mon_log file already\n", p_jsonl_path);
-    return;
+void sinks_open(const SinkChoice &p_choice) {
+  for (Sink *l_sink : kSinks) {
+    if (l_sink->open) l_sink->open(p_choice);
   }
-  open_sink(g_jsonl, p_jsonl_path);
-}
-
-int fd_above_standard_streams(int p_fd) {
-  if (p_fd < 0 || p_fd > 2) return p_fd;
-  int l_moved = fcntl(p_fd, F_DUPFD_CLOEXEC, 3);
-  int l_errno = errno;
-  close(p_fd);
-  errno = l_errno;
-  return l_moved;
+  // The last row of standard output that is on takes it alone.
+  bool l_taken = false;
+  for (size_t i = kRows; i-- > 0;) {
+    Sink *l_sink = kSinks[i];
+    if (!l_sink->stdout_row) continue;
+    if (l_taken) l_sink->on = false;
+    l_taken = l_taken || l_sink->on;
+  }
+  list_rows_on();
 }
 
 const char *sink_file_named(const char *p_path) {
-  for (const FileSink *l_sink : {&g_log, &g_jsonl}) {
-    if (l_sink->fd >= 0 && (strcmp(p_path, l_sink->path) == 0 || is_open_file(p_path, *l_sink))) {
-      return l_sink == &g_log ? "the +mon_log file" : "the +mon_jsonl file";
-    }
+  for (const Sink *l_sink : kSinks) {
+    if (!l_sink->named) continue;
+    if (const char *l_name = l_sink->named(p_path)) return l_name;
   }
   return standard_stream_of(p_path);
 }
 
-bool sinks_on() { return g_log.fd >= 0 || g_jsonl.fd >= 0; }
+bool sink_log_on() { return g_log_sink.on; }
 
-bool sink_log_on() { return g_log.fd >= 0; }
+bool sink_jsonl_on() { return g_jsonl_sink.on; }
 
-bool sink_jsonl_on() { return g_jsonl.fd >= 0; }
+bool sink_color_on() { return g_color_sink.on; }
 
-void sinks_write_stdout(const char *p_bytes, size_t p_len) { fwrite(p_bytes, 1, p_len, stdout); }
-
-// The pieces of a message are followed by sinks_write_message, which hands
-// on a failure.
-void sinks_write_piece(const char *p_bytes, size_t p_len) {
-  fwrite(p_bytes, 1, p_len, stdout);
-  write_log_piece();
-  sink_write(g_log, p_bytes, p_len);
-}
-
-void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_t p_len) {
-  write_log_piece();
-  if (p_bytes) sink_write(g_log, p_bytes, p_len);
-  if (g_jsonl.fd >= 0) write_json_record(p_msg);
-  hand_on_failures();
+void sinks_message(const PrintedMessage &p_msg) {
+  for (size_t i = 0; i < g_non; ++i) g_on[i]->message(p_msg);
+  if (g_failures) hand_on_failures();
 }
 
 void sinks_write_record(const TextOut &p_record) {
-  sink_write(g_jsonl, p_record);
-  hand_on_failures();
+  for (size_t i = 0; i < g_non; ++i) {
+    if (g_on[i]->record) g_on[i]->record(p_record);
+  }
+  if (g_failures) hand_on_failures();
 }
 
-int out_printf(const char *p_format, ...) {
+void out_printf(const char *p_format, ...) {
   va_list l_args;
   va_start(l_args, p_format);
-  int l_n = out_vprintf(p_format, l_args);
+  out_vprintf(p_format, l_args);
   va_end(l_args);
-  return l_n;
 }
 
-int out_vprintf(const char *p_format, va_list p_args) {
-  va_list l_copy;
-  va_copy(l_copy, p_args);
-  int l_n = vprintf(p_format, p_args);
-  if (g_log.fd >= 0 || g_log.failure_pending) {
-    // A direct line written in pieces (a row of the report) reaches the log
-    // whole, in one write, once it is ended.
-    char l_stack[512];
-    TextOut l_line(l_stack, sizeof l_stack);
-    l_line.put(g_log_piece, g_log_piece_len);
-    g_log_piece_len = 0;
-    l_line.vprintf(p_format, l_copy);
-    size_t l_size = l_line.size();
-    bool l_ended = l_line.failed() || (l_size && l_line.data()[l_size - 1] == '\n');
-    if (!l_ended && l_size < sizeof g_log_piece) {
-      memcpy(g_log_piece, l_line.data(), l_size);
-      g_log_piece_len = l_size;
-    } else {
-      sink_write(g_log, l_line);
-      if (l_ended) hand_on_failures();
-    }
+void out_vprintf(const char *p_format, va_list p_args) {
+  for (Sink *l_sink : kSinks) {
+    if (!l_sink->direct || (l_sink->stdout_row && !l_sink->on)) continue;
+    va_list l_copy;
+    va_copy(l_copy, p_args);
+    l_sink->direct(p_format, l_copy);
+    va_end(l_copy);
   }
-  va_end(l_copy);
-  return l_n;
 }
 
 void sinks_flush() {
-  fflush(stdout);
   // A failure's line goes to the log when the record failed: written too.
   for (int l_round = 0; l_round < 3; ++l_round) {
-    write_held(g_log);
-    write_held(g_jsonl);
-    if (!g_log.failure_pending && !g_jsonl.failure_pending) return;
+    for (size_t i = 0; i < g_non; ++i) g_on[i]->flush();
+    if (!g_failures) return;
     hand_on_failures();
   }
 }
 
 void close_sinks() {
   sinks_flush();
-  for (FileSink *l_sink : {&g_log, &g_jsonl}) {
-    if (l_sink->fd < 0) continue;
-    int l_fd = l_sink->fd;
-    l_sink->fd = -1;
-    if (close(l_fd) != 0) {
-      int l_errno = errno;
-      printf("ERROR(%s): closing \"%s\" failed: %s\n", l_sink->option, l_sink->path,
-             strerror(l_errno));
-    }
+  for (Sink *l_sink : kSinks) {
+    if (l_sink->close) l_sink->close();
   }
 }

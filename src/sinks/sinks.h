@@ -6,42 +6,23 @@
 // The layer writes what it is handed and nothing else: of the core it
 // includes only the types of what it writes (core/verdict.h), nothing of the
 // entry layer or the hosts, and it asks the simulator for nothing.
-// The line writer hands each printed message to the sinks once, whole, after
-// standard output has it; a message the filter dropped never reaches a sink.
-// Lines the library writes without a tag string go out through out_printf,
-// which copies them to the log too. A sink writes only its own file, so one
-// sink can never change what another writes; each writes every message,
-// record and direct line in one piece and checks it.
+// The line writer hands each printed message to the sinks once, whole; a
+// message the filter dropped never reaches a sink. Each sink is one row of
+// a table (sink_table.h), a record of what it does with a message, a record
+// and a direct line, and it lays out its own bytes: so standard output can
+// be coloured while the log gets the plain text. Lines the library writes
+// without a tag string go out through out_printf, to standard output and the
+// log. A sink writes only its own file, so one sink can never change what
+// another writes; each writes every message, record and direct line in one
+// piece and checks it.
 #ifndef KESTRANE_SINKS_SINKS_H
 #define KESTRANE_SINKS_SINKS_H
 
 #include <cstdarg>
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
 
+#include "sinks/printed_message.h"
 #include "sinks/text_out.h"
-
-// One printed message, whole, as the line writer hands it on: what it is
-// made of, before the line state cut it into output lines.
-struct PrintedMessage {
-  const char *tag_string;  // the prefix every line that starts an output line gets
-  size_t tag_len;
-  const char *text;        // the rendered text, newlines included
-  size_t text_len;
-  const char *unit;
-  int tag;
-  int type;                // MON_TYPE_WARNING .. MON_TYPE_DBG
-  const char *instance;    // the instance text shown in the brackets
-  int add_newline;         // 1: the $dispmon form; 0: the $writemon form
-  bool expected;           // an expected warning or error: not counted, no limit
-  bool waived;             // a waived warning or error: not counted, no limit
-  uint64_t time_ticks;     // the simulation time of the message
-  const char *time_text;   // the time as the tag string shows it
-  const char *file;        // the call's source file, or NULL
-  int line;                // its line, 0 without a file
-  bool recorded;           // a recorded message (+mon_recorder), printed later than its call
-};
 
 // The allocator for texts built in memory (realloc's contract), and the
 // handler of each file given up after a failed write: it gets the line that
@@ -49,21 +30,15 @@ struct PrintedMessage {
 // without one (NULL) the sinks print it.
 void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *p_line));
 
-// Opens the log (p_log_path, or NULL for none) and the JSON-lines record
-// (p_jsonl_path, or NULL). A file that cannot be opened is reported with one
-// line naming the path and the reason, and the run goes on without that
-// sink; so is a FIFO with no reader (the open does not wait). A path that
-// names the file of standard output or standard error, or a record path that
-// names the log file, by its path or another name of it (a link,
+// Opens the sinks as p_choice says. A file that cannot be opened is reported
+// with one line naming the path and the reason, and the run goes on without
+// that sink; so is a FIFO with no reader (the open does not wait). A path
+// that names the file of standard output or standard error, or a record path
+// that names the log file, by its path or another name of it (a link,
 // "./run.log"), is refused, since two writers of one file would cut each
 // other's lines apart; a character device (/dev/null) may be shared. The
 // files stay open until the process ends or close_sinks.
-void sinks_open(const char *p_log_path, const char *p_jsonl_path);
-
-// p_fd, or a copy of it above descriptors 0 to 2, which belong to the
-// standard streams even while one of them is closed (p_fd is then closed);
-// -1 with errno when the copy cannot be made. A negative p_fd is given back.
-int fd_above_standard_streams(int p_fd);
+void sinks_open(const SinkChoice &p_choice);
 
 // What p_path names of the files the sinks write, by its path or another
 // name of it: "the +mon_log file", "the +mon_jsonl file", "standard output"
@@ -71,25 +46,18 @@ int fd_above_standard_streams(int p_fd);
 // writes); NULL for none of them.
 const char *sink_file_named(const char *p_path);
 
-// Whether any sink beside standard output is on, and which.
-bool sinks_on();
+// Which sinks are on.
 bool sink_log_on();
 bool sink_jsonl_on();
+bool sink_color_on();
 
-// Writes p_len bytes of a message to standard output.
-void sinks_write_stdout(const char *p_bytes, size_t p_len);
-// Writes one piece of a message that goes out piece by piece (no buffer
-// could be had for it whole) to standard output and to the log.
-void sinks_write_piece(const char *p_bytes, size_t p_len);
-// Hands one printed message to the sinks beside standard output. p_bytes
-// (p_len bytes) are what standard output got; NULL when they went out piece
-// by piece, and reached the log that way.
-void sinks_write_message(const PrintedMessage &p_msg, const char *p_bytes, size_t p_len);
+// Hands one printed message to every sink that is on.
+void sinks_message(const PrintedMessage &p_msg);
 
-// printf to standard output, copied to the log: for every line the library
-// writes without a tag string.
-int out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
-int out_vprintf(const char *p_format, va_list p_args) __attribute__((format(printf, 1, 0)));
+// printf to standard output and the log: for every line the library writes
+// without a tag string.
+void out_printf(const char *p_format, ...) __attribute__((format(printf, 1, 2)));
+void out_vprintf(const char *p_format, va_list p_args) __attribute__((format(printf, 1, 0)));
 
 // Writes one record that is no message (the end-of-run report) to the
 // JSON-lines file, when it is on: whole, or, when memory ran out for it, not

@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (control & 16) {
     // The report with its expected messages, printed and as a JSON record.
-    sinks_open(nullptr, "/dev/null");
+    sinks_open(SinkChoice{nullptr, "/dev/null", SinkColor::kNever});
     print_report(run_verdict());
     close_sinks();
   }

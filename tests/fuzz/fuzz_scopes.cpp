@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::end_call();
   }
   if (control & 1) {
-    sinks_open(nullptr, "/dev/null");
+    sinks_open(SinkChoice{nullptr, "/dev/null", SinkColor::kNever});
     print_report(run_verdict());
     close_sinks();
   }

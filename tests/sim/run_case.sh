@@ -11,7 +11,9 @@
 # NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
 # by name that vvp loads first), NAME.status (the exit status vvp must end
 # with; 0 when absent), NAME.env (one line: the value of
-# KESTRANE_MONITOR_OPTIONS for the run, which is unset otherwise), and
+# KESTRANE_MONITOR_OPTIONS for the run, which is unset otherwise), NAME.pty
+# (the run's standard output is a terminal, pty_run.py; the file's one line
+# holds NAME=VALUE words for the run's environment, or nothing), and
 # NAME.file.FILE for each file FILE that the run must write in its folder,
 # with the contents it must have (a FILE ending in
 # .jsonl must also parse line by line as JSON), and NAME.check, a program
@@ -63,9 +65,14 @@ load+=("$work/sim.vvp")
 
 unset KESTRANE_MONITOR_OPTIONS
 [ -f "$dir/$name.env" ] && { read -r KESTRANE_MONITOR_OPTIONS < "$dir/$name.env" || true; export KESTRANE_MONITOR_OPTIONS; }
+terminal=()
+if [ -f "$dir/$name.pty" ]; then
+  read -r -a terminal < "$dir/$name.pty" || true
+  terminal=("$(cd "$(dirname "$0")/.." && pwd)/pty_run.py" "${terminal[@]}" --)
+fi
 status=0
 # shellcheck disable=SC2086
-(cd "$work" && ${SIM_WRAPPER:-} vvp -n "${load[@]}" "${plusargs[@]}") > "$work/out" 2> "$work/err" || status=$?
+(cd "$work" && "${terminal[@]}" ${SIM_WRAPPER:-} vvp -n "${load[@]}" "${plusargs[@]}") > "$work/out" 2> "$work/err" || status=$?
 expected_status=0
 [ -f "$dir/$name.status" ] && expected_status=$(cat "$dir/$name.status")
 

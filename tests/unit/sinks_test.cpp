@@ -147,7 +147,7 @@ TEST(LogSink, UnopenablePathGetsOneErrorLineAndTheRunGoesOn) {
     support::call({}, "top.tb");
     init_unit_tbl();
     cDispmon("tb", 30, "still printed");
-    EXPECT_FALSE(sinks_on());
+    EXPECT_FALSE(sink_log_on() || sink_jsonl_on());
   });
   EXPECT_EQ(r.out,
             "ERROR(mon_log): cannot open \"/nonexistent-dir/run.log\" for writing: No such file "
