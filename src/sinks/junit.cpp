@@ -116,29 +116,6 @@ struct Place {
 };
 Place g_place{};
 
-// Makes the folders of p_path that are not there; false after a line said
-// which one could not be made.
-bool make_folders(const char *p_path) {
-  char l_folder[kPathSize];
-  if (!p_path[0]) return true;
-  for (const char *l_slash = strchr(p_path + 1, '/'); l_slash; l_slash = strchr(l_slash + 1, '/')) {
-    size_t l_len = static_cast<size_t>(l_slash - p_path);
-    memcpy(l_folder, p_path, l_len);
-    l_folder[l_len] = '\0';
-    if (mkdir(l_folder, 0777) == 0) continue;
-    int l_errno = errno;
-    struct stat l_st;
-    if (l_errno == EEXIST && stat(l_folder, &l_st) == 0) {
-      if (S_ISDIR(l_st.st_mode)) continue;
-      l_errno = ENOTDIR;
-    }
-    out_printf("ERROR(mon_junit): cannot make the folder \"%s\" of \"%s\": %s\n", l_folder, p_path,
-               strerror(l_errno));
-    return false;
-  }
-  return true;
-}
-
 // A path that nothing of this run may be written over: the log, the JSON
 // record or standard output's file; anything but a regular file. False after
 // a line said so.
@@ -180,7 +157,7 @@ bool beside_path(const char *p_path, int p_try, char *p_out, size_t p_size) {
 // Makes the run's file new at p_path, else beside it: its descriptor, with
 // g_place.path set; -1 after a line said why.
 int claim(const char *p_path, JunitPlace *p_place) {
-  if (!may_write_over(p_path) || !make_folders(p_path)) return -1;
+  if (!may_write_over(p_path) || !make_folders("mon_junit", p_path)) return -1;
   *p_place = JunitPlace::kOwn;
   snprintf(g_place.path, sizeof g_place.path, "%s", p_path);
   int l_fd = make_new(p_path);

@@ -87,6 +87,7 @@ bool open_sink(FileSink &p_sink, const char *p_path) {
     out_printf("ERROR(%s): \"%s\" is %s already\n", p_sink.option, p_path, l_stream);
     return false;
   }
+  if (!make_folders(p_sink.option, p_path)) return false;
   int l_fd = fd_above_standard_streams(
       open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (l_fd >= 0) {
@@ -245,6 +246,28 @@ void sinks_open(const char *p_log_path, const char *p_jsonl_path) {
     return;
   }
   open_sink(g_jsonl, p_jsonl_path);
+}
+
+bool make_folders(const char *p_option, const char *p_path) {
+  char l_folder[kPathTextSize];
+  if (!p_path[0]) return true;
+  for (const char *l_slash = strchr(p_path + 1, '/'); l_slash; l_slash = strchr(l_slash + 1, '/')) {
+    size_t l_len = static_cast<size_t>(l_slash - p_path);
+    if (l_len >= sizeof l_folder) break;  // the open says the path is too long
+    memcpy(l_folder, p_path, l_len);
+    l_folder[l_len] = '\0';
+    if (mkdir(l_folder, 0777) == 0) continue;
+    int l_errno = errno;
+    struct stat l_st;
+    if (l_errno == EEXIST && stat(l_folder, &l_st) == 0) {
+      if (S_ISDIR(l_st.st_mode)) continue;
+      l_errno = ENOTDIR;
+    }
+    out_printf("ERROR(%s): cannot make the folder \"%s\" of \"%s\": %s\n", p_option, l_folder,
+               p_path, strerror(l_errno));
+    return false;
+  }
+  return true;
 }
 
 int fd_above_standard_streams(int p_fd) {

@@ -58,6 +58,11 @@ void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *
 // files stay open until the process ends or close_sinks.
 void sinks_open(const char *p_log_path, const char *p_jsonl_path);
 
+// Makes the folders of p_path that are not there, as every file of a run
+// is put: true when they are all there; else false after one line, which
+// p_option ("mon_junit") begins, said which could not be made and why.
+bool make_folders(const char *p_option, const char *p_path);
+
 // p_fd, or a copy of it above descriptors 0 to 2, which belong to the
 // standard streams even while one of them is closed (p_fd is then closed);
 // -1 with errno when the copy cannot be made. A negative p_fd is given back.
