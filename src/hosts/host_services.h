@@ -28,6 +28,14 @@ const char *host_simulator(const char **p_version);
 // location. The text belongs to the simulator: copy it before the next call.
 const char *host_call_file(int *p_line);
 
+// Whether the calling thread is one on which the simulator runs the
+// monitor's tasks, so that the simulator may be asked about its current task
+// call: for the hosts whose simulator calls from one thread, the thread that
+// loaded the library; for the DPI-C library, whose calls carry their own,
+// every thread. A call of the C API from another thread has no current task
+// call.
+bool host_on_simulator_thread();
+
 // The simulator's command line as argc, with the words in *p_argv (owned by
 // the simulator); 0 when the simulator gives none.
 int host_command_line(char ***p_argv);

@@ -46,6 +46,22 @@ struct JunitRun {
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;
   const char *log_path;      // named in <system-out>; NULL for none
+  // The tests inside the run, each a <testcase> of its own in place of the
+  // run's; the run's own comes after them only when run_case.
+  const struct JunitCase *cases;
+  size_t ncases;
+  bool run_case;
+};
+
+// One test inside the run, as its <testcase>.
+struct JunitCase {
+  const char *classname;
+  const char *name;
+  double seconds;
+  bool failed;
+  const char *failure_type;  // ERRORS, LIMIT, EXPECTED, USAGE
+  const char *message;       // the signature's line, or the result
+  const char *result;        // the body's line
 };
 
 // Where the file of a path goes: kOwn at the path, kBeside beside it, as a

@@ -74,6 +74,14 @@ struct RunSignature {
   char example[kSignatureTextSize];  // as it was printed
 };
 
+// One test inside the run (its row of the report).
+struct ReportTest {
+  const char *suite;  // empty: the run's
+  const char *name;
+  const Verdict *verdict;
+  const RunSignature *signature;  // NULL: none (or the test passed)
+};
+
 // Everything the report shows.
 struct RunReport {
   const ReportRow *rows;  // the units with a message, in name order
@@ -97,6 +105,8 @@ struct RunReport {
   uint64_t recorder_peak_records;  // the most records the rings held together
   uint64_t recorder_peak_bytes;    // and the most bytes
   const RunSignature *signature;  // NULL: none (or the run passed)
+  const ReportTest *tests;  // the tests inside the run, in order
+  size_t ntests;
 };
 
 // Whether a row has any message to show.

@@ -201,3 +201,5 @@ const char *host_arg_binary(const void *) { return nullptr; }
 const char *host_arg_text(int p_n, char p_letter) {
   return p_letter == 's' ? tf_getcstringp(p_n) : tf_strgetp(p_n, p_letter);
 }
+
+bool host_on_simulator_thread() { return true; }

@@ -3,15 +3,24 @@
 // location from its system-task handle, Icarus's exit status, the
 // simulator's own callbacks, and what an argument is.
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <cstring>
 
+#include "core/serial.h"
 #include "hosts/vpi_common/vpi_common.h"
 
 namespace {
 
+// The thread that loaded the library: the simulator's.
+pthread_t g_simulator_thread;
+__attribute__((constructor)) void note_simulator_thread() { g_simulator_thread = pthread_self(); }
+
+// The simulator's callbacks run the monitor's work under its lock, as its
+// entry points do: another thread may be in a call of the C API.
 PLI_INT32 run_callback(p_cb_data p_data) {
   auto l_fn = reinterpret_cast<void (*)()>(p_data->user_data);
+  MonitorLock l_lock;
   l_fn();
   return 0;
 }
@@ -51,6 +60,8 @@ vpiHandle argument(int p_n) {
 
 }  // namespace
 
+bool host_on_simulator_thread() { return pthread_equal(pthread_self(), g_simulator_thread) != 0; }
+
 HostArgKind host_arg_kind(int p_n) {
   vpiHandle l_arg = argument(p_n);
   if (!l_arg) return kArgUnknown;
@@ -61,6 +72,7 @@ HostArgKind host_arg_kind(int p_n) {
 
 const char *host_call_file(int *p_line) {
   *p_line = 0;
+  if (!host_on_simulator_thread()) return nullptr;
   vpiHandle l_call = vpi_handle(vpiSysTfCall, nullptr);
   if (!l_call) return nullptr;
   const char *l_file = vpi_get_str(vpiFile, l_call);
