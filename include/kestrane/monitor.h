@@ -89,6 +89,10 @@ MON_API int dispmon_require(const char *p_unit, int p_tag, int p_count) MON_NOEX
 MON_API int cDispmonAt(const char *p_unit, int p_tag, const char *p_file, int p_line,
                        const char *p_instance, const char *p_text) MON_NOEXCEPT;
 
+/* cDispmonWanted for a message of p_instance (NULL: the current task call's),
+ * as cDispmonAt would send it: the scope rules answer for that instance. */
+MON_API int cDispmonWantedAt(const char *p_unit, int p_tag, const char *p_instance) MON_NOEXCEPT;
+
 /* The address of the enables epoch: a counter that changes whenever an
  * enable, a unit, a scope rule, a limit's state or the test in progress
  * changes, so that an answer of cDispmonEnabled kept with the epoch it was

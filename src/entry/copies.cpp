@@ -77,6 +77,7 @@ const monitor_copy &own_record() {
     l_copy.read_status = Serialized<entry::read_status>::call;
     l_copy.test_begin_calltf = Serialized<entry::test_begin_calltf>::call;
     l_copy.test_end_calltf = Serialized<entry::test_end_calltf>::call;
+    l_copy.dispmon_wanted_at = Serialized<entry::dispmon_wanted_at>::call;
     return l_copy;
   }();
   return l_record;

@@ -60,6 +60,7 @@ struct monitor_copy {
   int (*read_status)(int, struct kestrane_status *) noexcept;
   int (*test_begin_calltf)() noexcept;
   int (*test_end_calltf)() noexcept;
+  int (*dispmon_wanted_at)(const char *, int, const char *) noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

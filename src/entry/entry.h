@@ -70,6 +70,7 @@ char *dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *p_un
 // the read of the status (test_tasks.cpp).
 int dispmon_at(const char *p_unit, int p_tag, const char *p_file, int p_line,
                const char *p_instance, const char *p_text) noexcept;
+int dispmon_wanted_at(const char *p_unit, int p_tag, const char *p_instance) noexcept;
 const volatile unsigned int *enables_epoch() noexcept;
 void test_begin(const char *p_suite, const char *p_name) noexcept;
 int test_end() noexcept;

@@ -144,6 +144,10 @@ int cDispmonAt(const char *p_unit, int p_tag, const char *p_file, int p_line,
   return serve(&monitor_copy::dispmon_at, p_unit, p_tag, p_file, p_line, p_instance, p_text);
 }
 
+int cDispmonWantedAt(const char *p_unit, int p_tag, const char *p_instance) noexcept {
+  return serve(&monitor_copy::dispmon_wanted_at, p_unit, p_tag, p_instance);
+}
+
 const volatile unsigned int *kestrane_enables_epoch() noexcept {
   // Without a monitor the epoch stands still at 1: every answer is "no".
   static const volatile unsigned int l_still = 1;

@@ -69,6 +69,11 @@ int entry::dispmon_at(const char *p_unit, int p_tag, const char *p_file, int p_l
   return 0;
 }
 
+int entry::dispmon_wanted_at(const char *p_unit, int p_tag, const char *p_instance) noexcept {
+  MessageOrigin l_origin(p_instance, nullptr, 0);
+  return entry::dispmon_wanted(p_unit, p_tag);
+}
+
 const volatile unsigned int *entry::enables_epoch() noexcept {
   static_assert(sizeof g_filter_generation == sizeof(unsigned int), "the epoch is one word");
   return reinterpret_cast<const volatile unsigned int *>(&g_filter_generation);
