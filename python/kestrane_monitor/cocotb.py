@@ -2,7 +2,8 @@
 
 :func:`install` routes chosen loggers (``tb`` and its children by default,
 ``cocotb`` on request) through the monitor that the simulator loaded: a
-logger's name maps to a unit, a record's level to a tag, and the monitor's
+logger maps to a unit (the routed logger's name, or a mapping), its name is
+the instance, a record's level to a tag, and the monitor's
 enables decide what is shown, from the same ``+mon+`` plusargs,
 ``$ch_dispmon`` calls and ``+mon_scope`` rules as the HDL side. A routed
 record is asked of the monitor before Python builds it (the logger's own
@@ -201,7 +202,11 @@ class Router:
                 unit = mapping[best] if best is not None else None
             if unit is not None:
                 break
-        return name if unit is None else str(unit)
+        if unit is not None:
+            return str(unit)
+        # The routed logger that it is, or is below: its name is the unit.
+        return max((root for root in self.roots if name == root or name.startswith(root + ".")),
+                   key=len, default=name)
 
     def route(self, name: str) -> _Route:
         route = self.routes.get(name)
@@ -285,7 +290,8 @@ def install(loggers: Iterable[str] = ("tb",), *, units: UnitMap = None,
 
     ``units`` maps logger names to units: a mapping from a logger's name (or a
     parent's: the longest wins) to its unit, or a function of the name; a logger it
-    does not name is its own unit. ``tags`` maps levels to tags (:data:`DEFAULT_TAGS`).
+    does not name has the unit of the routed logger it is or is below (``tb.scb``:
+    ``tb``). Its instance is its own name. ``tags`` maps levels to tags (:data:`DEFAULT_TAGS`).
     ``cocotb_loggers`` routes cocotb's own loggers too.
 
     A second call routes the loggers it names as well, with its ``units``; a record

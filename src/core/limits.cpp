@@ -35,6 +35,9 @@ void record_external_finish(int32_t p_finish_type) {
 }
 
 LimitScope *g_test = nullptr;
+// The counts that the limits count from (0 until the first test).
+int32_t g_errors_base = 0;
+int32_t g_warnings_base = 0;
 
 // The internal finish of a test: the notice, once, and the caller's end of
 // the test; the simulation goes on.
@@ -93,18 +96,20 @@ void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_sta
 }  // namespace
 
 void warningCheck() {
-  int32_t l_count = ms.global_warnings - (g_test ? g_test->warnings_base : 0);
+  int32_t l_count = ms.global_warnings - g_warnings_base;
   limit_check(l_count, ms.max_warnings, "WARNINGS", 2, FINISH_TYPE_WARNINGS);
 }
 
 void errorCheck() {
-  int32_t l_count = ms.global_errors - (g_test ? g_test->errors_base : 0);
+  int32_t l_count = ms.global_errors - g_errors_base;
   limit_check(l_count, ms.max_errors, "ERRORS", 1, FINISH_TYPE_ERRORS);
 }
 
 void limits_enter_test(LimitScope *p_scope) { g_test = p_scope; }
 
 void limits_restart() {
+  g_errors_base = ms.global_errors;
+  g_warnings_base = ms.global_warnings;
   if (!ms.finish_pending) return;
   ms.finish_pending = 0;
   ms.finish_type = 0;

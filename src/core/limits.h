@@ -14,14 +14,13 @@ void warningCheck();
 void errorCheck();
 
 // While a test is in progress (test_cases.h) the limits are the test's: its
-// messages are counted against them from its bases, and a limit reached
-// fails the test and leaves the run going. In external finish the pending
-// finish is recorded as for a run; in internal finish the monitor writes a
-// notice that the test ends and calls on_limit, once, instead of ending the
-// simulation.
+// messages are counted against them from the counts it began with, and a
+// limit reached fails the test and leaves the run going. In external finish
+// the pending finish is recorded as for a run; in internal finish the
+// monitor writes a notice that the test ends and calls on_limit, once,
+// instead of ending the simulation. Between tests, the messages since the
+// last test ended are counted.
 struct LimitScope {
-  int32_t errors_base;    // the counts when the test began
-  int32_t warnings_base;
   const char *name;       // the test's name, for the notice
   int32_t reached;        // 0, FINISH_TYPE_ERRORS or FINISH_TYPE_WARNINGS: set here
   bool ended;             // the internal finish ended the test: set here
@@ -30,8 +29,9 @@ struct LimitScope {
 };
 // p_scope (NULL: none) from now on.
 void limits_enter_test(LimitScope *p_scope);
+// The counts from now on start at the counts now: a test begins or ends.
 // A pending finish is cleared, and the warning and error tags that a limit
-// switched off are on again: a new test starts with its limits open.
+// switched off are on again.
 void limits_restart();
 
 #endif

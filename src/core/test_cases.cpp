@@ -185,8 +185,7 @@ void test_begin(const char *p_suite, const char *p_name) {
   limits_restart();
   g_bases = Bases{ms.global_errors, ms.global_warnings, muted_now(), usage_errors(),
                   host_simulator_errors(), signal_received(), std::chrono::steady_clock::now()};
-  g_limits = LimitScope{ms.global_errors, ms.global_warnings, t.name, 0, false, g_on_limit,
-                        g_on_limit_data};
+  g_limits = LimitScope{t.name, 0, false, g_on_limit, g_on_limit_data};
   limits_enter_test(&g_limits);
   expect_in_test(t.serial);
   waivers_in_test(t.serial);
