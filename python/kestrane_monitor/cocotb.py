@@ -409,3 +409,24 @@ def test(_func=None, **kwargs):
     if _func is not None:
         return decorator(_func)
     return decorator
+
+
+# --- settings passed through ---
+
+
+def plusargs(results_xml, *, seed: Optional[int] = None, suite: Optional[str] = None,
+             test: Optional[str] = None) -> list:
+    """The plusargs that give the monitor what the cocotb run is given: its JUnit file
+    (``monitor.xml``) beside ``results_xml`` (``COCOTB_RESULTS_FILE``), the random seed
+    (``+mon_seed``, cocotb's ``COCOTB_RANDOM_SEED``), the suite and the run's name."""
+    import os  # noqa: PLC0415
+
+    folder = os.path.dirname(os.path.abspath(os.fspath(results_xml)))
+    args = [f"+mon_junit={os.path.join(folder, 'monitor.xml')}"]
+    if seed is not None:
+        args.append(f"+mon_seed={seed}")
+    if suite:
+        args.append(f"+mon_suite={suite}")
+    if test:
+        args.append(f"+mon_test={test}")
+    return args
