@@ -52,16 +52,8 @@ def normalize(text: str, work: Path) -> str:
         if match:
             line = f"{match[1]}{match[2]}{match[3]}T{match[5]}R{match[7]}"
         line = re.sub(r"\.\d+\.xml\b", ".PID.xml", line)
-        out.append(fixed_signature(line.rstrip()))
+        out.append(line.rstrip())
     return "\n".join(out) + "\n"
-
-
-def fixed_signature(line: str) -> str:
-    """A signature's hash holds its site, an absolute path here: the hash of a
-    signature that names SRC is made fixed."""
-    if "SRC/" not in line:
-        return line
-    return re.sub(r"\b[0-9a-f]{8}( (?:ERROR|MUTED|USAGE|MISSING|LIMIT|RESULT) )", r"HASH\1", line)
 
 
 def junit_lines(work: Path) -> str:
@@ -76,7 +68,7 @@ def junit_lines(work: Path) -> str:
             result = case.result[0] if case.result else None
             kind = type(result).__name__.lower() if result is not None else "passed"
             message = (result.message or "").splitlines()[0] if result is not None else ""
-            message = fixed_signature(message.replace(str(SRC), "SRC"))
+            message = message.replace(str(SRC), "SRC")
             lines.append(f"{case.classname} {case.name}: {kind} {message}".rstrip())
             ours.append((case.classname, case.name))
     theirs = [(case.classname, case.name) for suite in cocotb for case in suite]
