@@ -48,9 +48,9 @@ def normalize(text: str, work: Path) -> str:
         line = re.sub(r"(File \"SRC/python/kestrane_monitor/[a-z_]+\.py\", line )\d+", r"\1N", line)
         line = re.sub(r"(File \"PYLIB/[^\"]+\", line )\d+", r"\1N", line)
         # cocotb's table of tests: wall-clock times and their ratios.
-        match = re.match(r"^(\s*\*\* .*?\s)(\d+\.\d+)(\s+)(\d+\.\d+)(\s+)(\d+\.\d+|-\.--)(\s+\*\*)$", line)
+        match = re.match(r"^(\s*\*\* .*?\s)(\d+\.\d+)\s+\d+\.\d+\s+(?:\d+\.\d+|-\.--)\s+\*\*$", line)
         if match:
-            line = f"{match[1]}{match[2]}{match[3]}T{match[5]}R{match[7]}"
+            line = f"{match[1]}{match[2]} T R **"
         line = re.sub(r"\.\d+\.xml\b", ".PID.xml", line)
         out.append(line.rstrip())
     return "\n".join(out) + "\n"
@@ -113,6 +113,7 @@ def main() -> int:
                          cwd=run_dir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          check=False)
     output = normalize(run.stdout.decode("utf-8", "replace"), run_dir)
+    (run_dir / "actual.out").write_text(output, encoding="utf-8")
     expected = cases / f"{name}.{sim}.out"
     if not expected.exists():
         expected = cases / f"{name}.out"
@@ -127,8 +128,6 @@ def main() -> int:
         junit = cases / f"{name}.junit"
     if junit.exists():
         ok = compare("the JUnit files", junit, junit_lines(run_dir)) and ok
-    if not ok:
-        (run_dir / "actual.out").write_text(output, encoding="utf-8")
     return 0 if ok else 1
 
 
