@@ -6,6 +6,9 @@ DEMO_BUILD ?= build-demo
 MAKEFLAGS += --no-print-directory
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DEPS       := cmake make g++ iverilog verilator libgtest-dev python3 python3-venv python3-junitparser nlohmann-json3-dev libpugixml-dev parallel
+# Installed as root; without root the tests that need them say that they are
+# skipped (the roll-up's page in a browser, the cluster label).
+OPTIONAL_DEPS := chromium slurm-wlm munge
 DEMO_DEPS  := cmake make g++ iverilog
 CTEST_ARGS ?=
 
@@ -22,6 +25,7 @@ all: build
 
 deps:
 	@scripts/ensure-deps.sh $(DEPS)
+	@scripts/ensure-deps.sh --optional $(OPTIONAL_DEPS)
 
 build: deps
 	@$(call preset_in,BUILD) cmake --preset default >/dev/null

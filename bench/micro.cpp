@@ -204,6 +204,36 @@ void bm_do_dispmon_scoped(benchmark::State &st, int p_rules) {
   callsite_release_all();
 }
 
+// p_rules scope rules added at run time, one at a time, each followed by a
+// suppressed message of a checked call site and one of C code (no site),
+// both from an instance 40 levels deep, which no rule's pattern matches: the
+// cost per rule must not grow with the number of rules before it.
+void bm_scope_rules_added(benchmark::State &st, int p_rules) {
+  static std::string deep = [] {
+    std::string path = "bench";
+    for (int i = 1; i <= 40; ++i) path += ".level_" + std::to_string(i);
+    return path;
+  }();
+  std::vector<std::string> patterns;
+  for (int i = 0; i < p_rules; ++i) patterns.push_back("bench.*.x" + std::to_string(i));
+  Arg args[kTypicalNargs];
+  std::copy(std::begin(kTypicalArgs), std::end(kTypicalArgs), args);
+  bench_host::begin_call(args, kTypicalNargs, deep.c_str());
+  monitor_checktf();
+  for (auto _ : st) {
+    for (const std::string &pattern : patterns) {
+      ch_dispmon_scope(pattern.c_str(), kUnit, kTagOff, 1);
+      do_dispmon_mon();
+      cDispmon(kUnit, kTagOff, kPrintfFormat, kValue, kCount, kName);
+    }
+    st.PauseTiming();
+    scope_rules_reset();
+    st.ResumeTiming();
+  }
+  bench_host::end_call();
+  callsite_release_all();
+}
+
 void bm_dispmon_parse(benchmark::State &st) {
   bench_host::begin_call(kTypicalArgs, kTypicalNargs, kInstance);
   for (auto _ : st) {
@@ -426,6 +456,10 @@ void register_all(const std::vector<LongMessage> &messages) {
                                              bm_do_dispmon_scoped, 0));
   all.push_back(benchmark::RegisterBenchmark("do_dispmon_mon/off/site/100rules",
                                              bm_do_dispmon_scoped, 100));
+  for (int n : {1000, 4000}) {
+    all.push_back(benchmark::RegisterBenchmark(sized("scope_rules_added", n).c_str(),
+                                               bm_scope_rules_added, n));
+  }
   all.push_back(benchmark::RegisterBenchmark("dispmon_parse", bm_dispmon_parse));
   all.push_back(benchmark::RegisterBenchmark("snprintf", bm_snprintf));
   all.push_back(benchmark::RegisterBenchmark("cDispmon", bm_cdispmon));
@@ -468,6 +502,8 @@ void write_rows(FILE *out, const std::map<std::string, double> &ns,
                "umap_find/hit/10", 1, 0);
   rows.scaling("ht_get per lookup, 100000 / 10 units, same 10 keys", "ht_get/hot10/100000", 1,
                "ht_get/hit/10", 1, 2.0);
+  rows.scaling("scope rules added at run time, per rule and its messages, 4000 / 1000 rules",
+               "scope_rules_added/4000", 4000, "scope_rules_added/1000", 1000, 1.5);
   if (messages.size() == 2) {
     const LongMessage &small = messages[0];
     const LongMessage &large = messages[1];

@@ -5,7 +5,10 @@
 # the median of several runs of each taken in turn (the roll-up with one
 # thread too, for the record). Then the peak resident
 # memory of the roll-up (GNU time) at 50 and 500 records per run with the
-# same runs and signatures, and with 60 times the signatures.
+# same runs and signatures, and with 60 times the signatures. Then 100,000
+# result files of 300 signatures: the roll-up's wall time against jq -s
+# counting the same JSON records, and its peak memory; and the page (--html)
+# of 100,000 runs of 1,000 signatures: its time and size.
 #
 #   rollup.sh ROLLUP ROWS_FILE
 #
@@ -61,6 +64,29 @@ peak_kb() {
   /usr/bin/time -f '%M' -o rss "$rollup" "$1" > /dev/null || [ $? = 1 ]
   tail -n 1 rss
 }
+# 100,000 files of 3 records each (two messages and the summary).
+"$here/gen_regress.py" f100k 100000 3 300
+"$here/gen_regress.py" h100k 100000 3 1000
+count_jq() { find f100k -name '*.jsonl' -print0 | xargs -0 jq -s length | awk '{ n += $1 } END { print n }'; }
+[ "$(count_jq)" = 300000 ] || { echo "rollup.sh: jq -s did not count 300,000 records" >&2; exit 1; }
+run_big() { "$rollup" "$@" || [ $? = 1 ]; }
+for _ in $(seq "$runs"); do
+  wall count_jq >> jq100k.times
+  wall run_big f100k >> rollup100k.times
+  wall run_big h100k >> plain1000.times
+  wall run_big --html page.html h100k >> html1000.times
+done
+/usr/bin/time -f '%M' -o rss100k "$rollup" f100k > /dev/null || [ $? = 1 ]
+
+awk -v r="$(median rollup100k.times)" -v j="$(median jq100k.times)" -v n="$runs" -v jobs="$(nproc)" \
+    -v m="$(tail -n 1 rss100k)" -v h="$(median html1000.times)" -v p="$(median plain1000.times)" \
+    -v bytes="$(stat -c %s page.html)" 'BEGIN {
+  ratio = r / j
+  printf "rollup\t100,000 files, 300 signatures: kestrane-rollup / jq -s counting the records (wall, median of %d, %d threads)\t%.3f s\t%.3f s\t%.3f\t<= 0.10\t%s\n", n, jobs, r, j, ratio, (ratio <= 0.10) ? "met" : "MISSED"
+  printf "rollup\tpeak memory, 100,000 files, 300 signatures\t%d KiB\t-\t-\t<= 100 MB\t%s\n", m, (m * 1024 <= 100e6) ? "met" : "MISSED"
+  printf "rollup\tthe page of 100,000 runs, 1,000 signatures: with --html / without (%d bytes)\t%.3f s\t%.3f s\t%.2f\t-\t-\n", bytes, h, p, h / p
+}' > big.rows
+
 awk -v r="$(median rollup.times)" -v r1="$(median rollup1.times)" -v j="$(median jq.times)" -v n="$runs" \
     -v m50="$(peak_kb r50)" -v m500="$(peak_kb r500)" -v s1000="$(peak_kb s1000)" \
     -v jobs="$(nproc)" 'BEGIN {
@@ -71,3 +97,4 @@ awk -v r="$(median rollup.times)" -v r1="$(median rollup1.times)" -v j="$(median
   printf "rollup\tpeak memory, 2,000 runs x 500 records / x 50 records, 16 signatures\t%d KiB\t%d KiB\t%.2f\t<= 1.25\t%s\n", m500, m50, ratio, (ratio <= 1.25) ? "met" : "MISSED"
   printf "rollup\tpeak memory, 2,000 runs x 50 records, 1,000 signatures / 16\t%d KiB\t%d KiB\t%.2f\t-\t-\n", s1000, m50, s1000 / m50
 }' > "$rows"
+cat big.rows >> "$rows"

@@ -16,7 +16,7 @@ set(_km_docdir share/doc/kestrane-monitor)
 set(_km_manifest share/kestrane-monitor/install-manifest.txt)
 set(_km_dirs
   lib lib/pkgconfig include include/kestrane share share/kestrane-monitor
-  share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/docs/guide ${_km_docdir}/docs/examples
+  share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/docs/guide ${_km_docdir}/docs/guide/images ${_km_docdir}/docs/examples
   ${_km_docdir}/examples ${_km_docdir}/examples/c-api)
 # The examples' folders of what one Verilator version does otherwise.
 file(GLOB _km_example_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/docs/examples
@@ -95,6 +95,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGES.md DESTI
 install(FILES ${CMAKE_SOURCE_DIR}/docs/performance.md DESTINATION ${_km_docdir}/docs)
 file(GLOB _km_guide CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/guide/*.md)
 install(FILES ${_km_guide} DESTINATION ${_km_docdir}/docs/guide)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/guide/images DESTINATION ${_km_docdir}/docs/guide)
 # The guide's examples, which it shows and names by their paths.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/examples DESTINATION ${_km_docdir}/docs)
 install(FILES

@@ -22,8 +22,10 @@ deps-install:
 install: build
 	@$(MAKE) install-built
 
-# When pkg-config does not search the prefix's lib/pkgconfig, the last line
-# printed is the one to set before building against the install.
+# When pkg-config does not search the prefix's lib/pkgconfig, the install
+# ends with the line to set before building against it; when PATH does not
+# hold the prefix's bin, where kestrane-rollup went, with the line to set
+# before running it.
 install-built:
 	@DESTDIR='$(DESTDIR)' cmake --install '$(BUILD)' --prefix '$(PREFIX)'
 	@prefix='$(PREFIX)'; pc=$${prefix%/}/lib/pkgconfig; \
@@ -32,7 +34,15 @@ install-built:
 	  *":$$pc:"*|*":$$pc/:"*) ;; \
 	  *) echo "-- pkg-config does not search $$pc; to build against this install, set:"; \
 	     echo "export PKG_CONFIG_PATH=$$pc\$${PKG_CONFIG_PATH:+:\$$PKG_CONFIG_PATH}" ;; \
-	esac
+	esac; \
+	bin=$${prefix%/}/bin; \
+	if [ -e '$(DESTDIR)'"$$bin/kestrane-rollup" ]; then \
+	  case ":$${PATH:-}:" in \
+	    *":$$bin:"*|*":$$bin/:"*) ;; \
+	    *) echo "-- PATH does not hold $$bin, where kestrane-rollup is; to run it, set:"; \
+	       echo "export PATH=$$bin:\$$PATH" ;; \
+	  esac; \
+	fi
 
 uninstall:
 	@root='$(DESTDIR)$(PREFIX)'; list="$$root/$(KESTRANE_MANIFEST)"; \

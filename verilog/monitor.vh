@@ -30,14 +30,12 @@
 // (or an expectation awaits it); warnings and errors (tags 48 and 49) are
 // always sent, so that those muted are counted. The unit and the tag may be
 // evaluated more than once: give them as names or constants. A macro with its
-// ';' is one statement, also between if and else.
+// ';' is one statement, also between if and else. Each body is one line:
+// Icarus counts a body's continued lines into the call's line, which
+// +mon_where, the records and the signatures name.
 `ifndef DISPMON
-`define DISPMON(unit, tag, msg) \
-  if (!($dispmon_enabled(unit, tag) || (tag) >= 48)) begin end \
-  else $dispmon(unit, tag, "%s", $sformatf msg)
-`define WRITEMON(unit, tag, msg) \
-  if (!($dispmon_enabled(unit, tag) || (tag) >= 48)) begin end \
-  else $writemon(unit, tag, "%s", $sformatf msg)
+`define DISPMON(unit, tag, msg) if (!($dispmon_enabled(unit, tag) || (tag) >= 48)) begin end else $dispmon(unit, tag, "%s", $sformatf msg)
+`define WRITEMON(unit, tag, msg) if (!($dispmon_enabled(unit, tag) || (tag) >= 48)) begin end else $writemon(unit, tag, "%s", $sformatf msg)
 `endif
 
 `endif

@@ -1,5 +1,5 @@
 // One testbench, many runs: the seed (+seed=N) picks the operands, and
-// some seeds hit one of two bugs.
+// some seeds hit one of two bugs; with a seed from 24 on, one in 25 hangs.
 module regression;
   integer seed, a, b, sum;
   initial begin
@@ -14,6 +14,8 @@ module regression;
       $dispmon("alu", 49, "sum of %0d and %0d is %0d, expected %0d", a, b, sum, a + b);
     if (seed % 7 == 0)  // bug 2: the bus drops a write
       $dispmon("bus", 49, "no ack for the write to 'h%h", seed[15:0]);
+    if (seed % 25 == 24)  // bug 3: the handshake never ends
+      forever #10;
     #5 $finish;
   end
 endmodule

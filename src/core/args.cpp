@@ -107,10 +107,10 @@ bool arg_conversion_readable(int p_n, char p_letter) {
       break;
   }
   if (l_refused) {
-    out_printf("ERROR: argument %d of $dispmon cannot be read for %%%c; it is left out. "
-           "Hierarchy is '%s'\n",
-           p_n, p_letter, hierarchy());
-    count_usage_error("argument not readable");
+    usage_line("argument not readable",
+               "ERROR: argument %d of $dispmon cannot be read for %%%c; it is left out. "
+               "Hierarchy is '%s'",
+               p_n, p_letter, hierarchy());
   }
   return !l_refused;
 }
@@ -118,9 +118,9 @@ bool arg_conversion_readable(int p_n, char p_letter) {
 bool arg_writable(int p_n, const char *p_task) {
   HostArgKind l_kind = host_arg_kind(p_n);
   if (l_kind == kArgUnknown || l_kind == kArgVariable || l_kind == kArgRealVar) return true;
-  out_printf("ERROR(%s): argument %d is not a variable that can be written; it is left alone. "
-         "Hierarchy is '%s'\n",
-         p_task, p_n, hierarchy());
-  count_usage_error("argument not writable");
+  usage_line("argument not writable",
+             "ERROR(%s): argument %d is not a variable that can be written; it is left alone. "
+             "Hierarchy is '%s'",
+             p_task, p_n, hierarchy());
   return false;
 }

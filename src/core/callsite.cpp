@@ -24,6 +24,7 @@
 
 const char kNoInstance[] = "pli callback";
 const char kSiteTagFixed[] = "fixed";
+const char kSiteTagString[] = "string";
 
 namespace {
 

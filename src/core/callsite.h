@@ -15,10 +15,12 @@
 
 #include "core/units.h"
 // What the scope rules (scopes.h) say for a site's instance and one unit: bit
-// T of covers when a rule has a say on tag T, and its value in values. Made
-// for the rules of one generation; generation 0: not asked yet.
+// T of covers when a rule has a say on tag T, and its value in values, over
+// the first `applied` rules. generation: the rules' generation it was
+// brought up to date in; 0: not asked yet.
 struct ScopeMemo {
   unsigned generation;
+  uint32_t applied;
   const void *unit;
   uint64_t covers;
   uint64_t values;
@@ -62,6 +64,9 @@ inline void *site_values_room(SiteValues *p_values) {
 
 // The tag of a site whose tag argument is a constant: its value is tag_value.
 extern const char kSiteTagFixed[];
+// The tag of a site whose tag argument is a string, which the check reported:
+// its calls do nothing.
+extern const char kSiteTagString[];
 
 struct CallSite {
   const void *key;  // tf_getinstance() of the call
@@ -75,7 +80,8 @@ struct CallSite {
   // owns it. pieces NULL: the format is walked per call; values NULL: none.
   FormatPieces *pieces;
   SiteValues *values;
-  // kSiteTagFixed; else the host's handle of argument 2 (host_arg_int); NULL: tf_getp
+  // kSiteTagFixed, kSiteTagString; else the host's handle of argument 2
+  // (host_arg_int); NULL: tf_getp
   const void *tag;
   UnitRef unit_ref;  // the record of the literal unit, kept by the calls
   // The scope rules' answer, kept by scopes.cpp in a block of its own, made

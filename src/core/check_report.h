@@ -42,11 +42,12 @@ class Report {
     write_u64(l_num + 1, static_cast<uint64_t>(l_line));
     return add(" at ").add(l_file).add(l_num);
   }
-  // Sends the report; nothing is sent after a failure that was reported.
-  void send() {
+  // Sends the report, a usage error of kind p_kind (a literal phrase);
+  // nothing is sent after a failure that was reported.
+  void send(const char *p_kind) {
     if (!ok_) return;
     ensure_unit_table();
-    own_report(kTagError, "call refused by the compile-time check", "%s", text_->str ? text_->str : "");
+    own_report(kTagError, p_kind, "%s", text_->str ? text_->str : "");
   }
 
  private:

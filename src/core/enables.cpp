@@ -6,6 +6,7 @@
 // private copy of the monitor spec.
 #include "core/enables.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,19 +116,17 @@ namespace {
 // otherwise one line, under p_who, says why not.
 bool change_valid(const char *p_who, const char *l_unit_name, int l_tag, int l_value) {
   if (l_tag < 1 || l_tag > 49) {
-    out_printf("ERROR(%s): tag should be between 1 and 49\n", p_who);
-    count_usage_error("tag out of range");
+    usage_line("tag out of range", "ERROR(%s): tag should be between 1 and 49", p_who);
     return false;
   }
   if (l_value != 0 && l_value != 1) {
-    out_printf("ERROR(%s): Use 0 to turn off the tag display or 1 to turn it on (%0d)\n",
-           p_who, l_value);
-    count_usage_error("enable value not 0 or 1");
+    usage_line("enable value not 0 or 1",
+               "ERROR(%s): Use 0 to turn off the tag display or 1 to turn it on (%0d)",
+               p_who, l_value);
     return false;
   }
   if (!l_unit_name) {
-    out_printf("ERROR(%s): unit name is not readable\n", p_who);
-    count_usage_error("unit not readable");
+    usage_line("unit not readable", "ERROR(%s): unit name is not readable", p_who);
     return false;
   }
   return true;
@@ -146,7 +145,8 @@ int change_enables(const char *l_unit_name, int l_tag, int l_value) {
 int change_enables_in_scope(const char *p_pattern, const char *l_unit_name, int l_tag,
                             int l_value) {
   if (!p_pattern || !*p_pattern) {
-    out_printf("ERROR(ch_dispmon_scope): scope pattern is empty or not readable\n");
+    usage_line("scope rule not valid",
+               "ERROR(ch_dispmon_scope): scope pattern is empty or not readable");
     return 0;
   }
   if (!change_valid("ch_dispmon_scope", l_unit_name, l_tag, l_value)) return 0;
@@ -178,12 +178,13 @@ bool bad_unit_name(const char *p_item) {
 
 }  // namespace
 
-void scan_n_chdispmon(char *str, bool p_command_line) {
-  scan_spec_in_scope(str, nullptr, p_command_line);
+void scan_n_chdispmon(char *str, const char *p_origin) {
+  scan_spec_in_scope(str, nullptr, p_origin);
 }
 
-void scan_spec_in_scope(char *str, const char *p_pattern, bool p_command_line) {
+void scan_spec_in_scope(char *str, const char *p_pattern, const char *p_origin) {
   static bool l_name_rule_told = false;
+  bool l_command_line = p_origin[0] == '+';
   char *l_pos = str;
   while (*l_pos) {
     if (*l_pos == ',') {
@@ -194,13 +195,21 @@ void scan_spec_in_scope(char *str, const char *p_pattern, bool p_command_line) {
     char *l_comma = strchr(l_item, ',');
     l_pos = l_comma ? l_comma + 1 : l_item + strlen(l_item);
     if (l_comma) *l_comma = '\0';
+    // The item as written, for its usage errors: matching it cuts its name.
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "item \"%.64s%s\" of %s", l_item,
+             strlen(l_item) > 64 ? "..." : "", p_origin);
+    UsageSource l_from(l_source);
     const char *l_name = nullptr;
     int l_level = 0;
     int l_value = 0;
     if (!match_item(l_item, &l_name, &l_level, &l_value)) {
+      // The item's warning is a message: the first need of the unit table,
+      // when nothing has built it yet.
+      ensure_unit_table();
       own_report(kTagWarning, "monitor spec item not read",
                  "Format incorrect in monitor spec \"%s\" - ignored", l_item);
-      if (p_command_line && !l_name_rule_told && bad_unit_name(l_item)) {
+      if (l_command_line && !l_name_rule_told && bad_unit_name(l_item)) {
         l_name_rule_told = true;
         notice(kTagNotice,
                "Unit names in a +mon+ spec are lower-case letters, digits and _ (at most %d): "

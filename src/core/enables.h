@@ -21,13 +21,15 @@ int change_enables_in_scope(const char *p_pattern, const char *l_unit_name, int 
                             int l_value);
 
 // Applies each item of a monitor spec; str is a private copy, cut in place.
-// An item of another form is a warning of the unit "disp"; for the spec of
-// the command line (p_command_line), the first item whose unit name failed
-// it is followed by a notice of the rule for unit names, once per run.
-void scan_n_chdispmon(char *str, bool p_command_line = false);
+// p_origin names where the monitor spec comes from ("$parse_ch_dispmon", "+mon+"),
+// as the usage errors of its items name it: 'item "cpu=60=1" of +mon+'.
+// An item of another form is a warning of the unit "disp"; for the monitor spec of
+// a plusarg (p_origin begins with '+'), the first item whose unit name
+// failed it is followed by a notice of the rule for unit names, once per run.
+void scan_n_chdispmon(char *str, const char *p_origin);
 // The same for the instances whose path matches p_pattern (NULL: every
 // instance, as scan_n_chdispmon).
-void scan_spec_in_scope(char *str, const char *p_pattern, bool p_command_line = false);
+void scan_spec_in_scope(char *str, const char *p_pattern, const char *p_origin);
 
 // A private copy of a monitor spec, so that the scan never writes into text
 // that belongs to the simulator. NULL after a reported failure.

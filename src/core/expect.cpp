@@ -147,18 +147,16 @@ int64_t expect_close_test(uint32_t p_serial) {
 
 bool expect_args_valid(const char *p_unit, int p_tag, int p_count) {
   if (!p_unit) {
-    out_printf("ERROR(dispmon_expect): unit name is not readable\n");
-    count_usage_error("unit not readable");
+    usage_line("unit not readable", "ERROR(dispmon_expect): unit name is not readable");
     return false;
   }
   if (p_tag != kTagWarning && p_tag != kTagError) {
-    out_printf("ERROR(dispmon_expect): tag should be 48 or 49 (%d)\n", p_tag);
-    count_usage_error("tag out of range");
+    usage_line("tag out of range", "ERROR(dispmon_expect): tag should be 48 or 49 (%d)", p_tag);
     return false;
   }
   if (p_count < 0) {
-    out_printf("ERROR(dispmon_expect): count should be 0 or more (%d)\n", p_count);
-    count_usage_error("expected count below 0");
+    usage_line("expected count below 0",
+               "ERROR(dispmon_expect): count should be 0 or more (%d)", p_count);
     return false;
   }
   return true;

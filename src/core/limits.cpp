@@ -59,7 +59,7 @@ void end_test_at_limit(const char *p_what, int32_t p_finish_type) {
 
 void limit_check(int32_t p_count, int32_t p_limit, const char *p_what, int p_status,
                  int32_t p_finish_type) {
-  if (p_count < p_limit) return;
+  if (p_count < p_limit || p_limit == kNoLimit) return;
   if (signature_open()) {
     char l_text[32];
     snprintf(l_text, sizeof l_text, "MAX %s REACHED", p_what);

@@ -152,8 +152,7 @@ bool signature_wanted(int p_tag, const char *p_fmt) {
 void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char *p_fmt,
                     va_list p_args) {
   if (p_tag < 0 || p_tag >= kNumTags) {
-    out_printf("ERROR(cDispmon): tag should be between 0 and 49\n");
-    count_usage_error("tag out of range");
+    usage_line("tag out of range", "ERROR(cDispmon): tag should be between 0 and 49");
     return;
   }
   MessageRoute l_route = route_message(p_unit, p_tag);

@@ -63,6 +63,8 @@ const Option kOptions[] = {
     {"mon_suite", Form::kValue, "+mon_suite=NAME"},
     {"mon_test", Form::kValue, "+mon_test=NAME"},
     {"mon_seed", Form::kValue, "+mon_seed=N"},
+    {"mon_revision", Form::kValue, "+mon_revision=TEXT"},
+    {"mon_junit_text", Form::kValue, "+mon_junit_text=BYTES"},
 };
 
 // Option names are short; a typed name longer than this is near none of them.
@@ -295,4 +297,11 @@ void check_plusarg_mistakes() {
                l_meant->shown);
     }
   }
+}
+
+bool option_counts_every_copy(const char *p_word) {
+  for (const Option &l_option : kOptions) {
+    if (l_option.form == Form::kList && is_written_as(p_word, l_option)) return true;
+  }
+  return false;
 }

@@ -9,4 +9,8 @@
 // nothing when the simulator gives no command line.
 void check_plusarg_mistakes();
 
+// Whether p_word (a plusarg without its '+') is an option of which every
+// copy counts (+mon_scope, +mon_waive, +mon_require), not only the first.
+bool option_counts_every_copy(const char *p_word);
+
 #endif

@@ -10,12 +10,13 @@
 #include <cstring>
 
 #include "core/alloc.h"
-#include "core/flush.h"
 #include "core/expect.h"
 #include "core/flush.h"
 #include "core/lifecycle.h"
-#include "core/recorder.h"
 #include "core/line_writer.h"
+#include "core/recorder.h"
+#include "core/revision.h"
+#include "core/scopes.h"
 #include "core/signals.h"
 #include "core/signature.h"
 #include "core/stats.h"
@@ -169,6 +170,11 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   l_report.nwaivers = l_nwaivers;
   l_report.silent_units = l_silent;
   l_report.nsilent = l_silent ? silent_units(l_all, l_silent) : 0;
+  auto *l_unused = static_cast<ReportScopeRule *>(
+      mon_malloc(sizeof(ReportScopeRule) * (scope_rule_count() + 1)));
+  if (!l_unused) report_out_of_memory();
+  l_report.unused_scopes = l_unused;
+  l_report.nunused_scopes = l_unused ? scope_rules_unused(l_unused) : 0;
   l_report.verdict = &p_verdict;
   l_report.time_ticks = host_time_ticks();
   l_report.usage = usage_kinds(&l_report.nusage);
@@ -188,6 +194,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   }
   l_report.tests = l_tests;
   l_report.ntests = l_ntests;
+  l_report.revision = run_revision();
   if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
   free(l_rows);
@@ -195,6 +202,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   free(l_units);
   free(l_waivers);
   free(l_silent);
+  free(l_unused);
   free(l_all);
   free(l_tests);
 }

@@ -15,6 +15,7 @@
 #include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/report.h"
+#include "core/revision.h"
 #include "core/signals.h"
 #include "core/signature.h"
 #include "core/stats.h"
@@ -46,6 +47,12 @@ char g_simulator[kNameSize];
 char g_simulator_version[kNameSize];
 char g_command[kCommandSize];
 std::chrono::steady_clock::time_point g_start;
+char g_working_folder[4096];
+size_t g_text_limit = kJunitTextDefault;
+// The process's command line as the kernel has it, words ended by NUL bytes.
+char g_argv_text[32768];
+const char *g_argv[1024];
+size_t g_argc = 0;
 
 // p_text (NULL: empty) into p_out, cut short at a character's boundary.
 void copy_cut(char *p_out, size_t p_size, const char *p_text) {
@@ -210,6 +217,44 @@ void result_file_failed() {
   after_late_message();
 }
 
+// The closing line of a failure's text that p_count lines left out, into
+// p_out; its length.
+size_t closing_line(size_t p_count, char *p_out, size_t p_size) {
+  int l_len = g_has_log ? snprintf(p_out, p_size, "... %zu more line%s left out: see the log %s",
+                                   p_count, p_count == 1 ? "" : "s", g_log_path)
+                        : snprintf(p_out, p_size,
+                                   "... %zu more line%s left out: see the simulator's output",
+                                   p_count, p_count == 1 ? "" : "s");
+  return l_len > 0 ? static_cast<size_t>(l_len) : 0;
+}
+
+// The lines of a failure's text: p_result, then as many of the p_nfailing
+// failing messages as fit in g_text_limit bytes (a newline after each line)
+// with, when any are left out (here, or past the kFailingLines kept), a
+// closing line in p_closing that counts them and says where the log is.
+// Gives the number of lines put in p_lines.
+size_t body_lines(const char *p_result, const char *const *p_failing, size_t p_nfailing,
+                  const char **p_lines, char *p_closing, size_t p_closing_size) {
+  size_t l_nlines = 0;
+  p_lines[l_nlines++] = p_result;
+  size_t l_used = strlen(p_result) + 1;
+  size_t l_total = p_nfailing + signature_lines_left_out();
+  size_t l_shown = 0;
+  for (; l_shown < p_nfailing; ++l_shown) {
+    size_t l_after = l_total - l_shown - 1;
+    size_t l_needed = l_used + strlen(p_failing[l_shown]) + 1 +
+                      (l_after ? closing_line(l_after, p_closing, p_closing_size) + 1 : 0);
+    if (l_needed > g_text_limit) break;
+    p_lines[l_nlines++] = p_failing[l_shown];
+    l_used += strlen(p_failing[l_shown]) + 1;
+  }
+  if (l_shown < l_total) {
+    closing_line(l_total - l_shown, p_closing, p_closing_size);
+    p_lines[l_nlines++] = p_closing;
+  }
+  return l_nlines;
+}
+
 void write_result_at_end_of_run() {
   // A test still in progress ends with the run, before the result is decided.
   tests_close_at_end();
@@ -239,13 +284,14 @@ void write_result_at_end_of_run() {
   if (l_signature) signature_text(*l_signature, l_message, sizeof l_message);
   else copy_cut(l_message, sizeof l_message, l_result);
 
-  // The body: the result, then the first failing messages.
-  const char *l_lines[kFailingLines + 1];
-  size_t l_nlines = 0;
-  l_lines[l_nlines++] = l_result;
+  // The body: the result, then the first failing messages while they fit in
+  // +mon_junit_text's bytes, then a line that counts those left out.
+  const char *l_lines[kFailingLines + 2];
+  char l_closing[4096 + 96];
   size_t l_nfailing = 0;
   const char *const *l_failing = signature_lines(&l_nfailing);
-  for (size_t i = 0; i < l_nfailing; ++i) l_lines[l_nlines++] = l_failing[i];
+  size_t l_nlines = body_lines(l_result, l_failing, l_nfailing, l_lines, l_closing,
+                               sizeof l_closing);
 
   char l_precision[32], l_time[32], l_errors[16], l_warnings[16], l_usage[24], l_waived[24];
   char l_simulator_errors[16];
@@ -274,10 +320,13 @@ void write_result_at_end_of_run() {
       {"usage_errors", l_usage},
       {"simulator_errors", l_simulator_count > 0 ? l_simulator_errors : nullptr},
       {"waived", waiver_count() ? l_waived : nullptr},
+      {"revision", run_revision()},
       {"command_line", g_command},
+      {"working_folder", g_working_folder[0] ? g_working_folder : nullptr},
   };
   // The seed's row only when a seed is known, the simulator's errors and
-  // the waived messages only when there are any.
+  // the waived messages only when there are any, the revision when one was
+  // given.
   JunitProperty l_shown[sizeof l_properties / sizeof l_properties[0]];
   size_t l_nshown = 0;
   for (const JunitProperty &p : l_properties) {
@@ -316,7 +365,29 @@ void write_result_at_end_of_run() {
       l_run.nlines = 1;
     }
   }
+  l_run.argv = g_argv;
+  l_run.argc = g_argc;
   if (!junit_write_result(g_path, l_run)) result_file_failed();
+}
+
+// The program and its arguments, every word whole (a simulator's own command
+// line lacks the program and its options), from the kernel's file; none when
+// it cannot be read or is too long to keep.
+void read_process_words() {
+  g_argc = 0;
+  FILE *f = fopen("/proc/self/cmdline", "rb");
+  if (!f) return;
+  size_t l_len = fread(g_argv_text, 1, sizeof g_argv_text, f);
+  bool l_whole = l_len < sizeof g_argv_text && !ferror(f);
+  fclose(f);
+  if (!l_whole || l_len == 0 || g_argv_text[l_len - 1] != '\0') return;
+  for (size_t i = 0; i < l_len; i += strlen(g_argv_text + i) + 1) {
+    if (g_argc == sizeof g_argv / sizeof g_argv[0]) {
+      g_argc = 0;
+      return;
+    }
+    g_argv[g_argc++] = g_argv_text + i;
+  }
 }
 
 // The top-level module: the first part of the current instance's name.
@@ -385,6 +456,8 @@ bool results_set_junit(const char *p_path, const char *p_log_path) {
   copy_cut(g_log_path, sizeof g_log_path, p_log_path);
   read_timestamp();
   read_hostname();
+  if (!getcwd(g_working_folder, sizeof g_working_folder)) g_working_folder[0] = '\0';
+  read_process_words();
   const char *l_version = nullptr;
   const char *l_simulator = host_simulator(&l_version);
   copy_cut(g_simulator, sizeof g_simulator, l_simulator ? l_simulator : "unknown");
@@ -403,3 +476,5 @@ bool results_set_junit(const char *p_path, const char *p_log_path) {
   at_end_of_run(kEndCloseSinks, write_result_at_end_of_run);
   return true;
 }
+
+void results_set_junit_text(size_t p_bytes) { g_text_limit = p_bytes; }

@@ -24,4 +24,11 @@ bool results_expand_path(const char *p_path, char *p_out, size_t p_size);
 // error. False when no placeholder was written.
 bool results_set_junit(const char *p_path, const char *p_log_path);
 
+// +mon_junit_text=BYTES: the most bytes of text in the failure element of the
+// result, its closing line included.
+constexpr size_t kJunitTextDefault = 4096;
+constexpr size_t kJunitTextMin = 256;
+constexpr size_t kJunitTextMax = 1048576;
+void results_set_junit_text(size_t p_bytes);
+
 #endif

@@ -12,9 +12,12 @@
 // off stays off whatever the rules say.
 //
 // The answer for one call site and unit is kept in a block of the call-site
-// record (callsite.h), made the first time the site asks, and renewed when a rule is added: a site's instance never
-// changes. A message without a checked call site (a DPI call, C code) asks
-// the rules each time.
+// record (callsite.h), made the first time the site asks: a site's instance
+// never changes. An answer for an instance and unit without such a block (a
+// DPI call, C code, the monitor's own notices) is kept in a small table of
+// its own. A rule added later is folded into a kept answer when it is next
+// asked, so that a message costs the rules added since the last one, not
+// all of them.
 #ifndef KESTRANE_CORE_SCOPES_H
 #define KESTRANE_CORE_SCOPES_H
 
@@ -22,6 +25,7 @@
 
 #include "core/callsite.h"
 #include "core/units.h"
+#include "sinks/report_text.h"
 
 // True once a rule exists that the road of a message must consult: a scope
 // rule, or a required count (waivers.h). route_message tests it alone while
@@ -34,12 +38,8 @@ extern bool g_message_rules;
 // (reported).
 bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_value);
 
-// The message type of a message of p_unit (its record; NULL for none) at
-// p_tag for the instance of the current call, given p_type, what the unit's
-// own enables decide. p_site: the current call's site record when the caller
-// has it at hand (NULL: looked up).
-// The rules added so far: a call site's kept answer is good while its
-// generation is this one.
+// Counts the rules added (and the resets): a call site's kept answer is
+// up to date while its generation is this one.
 extern unsigned g_scope_generation;
 
 // The answer that p_site keeps for p_unit at p_tag, when it is still good and
@@ -57,6 +57,10 @@ inline bool scope_kept_answer(const CallSite *p_site, const UnitInfo *p_unit, in
   return true;
 }
 
+// The message type of a message of p_unit (its record; NULL for none) at
+// p_tag for the instance of the current call, given p_type, what the unit's
+// own enables decide. p_site: the current call's site record when the caller
+// has it at hand (NULL: looked up).
 int scope_mon_type(const UnitInfo *p_unit, int p_tag, int p_type,
                    const CallSite *p_site = nullptr);
 
@@ -65,6 +69,11 @@ bool glob_match(const char *p_pattern, const char *p_text);
 
 // The number of rules.
 size_t scope_rule_count();
+
+// Fills p_out (room for scope_rule_count() entries) with the rules whose
+// pattern has matched the instance of no message of their unit so far, in
+// the order given; gives their number.
+size_t scope_rules_unused(ReportScopeRule *p_out);
 
 // Forgets every rule, as at load; only tests that run many runs in one
 // process call it.

@@ -502,6 +502,7 @@ bool g_keep_lines = false;
 char g_lines[kFailingLines][kSignatureTextSize];
 const char *g_line_ptrs[kFailingLines];
 size_t g_nlines = 0;
+size_t g_nlines_left_out = 0;
 
 }  // namespace
 
@@ -510,17 +511,21 @@ void signature_keep_lines() { g_keep_lines = true; }
 void signature_line(const char *p_tag_string, const char *p_text) {
   if (!g_keep_lines) return;
   // Each line of the text is a line of its own, with the tag string, cut
-  // short at a character's boundary.
-  for (const char *l_pos = p_text; g_nlines < kFailingLines;) {
+  // short at a character's boundary; those past kFailingLines are counted.
+  for (const char *l_pos = p_text;;) {
     size_t l_n = strcspn(l_pos, "\n");
-    char *l_line = g_lines[g_nlines];
-    size_t l_tag = utf8_cut(p_tag_string, strlen(p_tag_string), kSignatureTextSize - 1);
-    memcpy(l_line, p_tag_string, l_tag);
-    size_t l_text = utf8_cut(l_pos, l_n, kSignatureTextSize - 1 - l_tag);
-    memcpy(l_line + l_tag, l_pos, l_text);
-    l_line[l_tag + l_text] = '\0';
-    g_line_ptrs[g_nlines] = l_line;
-    ++g_nlines;
+    if (g_nlines < kFailingLines) {
+      char *l_line = g_lines[g_nlines];
+      size_t l_tag = utf8_cut(p_tag_string, strlen(p_tag_string), kSignatureTextSize - 1);
+      memcpy(l_line, p_tag_string, l_tag);
+      size_t l_text = utf8_cut(l_pos, l_n, kSignatureTextSize - 1 - l_tag);
+      memcpy(l_line + l_tag, l_pos, l_text);
+      l_line[l_tag + l_text] = '\0';
+      g_line_ptrs[g_nlines] = l_line;
+      ++g_nlines;
+    } else {
+      ++g_nlines_left_out;
+    }
     if (!l_pos[l_n] || !l_pos[l_n + 1]) break;
     l_pos += l_n + 1;
   }
@@ -530,6 +535,8 @@ const char *const *signature_lines(size_t *p_count) {
   *p_count = g_nlines;
   return g_line_ptrs;
 }
+
+size_t signature_lines_left_out() { return g_nlines_left_out; }
 
 const RunSignature *run_signature() { return g_taken ? &g_signature : nullptr; }
 

@@ -45,6 +45,8 @@ void signature_keep_lines();
 void signature_line(const char *p_tag_string, const char *p_text);
 // The failing messages kept, one line each; *p_count gets their number.
 const char *const *signature_lines(size_t *p_count);
+// The lines of failing messages that came when kFailingLines were kept.
+size_t signature_lines_left_out();
 
 // The signature of the run, or NULL when no failing event was kept.
 const RunSignature *run_signature();

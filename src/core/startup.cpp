@@ -2,13 +2,15 @@
 // below, whatever the order of the command line: the sinks first (the log
 // and the JSON-lines record), so that every notice after them reaches them,
 // then the time and location texts, the report, the flush policy, the check
-// of misspelt plusargs, the limits, the enables, the enables by scope, the
-// expected messages, the waivers and the required counts.
+// of misspelt plusargs, the limits, the enables, the expected messages, the
+// enables by scope, the waivers, the required counts, the failing warnings
+// and the recorder.
 // Each option that takes effect sends its notice of the unit "disp".
 #include "core/startup.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include <veriuser.h>
 
@@ -24,6 +26,7 @@
 #include "core/report.h"
 #include "core/scopes.h"
 #include "core/results.h"
+#include "core/revision.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
@@ -36,8 +39,10 @@
 namespace {
 
 // KESTRANE_MONITOR_OPTIONS: plusargs for every run of a regression, read as
-// if they stood on the command line before the simulator's own, so that the
-// command line's win. Its words are kept for the run.
+// if they stood on the command line before the simulator's own: an option
+// that counts once is taken from the command line when it is there too, and
+// the copies of an option that counts every copy are taken from both, the
+// environment's first. Its words are kept for the run.
 constexpr const char *kEnvOptions = "KESTRANE_MONITOR_OPTIONS";
 constexpr size_t kMaxEnvWords = 64;
 char *g_env_text = nullptr;
@@ -46,10 +51,18 @@ size_t g_nenv = 0;
 
 const char *plusarg(const char *p_prefix);
 
+// Whether the copy of a list option being read (each_plusarg) comes from
+// KESTRANE_MONITOR_OPTIONS.
+bool g_env_copy = false;
+
+// What the sources of usage errors add for an option from
+// KESTRANE_MONITOR_OPTIONS.
+const char *env_note(bool p_from_env) { return p_from_env ? " in KESTRANE_MONITOR_OPTIONS" : ""; }
+
 // Calls p_fn with a private copy of the value of every plusarg p_prefix
-// (ending in '='), in the order of the command line, for the options that may
-// be given several times. A simulator without a command line gives the first
-// one alone.
+// (ending in '='), for the options that may be given several times: those of
+// KESTRANE_MONITOR_OPTIONS first, then those of the command line in its
+// order. Of a simulator without a command line, only its first counts.
 void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
   char **l_argv = nullptr;
   int l_argc = host_command_line(&l_argv);
@@ -63,8 +76,13 @@ void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
     p_fn(l_copy);
     free(l_copy);
   };
+  g_env_copy = true;
+  for (size_t i = 0; i < g_nenv; ++i) {
+    if (strncmp(g_env_words[i], p_prefix, l_len) == 0) l_take(g_env_words[i] + l_len);
+  }
+  g_env_copy = false;
   if (l_argc <= 0 || !l_argv) {
-    if (const char *l_value = plusarg(p_prefix)) l_take(l_value);
+    if (const char *l_value = mc_scan_plusargs(const_cast<char *>(p_prefix))) l_take(l_value);
     return;
   }
   for (int i = 0; i < l_argc; ++i) {
@@ -109,9 +127,10 @@ void read_environment_options() {
 // command line overrides.
 void environment_notices() {
   if (g_nenv == 0) return;
-  notice(kTagNotice, "Options from %s, after the command line's: %s", kEnvOptions,
+  notice(kTagNotice, "Options from %s, read before the command line's: %s", kEnvOptions,
          getenv(kEnvOptions));
   for (size_t i = 0; i < g_nenv; ++i) {
+    if (option_counts_every_copy(g_env_words[i])) continue;  // both copies count
     // The option's name, with its '=' when it has one, as it is looked up.
     char l_key[128];
     size_t l_len = strcspn(g_env_words[i], "=");
@@ -133,6 +152,11 @@ const char *plusarg(const char *p_prefix) {
     if (strncmp(g_env_words[i], p_prefix, l_len) == 0) return g_env_words[i] + l_len;
   }
   return nullptr;
+}
+
+// Whether plusarg(p_prefix) comes from KESTRANE_MONITOR_OPTIONS.
+bool from_environment(const char *p_prefix) {
+  return !mc_scan_plusargs(const_cast<char *>(p_prefix)) && plusarg(p_prefix);
 }
 
 // The paths of the result files, with {test}, {suite}, {seed} and {pid}
@@ -168,13 +192,13 @@ void read_sink_and_text_options() {
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
   sinks_open(l_log_path, l_jsonl_path);
+  // The rows per unit of the report must count the notices from here on.
+  if (plusarg("mon_summary")) stats_keep_units();
   environment_notices();
   // A result file that cannot be written fails the run rather than losing
   // its result silently; the sink said why.
   if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
   if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
-  // The rows per unit of the report must count the notices from here on.
-  if (plusarg("mon_summary")) stats_keep_units();
   // A misspelt name or a missing '=' is reported by the check of the plusargs.
   if (const char *l_text = plusarg("mon_time=")) {
     TimeChoice l_choice{};
@@ -193,6 +217,13 @@ void read_sink_and_text_options() {
       } else {
         notice(kTagNotice, "Detected time unit request. Times shown in %s", l_choice.name);
       }
+      // A precision of 1 s is Icarus's default for a design without
+      // `timescale, whose delays its author may have meant in ns.
+      char l_tick[kTimeTextSize];
+      if (host_time_precision() == 0 &&
+          format_time_in_unit(l_tick, 1, 0, l_choice.power, l_choice.digits, l_choice.name)) {
+        notice(kTagNotice, "No `timescale in the design: its delays count in s, #1 is %s", l_tick);
+      }
     }
   }
   if (plusarg("mon_where")) {
@@ -205,6 +236,33 @@ void read_sink_and_text_options() {
     signature_keep();
     notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
            l_jsonl_path);
+  }
+}
+
+// The revision under test (+mon_revision=TEXT, else GIT_COMMIT) and the size
+// of a failure's text in the JUnit result (+mon_junit_text=BYTES).
+void read_result_text_options() {
+  if (const char *l_text = plusarg("mon_revision=")) {
+    set_run_revision(l_text);
+    notice(kTagNotice, "Revision \"%s\" written into the results (+mon_revision)",
+           run_revision() ? run_revision() : "");
+  } else {
+    set_run_revision(getenv("GIT_COMMIT"));
+  }
+  if (const char *l_text = plusarg("mon_junit_text=")) {
+    DecimalText l_read = read_decimal(l_text, false);
+    if (!l_read.ok || l_read.negative || l_read.overflow || *l_read.end ||
+        l_read.magnitude < kJunitTextMin || l_read.magnitude > kJunitTextMax) {
+      notice(kTagNotice,
+             "Invalid size \"+mon_junit_text=%s\": give a number of bytes from %zu to %zu; "
+             "a failure's text in the JUnit result stays at most %zu bytes",
+             l_text, kJunitTextMin, kJunitTextMax, kJunitTextDefault);
+      count_usage_error("+mon_junit_text value not read");
+    } else {
+      results_set_junit_text(static_cast<size_t>(l_read.magnitude));
+      notice(kTagNotice, "A failure's text in the JUnit result at most %zu bytes (+mon_junit_text)",
+             static_cast<size_t>(l_read.magnitude));
+    }
   }
 }
 
@@ -222,10 +280,6 @@ void read_report_options() {
     notice(kTagNotice, "The monitor's own warnings and errors counted as usage errors only "
                        "(+mon_usage_apart)");
   }
-  if (plusarg("mon_fail_on_warning")) {
-    report_set_fail_on_warning();
-    notice(kTagNotice, "A counted warning fails the run (+mon_fail_on_warning)");
-  }
   // The report names the configured units that sent no message: every
   // message is looked at from here on.
   if (report_wanted()) g_message_rules = true;
@@ -234,6 +288,7 @@ void read_report_options() {
       results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
     }
   }
+  read_result_text_options();
 }
 
 void read_flush_option() {
@@ -264,6 +319,7 @@ void read_recorder_option() {
            "Invalid recorder request \"+mon_recorder=%s\": give +mon_recorder=N, N,BYTES or "
            "N,BYTES,all with N 1 to 100000 - no messages recorded",
            l_text);
+    count_usage_error("+mon_recorder value not read");
     return;
   }
   recorder_start(l_choice);
@@ -279,13 +335,24 @@ void read_recorder_option() {
   }
 }
 
+// +maxerror=N or +maxerrorN (p_with_eq, then p_bare), and the same for
+// warnings; "none" for no limit, p_kind "error" or "warning".
 void read_limit_option(const char *p_with_eq, const char *p_bare, int32_t *p_limit,
-                       int32_t p_default, const char *p_notice) {
+                       int32_t p_default, const char *p_notice, const char *p_kind) {
   const char *l_text = plusarg(p_with_eq);
+  if (l_text && strcasecmp(l_text, "none") == 0) {
+    *p_limit = kNoLimit;
+    notice(kTagNotice, "No %s limit (+%snone)", p_kind, p_with_eq);
+    return;
+  }
   if (!l_text) l_text = plusarg(p_bare);
   int32_t l_limit = l_text ? read_limit(l_text) : 0;
   if (l_limit == 0) {
     notice(kTagNotice, "%s", p_notice);
+    // A 0 given is no number of its own; say how no limit is asked for.
+    if (l_text && read_decimal(l_text[0] == '=' ? l_text + 1 : l_text, true).ok) {
+      notice(kTagNotice, "For no %s limit give +%snone", p_kind, p_with_eq);
+    }
     l_limit = p_default;
   }
   *p_limit = l_limit;
@@ -303,7 +370,9 @@ void read_enable_options() {
   if (const char *l_text = plusarg("mon+")) {
     if (char *l_spec = copy_spec(l_text)) {
       notice(kTagNotice, "Scanned Monitors specification: %s", l_spec);
-      scan_n_chdispmon(l_spec, true);
+      char l_origin[64];
+      snprintf(l_origin, sizeof l_origin, "+mon+%s", env_note(from_environment("mon+")));
+      scan_n_chdispmon(l_spec, l_origin);
       free(l_spec);
     }
   }
@@ -334,6 +403,11 @@ void read_expect_option() {
     const char *l_expected_text = nullptr;
     int l_tag = 0;
     int l_count = 0;
+    // The item as written, for its usage errors: reading it cuts it.
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "item \"%.64s%s\" of +mon_expect%s", l_item,
+             strlen(l_item) > 64 ? "..." : "", env_note(from_environment("mon_expect=")));
+    UsageSource l_from(l_source);
     if (!expect_parse_item(l_item, &l_unit, &l_tag, &l_count, &l_expected_text)) {
       own_report(kTagWarning, "+mon_expect item not read", "Format incorrect in +mon_expect item \"%s\" - ignored", l_item);
     } else if (expect_args_valid(l_unit, l_tag, l_count)) {
@@ -348,13 +422,16 @@ void read_expect_option() {
 void read_scope_option(char *p_value) {
   char *l_colon = strrchr(p_value, ':');
   if (!l_colon || l_colon == p_value || !l_colon[1]) {
-    notice(kTagWarning,
-           "Format incorrect in +mon_scope=%s - give +mon_scope=PATTERN:SPEC - ignored", p_value);
+    own_report(kTagWarning, "+mon_scope value not read",
+               "Format incorrect in +mon_scope=%s - give +mon_scope=PATTERN:SPEC - ignored",
+               p_value);
     return;
   }
   *l_colon = '\0';
   notice(kTagNotice, "Scanned monitor spec for scope \"%s\": %s", p_value, l_colon + 1);
-  scan_spec_in_scope(l_colon + 1, p_value, true);
+  char l_origin[160];
+  snprintf(l_origin, sizeof l_origin, "+mon_scope=%.64s%s", p_value, env_note(g_env_copy));
+  scan_spec_in_scope(l_colon + 1, p_value, l_origin);
 }
 
 // Says what a waiver takes, for +mon_waive and $dispmon_waive alike.
@@ -372,12 +449,16 @@ void read_waive_option(char *p_value) {
   const char *l_pattern = nullptr;
   int l_tag = 0;
   if (!waiver_parse(p_value, &l_unit, &l_tag, &l_text, &l_pattern)) {
-    notice(kTagWarning,
-           "Format incorrect in +mon_waive=%s - give +mon_waive=UNIT:TAG[:TEXT][@PATTERN] - "
-           "ignored",
-           l_shown ? l_shown : "");
+    own_report(kTagWarning, "+mon_waive value not read",
+               "Format incorrect in +mon_waive=%s - give +mon_waive=UNIT:TAG[:TEXT][@PATTERN] - "
+               "ignored",
+               l_shown ? l_shown : "");
   } else {
-    add_waiver(l_unit, l_tag, l_text, l_pattern);
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "+mon_waive=%.64s%s", l_shown ? l_shown : "",
+             env_note(g_env_copy));
+    UsageSource l_from(l_source);
+    add_waiver(l_unit, l_tag, l_text, l_pattern, "mon_waive");
   }
   free(l_shown);
 }
@@ -389,31 +470,46 @@ void read_require_option(char *p_value) {
   int l_tag = -1;
   int l_count = 0;
   if (!require_parse(p_value, &l_unit, &l_tag, &l_count)) {
-    notice(kTagWarning,
-           "Format incorrect in +mon_require=%s - give +mon_require=UNIT[:TAG]:N - ignored",
-           l_shown ? l_shown : "");
+    // A requirement dropped would let a run pass that it was meant to fail.
+    own_report(kTagWarning, "+mon_require value not read",
+               "Format incorrect in +mon_require=%s - give +mon_require=UNIT[:TAG]:N - ignored",
+               l_shown ? l_shown : "");
   } else {
-    add_requirement(l_unit, l_tag, l_count);
+    char l_source[160];
+    snprintf(l_source, sizeof l_source, "+mon_require=%.64s%s", l_shown ? l_shown : "",
+             env_note(g_env_copy));
+    UsageSource l_from(l_source);
+    add_requirement(l_unit, l_tag, l_count, "mon_require");
   }
   free(l_shown);
 }
 
+void read_fail_on_warning_option() {
+  if (plusarg("mon_fail_on_warning")) {
+    report_set_fail_on_warning();
+    notice(kTagNotice, "A counted warning fails the run (+mon_fail_on_warning)");
+  }
+}
+
+// In the order of the guide's table of options, which is the order of their
+// notices.
 void parse_dispmon_plusargs() {
   read_environment_options();
   read_sink_and_text_options();
   read_report_options();
   read_flush_option();
-  read_recorder_option();
   check_plusarg_mistakes();
   read_limit_option("maxerror=", "maxerror", &ms.max_errors, 1,
-                    "Can't find valid +maxerror arg, setting to 1");
+                    "Can't find valid +maxerror arg, setting to 1", "error");
   read_limit_option("maxwarning=", "maxwarning", &ms.max_warnings, 5,
-                    "Can't find valid +maxwarning arg, setting to 5");
+                    "Can't find valid +maxwarning arg, setting to 5", "warning");
   read_enable_options();
-  each_plusarg("mon_scope=", read_scope_option);
   read_expect_option();
+  each_plusarg("mon_scope=", read_scope_option);
   each_plusarg("mon_waive=", read_waive_option);
   each_plusarg("mon_require=", read_require_option);
+  read_fail_on_warning_option();
+  read_recorder_option();
 }
 
 }  // namespace
@@ -429,21 +525,27 @@ void ensure_unit_table() {
   if (!ms.unit_tbl) init_unit_tbl();
 }
 
-void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
-  if (!waiver_args_valid("dispmon_waive", p_unit, p_tag)) return;
+void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern,
+                const char *p_who) {
+  if (!waiver_args_valid(p_who, p_unit, p_tag)) return;
   ensure_unit_table();
   if (p_text && !*p_text) p_text = nullptr;
   if (p_pattern && !*p_pattern) p_pattern = nullptr;
   if (waiver_add(p_unit, p_tag, p_text, p_pattern)) waiver_notice(p_unit, p_tag, p_text, p_pattern);
 }
 
-void add_requirement(const char *p_unit, int p_tag, int p_count) {
-  if (!require_args_valid("dispmon_require", p_unit, p_tag, p_count)) return;
+void add_requirement(const char *p_unit, int p_tag, int p_count, const char *p_who) {
+  if (!require_args_valid(p_who, p_unit, p_tag, p_count)) return;
   ensure_unit_table();
-  if (!require_add(p_unit, p_tag, p_count)) return;
+  const Requirement *l_required = require_add(p_unit, p_tag, p_count);
+  if (!l_required) return;
+  // The number in force, which an earlier requirement may have set higher.
+  long long l_needed = l_required->needed;
+  const char *l_messages = l_needed == 1 ? "message" : "messages";
   if (p_tag < 0) {
-    notice(kTagNotice, "Requiring %d messages of unit \"%s\"", p_count, p_unit);
+    notice(kTagNotice, "Requiring %lld %s of unit \"%s\"", l_needed, l_messages, p_unit);
   } else {
-    notice(kTagNotice, "Requiring %d messages of unit \"%s\" tag %d", p_count, p_unit, p_tag);
+    notice(kTagNotice, "Requiring %lld %s of unit \"%s\" tag %d", l_needed, l_messages, p_unit,
+           p_tag);
   }
 }

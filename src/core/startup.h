@@ -23,11 +23,14 @@ void ensure_unit_table();
 
 // Adds a waiver (waivers.h) of p_unit at p_tag, for the messages containing
 // p_text and from the instances matching p_pattern (each NULL or "" for
-// any), with its notice; bad arguments get one line. Builds the table.
-void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern);
+// any), with its notice; bad arguments get one line under p_who and are a
+// usage error. Builds the table.
+void add_waiver(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern,
+                const char *p_who = "dispmon_waive");
 // Adds a required count (waivers.h) of p_count messages of p_unit at p_tag
-// (-1: any tag), with its notice; bad arguments get one line. Builds the
-// table.
-void add_requirement(const char *p_unit, int p_tag, int p_count);
+// (-1: any tag), with its notice; bad arguments get one line under p_who
+// and are a usage error. Builds the table.
+void add_requirement(const char *p_unit, int p_tag, int p_count,
+                     const char *p_who = "dispmon_require");
 
 #endif

@@ -205,7 +205,13 @@ UnitExtra *unit_extra_make(UnitInfo *p_unit) {
 }
 
 void units_free_record(UnitInfo *p_unit) {
-  if (p_unit == &ms.default_unit) return;
+  if (p_unit == &ms.default_unit) {
+    // The record itself is static; an expectation or a requirement of the
+    // default unit still gave it an extra block.
+    free(p_unit->extra);
+    p_unit->extra = nullptr;
+    return;
+  }
   // Enables of their own block were given after the record was made.
   if (p_unit->configured && p_unit->enables != reinterpret_cast<UnitEnables *>(p_unit + 1)) {
     free(p_unit->enables);

@@ -164,7 +164,7 @@ inline UnitExtra *unit_extra(UnitInfo *p_unit) {
   return p_unit->extra ? p_unit->extra : unit_extra_make(p_unit);
 }
 // Frees a record that is no longer in a table, with its blocks (the default
-// unit's record is not freed).
+// unit's record is static: only its extra block is freed).
 void units_free_record(UnitInfo *p_unit);
 // Every record of the table, the default unit's included, in name order: a
 // malloc'd array ended by NULL that the caller frees; NULL after the table

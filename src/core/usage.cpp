@@ -1,9 +1,13 @@
 #include "core/usage.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "core/signature.h"
+#include "core/time_text.h"
 #include "hosts/host_services.h"
+#include "sinks/sinks.h"
+#include "sinks/text_out.h"
 
 namespace {
 
@@ -14,6 +18,7 @@ UsageKind g_kinds[kMaxUsageKinds];
 size_t g_nkinds = 0;
 uint64_t g_total = 0;
 int g_of_options = 0;
+const char *g_source = nullptr;  // of the usage errors found now; NULL: none
 
 }  // namespace
 
@@ -37,8 +42,44 @@ void count_usage_error(const char *p_kind) {
   ++g_kinds[i].count;
 }
 
-UsageOfOptions::UsageOfOptions() { ++g_of_options; }
-UsageOfOptions::~UsageOfOptions() { --g_of_options; }
+void usage_line(const char *p_kind, const char *p_fmt, ...) {
+  char l_stack[512];
+  TextOut l_line(l_stack, sizeof l_stack);
+  va_list l_args;
+  va_start(l_args, p_fmt);
+  l_line.vprintf(p_fmt, l_args);
+  va_end(l_args);
+  bool l_at_run_time = g_of_options == 0;
+  if (g_source || l_at_run_time) {
+    l_line.put(" (");
+    if (g_source) l_line.printf("%s%s", g_source, l_at_run_time ? ", " : "");
+    if (l_at_run_time) {
+      char l_time[kTimeTextSize];
+      l_line.printf("time %s", tag_time_text(l_time));
+      // The simulator's text is used before anything else asks it again.
+      int l_line_no = 0;
+      if (const char *l_file = host_call_file(&l_line_no)) {
+        l_line.printf(", %s:%d", l_file, l_line_no);
+      }
+    }
+    l_line.put(')');
+  }
+  // Without memory for the whole line, what it holds still goes out whole.
+  out_printf("%.*s\n", static_cast<int>(l_line.size()), l_line.data());
+  count_usage_error(p_kind);
+}
+
+UsageOfOptions::UsageOfOptions() : source_(g_source) {
+  ++g_of_options;
+  g_source = nullptr;
+}
+UsageOfOptions::~UsageOfOptions() {
+  --g_of_options;
+  g_source = source_;
+}
+
+UsageSource::UsageSource(const char *p_source) : outer_(g_source) { g_source = p_source; }
+UsageSource::~UsageSource() { g_source = outer_; }
 
 uint64_t usage_errors() { return g_total; }
 

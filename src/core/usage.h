@@ -13,14 +13,38 @@
 // verdict, which then fails with the reason "N usage errors".
 void count_usage_error(const char *p_kind);
 
+// Writes the line of a usage error, p_fmt with its arguments, followed by
+// where it comes from in brackets, and counts it as count_usage_error does:
+// the source of a UsageSource alive, and for a call at run time the time
+// (as the prefix shows it) and FILE:LINE of the call, when the simulator
+// gives it. " (item "cpu=60=1" of +mon+)", " (time 10, tb.v:7)".
+void usage_line(const char *p_kind, const char *p_fmt, ...) __attribute__((format(printf, 2, 3)));
+
 // While one lives, the usage errors found are those of the start-up options:
-// they have no call site, whatever call started the monitor up.
+// they have no call site, whatever call started the monitor up, and no
+// source but one that the options name themselves.
 class UsageOfOptions {
  public:
   UsageOfOptions();
   ~UsageOfOptions();
   UsageOfOptions(const UsageOfOptions &) = delete;
   UsageOfOptions &operator=(const UsageOfOptions &) = delete;
+
+ private:
+  const char *source_;
+};
+
+// While one lives, the usage errors found come from p_source, a text that
+// names it (item "cpu=60=1" of +mon+) and outlives this.
+class UsageSource {
+ public:
+  explicit UsageSource(const char *p_source);
+  ~UsageSource();
+  UsageSource(const UsageSource &) = delete;
+  UsageSource &operator=(const UsageSource &) = delete;
+
+ private:
+  const char *outer_;
 };
 
 // The number of usage errors so far.

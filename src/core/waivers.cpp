@@ -8,6 +8,7 @@
 #include "core/callsite.h"
 #include "core/numbers.h"
 #include "core/scopes.h"
+#include "core/usage.h"
 #include "sinks/sinks.h"
 
 size_t g_nrequired = 0;
@@ -64,11 +65,11 @@ bool unit_name_ok(const char *p_unit) { return p_unit && *p_unit; }
 
 bool waiver_args_valid(const char *p_who, const char *p_unit, int p_tag) {
   if (!unit_name_ok(p_unit)) {
-    out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
+    usage_line("waiver not valid", "ERROR(%s): unit name is empty or not readable", p_who);
     return false;
   }
   if (p_tag != kTagWarning && p_tag != kTagError) {
-    out_printf("ERROR(%s): tag should be 48 or 49 (%d)\n", p_who, p_tag);
+    usage_line("waiver not valid", "ERROR(%s): tag should be 48 or 49 (%d)", p_who, p_tag);
     return false;
   }
   return true;
@@ -146,31 +147,49 @@ size_t waiver_count() { return g_nwaivers; }
 const Waiver *waiver_at(size_t p_index) { return &g_waivers[p_index]; }
 
 bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_count) {
+  // A requirement dropped would let a run pass that it was meant to fail:
+  // each of these is a usage error.
+  const char *l_kind = "required count not valid";
   if (!unit_name_ok(p_unit)) {
-    out_printf("ERROR(%s): unit name is empty or not readable\n", p_who);
-    return false;
+    usage_line(l_kind, "ERROR(%s): unit name is empty or not readable", p_who);
+  } else if (p_tag < -1 || p_tag >= kNumTags) {
+    usage_line(l_kind, "ERROR(%s): tag should be -1 (any) or between 0 and 49 (%d)", p_who, p_tag);
+  } else if (p_count < 1) {
+    usage_line(l_kind, "ERROR(%s): count should be 1 or more (%d)", p_who, p_count);
+  } else {
+    return true;
   }
-  if (p_tag < -1 || p_tag >= kNumTags) {
-    out_printf("ERROR(%s): tag should be -1 (any) or between 0 and 49 (%d)\n", p_who, p_tag);
-    return false;
-  }
-  if (p_count < 1) {
-    out_printf("ERROR(%s): count should be 1 or more (%d)\n", p_who, p_count);
-    return false;
-  }
-  return true;
+  return false;
 }
 
-bool require_add(const char *p_unit, int p_tag, int p_count) {
+const Requirement *require_add(const char *p_unit, int p_tag, int p_count) {
   UnitInfo *l_unit = unit_record(p_unit);
   if (!l_unit) {
     out_of_memory("a required count");
-    return false;
+    return nullptr;
   }
-  if (!make_room(g_required, g_nrequired, g_required_size, "a required count")) return false;
-  g_required[g_nrequired++] = Requirement{l_unit, p_tag, p_count, 0, g_test, false};
+  for (size_t i = 0; i < g_nrequired; ++i) {
+    Requirement &r = g_required[i];
+    if (r.unit != l_unit || r.tag != p_tag || r.test != g_test || r.closed) continue;
+    if (p_count > r.needed) r.needed = p_count;
+    return &r;
+  }
+  if (!make_room(g_required, g_nrequired, g_required_size, "a required count")) return nullptr;
+  g_required[g_nrequired] = Requirement{l_unit, p_tag, p_count, 0, g_test, false};
   g_message_rules = true;
-  return true;
+  // Answers kept for the question of the macros must now let such a
+  // message through, suppressed or not, so that it is counted.
+  filter_changed();
+  return &g_required[g_nrequired++];
+}
+
+bool require_counts(const UnitInfo *p_unit, int p_tag) {
+  if (!p_unit) return false;
+  for (size_t i = 0; i < g_nrequired; ++i) {
+    const Requirement &r = g_required[i];
+    if (r.unit == p_unit && (r.tag < 0 || r.tag == p_tag)) return true;
+  }
+  return false;
 }
 
 bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count) {

@@ -9,7 +9,9 @@
 // given that matches takes it.
 //
 // A required count names a unit, a tag (-1 for any) and a number: the run
-// fails when fewer messages of that unit (and tag) were sent, shown or not.
+// fails when fewer messages of that unit (and tag) were sent, shown or not,
+// from the moment it was given on. A unit and tag have one required count:
+// given again, it keeps its count and takes the larger number.
 #ifndef KESTRANE_CORE_WAIVERS_H
 #define KESTRANE_CORE_WAIVERS_H
 
@@ -59,11 +61,16 @@ size_t waiver_count();
 const Waiver *waiver_at(size_t p_index);
 
 // Whether p_unit, p_tag (-1 or 0 to 49) and p_count (1 or more) may be
-// required; otherwise one line, under p_who, says what is wrong.
+// required; otherwise one line, under p_who, says what is wrong, and it is a
+// usage error.
 bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_count);
-// Adds a required count; the arguments are checked and the unit table is
-// built. False after a reported failure.
-bool require_add(const char *p_unit, int p_tag, int p_count);
+// Adds a required count, or raises the number of the one p_unit and p_tag
+// have already; the arguments are checked and the unit table is built. The
+// required count, or NULL after a reported failure.
+const Requirement *require_add(const char *p_unit, int p_tag, int p_count);
+// Whether a required count counts the messages of p_unit (NULL: a unit
+// without a record, which none counts) at p_tag.
+bool require_counts(const UnitInfo *p_unit, int p_tag);
 // Reads one +mon_require value UNIT[:TAG]:N, cut in place; *p_tag is -1
 // without a tag. False when it does not have that form.
 bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count);

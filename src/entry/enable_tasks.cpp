@@ -14,20 +14,35 @@
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
+namespace {
+
+// Whether the tag, argument p_n of a call of p_task, is a string, whose
+// bytes would be read as a number ("5" as 53): then one line says so, and
+// it is a usage error.
+bool string_tag(const char *p_task, int p_n) {
+  if (!arg_is_string(p_n)) return false;
+  const char *l_text = tf_getcstringp(p_n);
+  usage_line("tag a string",
+             "ERROR(%s): tag is a string (\"%s\"), not a number", p_task, l_text ? l_text : "");
+  return true;
+}
+
+}  // namespace
+
 int entry::ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept {
   return change_enables(p_unit, p_tag, p_value);
 }
 
 int entry::ch_dispmon_calltf() noexcept {
   if (tf_nump() <= 2) {
-    out_printf("ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n");
-    count_usage_error("$ch_dispmon usage");
+    usage_line("$ch_dispmon usage",
+               "ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))");
     return 0;
   }
+  if (string_tag("ch_dispmon", 2)) return 0;
   const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
-    out_printf("ERROR(ch_dispmon): unit name is not readable\n");
-    count_usage_error("unit not readable");
+    usage_line("unit not readable", "ERROR(ch_dispmon): unit name is not readable");
     return 0;
   }
   // The simulator's text may not outlive the next TF call; the change may
@@ -51,16 +66,19 @@ int entry::ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag
 
 int entry::ch_dispmon_scope_calltf() noexcept {
   if (tf_nump() != 4) {
-    out_printf("ERROR(ch_dispmon_scope): Usage: $ch_dispmon_scope(scope pattern, unit, tag, "
-               "value(1 = on, 0 = off))\n");
+    usage_line("$ch_dispmon_scope usage",
+               "ERROR(ch_dispmon_scope): Usage: $ch_dispmon_scope(scope pattern, unit, tag, "
+               "value(1 = on, 0 = off))");
     return 0;
   }
+  if (string_tag("ch_dispmon_scope", 3)) return 0;
   const char *l_read = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   char *l_pattern = l_read ? mon_strdup(l_read) : nullptr;
   l_read = l_pattern && arg_text_readable(2) ? tf_getcstringp(2) : nullptr;
   char *l_unit = l_read ? mon_strdup(l_read) : nullptr;
   if (!l_pattern || !l_unit) {
-    out_printf("ERROR(ch_dispmon_scope): %s is not readable\n",
+    usage_line("scope rule not valid",
+               "ERROR(ch_dispmon_scope): %s is not readable",
                l_pattern ? "unit name" : "scope pattern");
   } else {
     change_enables_in_scope(l_pattern, l_unit, tf_getp(3), tf_getp(4));
@@ -72,19 +90,19 @@ int entry::ch_dispmon_scope_calltf() noexcept {
 
 int entry::parse_ch_dispmon_calltf() noexcept {
   if (tf_nump() != 1) {
-    out_printf("ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n");
-    count_usage_error("$parse_ch_dispmon usage");
+    usage_line("$parse_ch_dispmon usage",
+               "ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"");
     return 0;
   }
   const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;
   if (!l_text) {
-    out_printf("ERROR(parse_ch_dispmon): monitor spec is not readable\n");
-    count_usage_error("monitor spec not readable");
+    usage_line("monitor spec not readable",
+               "ERROR(parse_ch_dispmon): monitor spec is not readable");
     return 0;
   }
   char *l_spec = copy_spec(l_text);
   if (!l_spec) return 0;
-  scan_n_chdispmon(l_spec);
+  scan_n_chdispmon(l_spec, "$parse_ch_dispmon");
   free(l_spec);
   return 0;
 }

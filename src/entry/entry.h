@@ -28,6 +28,7 @@ size_t nfmtargs(const char *p_fmt) noexcept;
 // The system function $dispmon_enabled(unit, tag): its value, 32 bits wide,
 // is what dispmon_enabled answers.
 int dispmon_enabled_calltf() noexcept;
+int dispmon_enabled_checktf() noexcept;
 
 // $ch_dispmon and $parse_ch_dispmon, and ch_dispmon (enable_tasks.cpp).
 int ch_dispmon_calltf() noexcept;

@@ -30,8 +30,8 @@ const char kUsage[] =
 char *copy_text_arg(int p_n, const char *p_what, const char *p_who = "dispmon_expect") {
   const char *l_text = arg_text_readable(p_n) ? tf_getcstringp(p_n) : nullptr;
   if (!l_text) {
-    out_printf("ERROR(%s): %s is not readable\n", p_who, p_what);
-    count_usage_error("$dispmon_expect argument not readable");
+    usage_line("$dispmon_expect argument not readable",
+               "ERROR(%s): %s is not readable", p_who, p_what);
     return nullptr;
   }
   char *l_copy = mon_strdup(l_text);
@@ -88,15 +88,16 @@ int entry::dispmon_expect_checktf() noexcept {
   else if (!is_integer_arg(3)) l_fault = "dispmon_expect count is not an integer";
   else if (l_nump == 4 && !arg_is_string(4))
     l_fault = "dispmon_expect text is not a string";
-  if (l_fault) Report().add(l_fault).add("\nin instance ").add_instance().send();
+  if (l_fault) {
+    Report().add(l_fault).add("\nin instance ").add_instance().send("$dispmon_expect usage");
+  }
   return 0;
 }
 
 int entry::dispmon_expect_calltf() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
-    out_printf("ERROR(dispmon_expect): %s\n", kUsage);
-    count_usage_error("$dispmon_expect usage");
+    usage_line("$dispmon_expect usage", "ERROR(dispmon_expect): %s", kUsage);
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name");
@@ -108,8 +109,8 @@ int entry::dispmon_expect_calltf() noexcept {
     l_what = "count";
   }
   if (l_fault) {
-    out_printf("ERROR(dispmon_expect): %s %s\n", l_what, l_fault);
-    count_usage_error("$dispmon_expect argument not an integer");
+    usage_line("$dispmon_expect argument not an integer",
+               "ERROR(dispmon_expect): %s %s", l_what, l_fault);
     free(l_unit);
     return 0;
   }
@@ -145,8 +146,9 @@ int entry::dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept 
 int entry::dispmon_waive_calltf() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || integer_fault(2)) {
-    out_printf("ERROR(dispmon_waive): Usage: $dispmon_waive(\"unit\", tag, \"text\"[, "
-               "\"scope pattern\"]); tag 48 or 49, \"\" for any text\n");
+    usage_line("$dispmon_waive usage",
+               "ERROR(dispmon_waive): Usage: $dispmon_waive(\"unit\", tag, \"text\"[, "
+               "\"scope pattern\"]); tag 48 or 49, \"\" for any text");
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name", "dispmon_waive");
@@ -163,8 +165,9 @@ int entry::dispmon_waive_calltf() noexcept {
 int entry::dispmon_require_calltf() noexcept {
   if (tf_nump() != 3 || !is_integer_arg(2) || !is_integer_arg(3) || integer_fault(2) ||
       integer_fault(3)) {
-    out_printf("ERROR(dispmon_require): Usage: $dispmon_require(\"unit\", tag, count); tag -1 "
-               "for any, count 1 or more\n");
+    usage_line("$dispmon_require usage",
+               "ERROR(dispmon_require): Usage: $dispmon_require(\"unit\", tag, count); tag -1 "
+               "for any, count 1 or more");
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name", "dispmon_require");

@@ -12,8 +12,8 @@
 
 int entry::check_num_dispmon_errors_calltf() noexcept {
   if (tf_nump() < 1) {
-    out_printf("ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n");
-    count_usage_error("$check_num_dispmon_errors usage");
+    usage_line("$check_num_dispmon_errors usage",
+               "ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)");
     return 0;
   }
   if (arg_writable(1, "check_num_dispmon_errors")) tf_putp(1, ms.global_errors);
@@ -22,8 +22,7 @@ int entry::check_num_dispmon_errors_calltf() noexcept {
 
 int entry::check_mon_calltf() noexcept {
   if (tf_nump() < 2) {
-    out_printf("ERROR(check_mon): Usage: $check_mon(type, pending)\n");
-    count_usage_error("$check_mon usage");
+    usage_line("$check_mon usage", "ERROR(check_mon): Usage: $check_mon(type, pending)");
     return 0;
   }
   if (arg_writable(2, "check_mon")) tf_putp(2, ms.finish_pending);
@@ -33,8 +32,8 @@ int entry::check_mon_calltf() noexcept {
 
 int entry::enable_dispmon_finish_calltf() noexcept {
   if (tf_nump() < 1) {
-    out_printf("ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n");
-    count_usage_error("$enable_dispmon_finish usage");
+    usage_line("$enable_dispmon_finish usage",
+               "ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)");
     return 0;
   }
   ms.external_finish = arg_int(1) == 0 ? 1 : 0;

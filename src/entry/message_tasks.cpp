@@ -126,7 +126,7 @@ void report_short_format(const char *p_format) {
       .add(p_format)
       .add("\"\nin instance ")
       .add_instance()
-      .send();
+      .send("wrong number of values for the format");
 }
 
 int do_mon(int p_add_newline) {
@@ -144,16 +144,22 @@ int do_mon(int p_add_newline) {
   // unreadable unit.
   ArgText l_unit(l_site ? l_site->unit : nullptr, 1,
                  g_look_at_units == 0 || arg_text_readable(1));
-  int l_tag = l_site && l_site->tag == kSiteTagFixed ? l_site->tag_value
-              : l_site && l_site->tag     ? host_arg_int(l_site->tag)
-              : g_look_at_tags != 0       ? arg_int(2)
-                                          : tf_getp(2);
+  int l_tag;
+  if (l_site && l_site->tag == kSiteTagFixed) {
+    l_tag = l_site->tag_value;
+  } else if (l_site && l_site->tag == kSiteTagString) {
+    return 0;  // reported when it was checked
+  } else {
+    l_tag = l_site && l_site->tag ? host_arg_int(l_site->tag)
+            : g_look_at_tags != 0 ? arg_int(2)
+                                  : tf_getp(2);
+  }
   if (l_unit.unreadable()) {
     const char *l_name = current_instance_name();
-    out_printf("ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
-               "Hierarchy is '%s'\n",
+    usage_line("unit not readable",
+               "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
+               "Hierarchy is '%s'",
                l_name ? l_name : "NULL");
-    count_usage_error("unit not readable");
     return 0;
   }
   if (!l_unit.text()) {
@@ -164,9 +170,9 @@ int do_mon(int p_add_newline) {
   ensure_unit_table();
   if (l_tag < 0 || l_tag >= kNumTags) {
     const char *l_name = current_instance_name();
-    out_printf("ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'\n",
+    usage_line("tag out of range",
+               "ERROR: tag %d out of range 0 to 49 in $dispmon or $writemon. Hierarchy is '%s'",
                l_tag, l_name ? l_name : "NULL");
-    count_usage_error("tag out of range");
     return 0;
   }
   // A literal unit keeps its record in the call site's record.
@@ -239,9 +245,14 @@ void record_call_site(int p_nump) {
   callsite_set_text(&l_site->unit, constant_text(1));
   callsite_set_text(&l_site->format, constant_text(3));
   callsite_keep_parts(l_site, 4, p_nump);
-  // A constant tag is read once, here; another bit-valued tag is read through
-  // the host's handle, which costs less than the simulator's tf_getp (Icarus
-  // finds the argument anew each time).
+  // A string tag was reported by the check. A constant tag is read once,
+  // here; another bit-valued tag is read through the host's handle, which
+  // costs less than the simulator's tf_getp (Icarus finds the argument anew
+  // each time).
+  if (arg_is_string(2)) {
+    l_site->tag = kSiteTagString;
+    return;
+  }
   if (host_arg_constant_int(2, &l_site->tag_value)) {
     l_site->tag = kSiteTagFixed;
     return;
@@ -267,7 +278,7 @@ size_t entry::nfmtargs(const char *fmt) noexcept {
           .add_format_text()
           .add("\"\nin instance ")
           .add_instance()
-          .send();
+          .send("invalid format spec");
     }
   }
   FmtArray_delete(l_pieces);
@@ -275,6 +286,19 @@ size_t entry::nfmtargs(const char *fmt) noexcept {
 }
 
 namespace {
+
+// Reports a string (a literal, a string parameter or variable) as the tag,
+// argument p_n, of a call of p_task being checked: its bytes would be read
+// as a number ("49" as 13369). True when it was reported.
+bool report_string_tag(const char *p_task, int p_n) {
+  if (!arg_is_string(p_n)) return false;
+  const char *l_text = tf_getcstringp(p_n);
+  Report l_report;
+  l_report.add(p_task).add(" tag is a string");
+  if (l_text && *l_text) l_report.add(" (\"").add(l_text).add("\")");
+  l_report.add(", not a number\nin instance ").add_instance().send("tag a string");
+  return true;
+}
 
 void check_site() {
   int nump = tf_nump();
@@ -285,18 +309,25 @@ void check_site() {
         .add("Usage: $dispmon(\"unit\", tag, \"printf-style-format\", modulename, reg-or-int, "
              "reg-or-int);\nin instance ")
         .add_instance()
-        .send();
+        .send("$dispmon usage");
     return;
   }
   args_check_site(nump);
   // Parameters, string variables and string-valued function calls are strings
   // as literals are.
   if (!arg_is_string(1)) {
-    Report().add("dispmon unit name is not a string\nin instance ").add_instance().send();
+    Report()
+        .add("dispmon unit name is not a string\nin instance ")
+        .add_instance()
+        .send("unit not a string");
     return;
   }
+  if (report_string_tag("dispmon", 2)) return;
   if (!arg_is_string(3)) {
-    Report().add("dispmon format field is not a string\nin instance ").add_instance().send();
+    Report()
+        .add("dispmon format field is not a string\nin instance ")
+        .add_instance()
+        .send("format not a string");
     return;
   }
   const char *l_format = tf_getcstringp(3);
@@ -310,7 +341,7 @@ void check_site() {
         .add_format_text()
         .add("\"\nin instance ")
         .add_instance()
-        .send();
+        .send("wrong number of values for the format");
   }
 }
 
@@ -322,6 +353,11 @@ int entry::dispmon_checktf() noexcept {
   return 0;
 }
 
+int entry::dispmon_enabled_checktf() noexcept {
+  if (tf_nump() == 2) report_string_tag("dispmon_enabled", 2);
+  return 0;
+}
+
 int entry::dispmon_calltf() noexcept { return do_mon(1); }
 
 int entry::writemon_calltf() noexcept { return do_mon(0); }
@@ -329,7 +365,8 @@ int entry::writemon_calltf() noexcept { return do_mon(0); }
 int entry::dispmon_enabled_calltf() noexcept {
   int l_answer = 0;
   if (tf_nump() != 2) {
-    out_printf("ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)\n");
+    usage_line("$dispmon_enabled usage",
+               "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)");
   } else if (const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr) {
     // The first call may build the unit table, which reads plusargs: the
     // simulator's text does not last that long.
@@ -340,7 +377,7 @@ int entry::dispmon_enabled_calltf() noexcept {
       out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
     }
   } else {
-    out_printf("ERROR(dispmon_enabled): unit name is not readable\n");
+    usage_line("unit not readable", "ERROR(dispmon_enabled): unit name is not readable");
   }
   tf_putp(0, l_answer);
   return 0;

@@ -9,6 +9,7 @@
 #include "core/recorder.h"
 #include "core/startup.h"
 #include "core/text.h"
+#include "core/usage.h"
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
@@ -17,7 +18,8 @@ int entry::dispmon_recorder_calltf() noexcept {
   const char *l_unit = tf_nump() >= 1 && arg_is_string(1) ? tf_getcstringp(1) : nullptr;
   if (!l_unit) {
     const char *l_name = current_instance_name();
-    out_printf("ERROR: $dispmon_recorder needs the name of a unit or \"all\". Hierarchy is '%s'\n",
+    usage_line("$dispmon_recorder usage",
+               "ERROR: $dispmon_recorder needs the name of a unit or \"all\". Hierarchy is '%s'",
                l_name ? l_name : "NULL");
     return 0;
   }

@@ -49,8 +49,9 @@ s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int
 }
 
 // A system function: its value is p_sizetf bits wide, written with tf_putp(0).
-s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_calltf)(int, int)) {
-  s_tfcell l_cell = task(p_name, nullptr, p_calltf);
+s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_checktf)(int, int),
+                  int (*p_calltf)(int, int)) {
+  s_tfcell l_cell = task(p_name, p_checktf, p_calltf);
   l_cell.type = userfunction;
   l_cell.sizetf = p_sizetf;
   return l_cell;
@@ -69,7 +70,8 @@ s_tfcell monitor_veriusertfs[] = {
     task(l_dispmon_waive, nullptr, handler<entry::dispmon_waive_calltf>),
     task(l_dispmon_require, nullptr, handler<entry::dispmon_require_calltf>),
     task(l_dispmon_recorder, nullptr, handler<entry::dispmon_recorder_calltf>),
-    function(l_dispmon_enabled, dispmon_enabled_sizetf, handler<entry::dispmon_enabled_calltf>),
+    function(l_dispmon_enabled, dispmon_enabled_sizetf, handler<entry::dispmon_enabled_checktf>,
+             handler<entry::dispmon_enabled_calltf>),
     task(l_kestrane_test_begin, nullptr, handler<entry::test_begin_calltf>),
     task(l_kestrane_test_end, nullptr, handler<entry::test_end_calltf>),
     s_tfcell{},  // end of the table

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sinks/json.h"
 #include "sinks/sinks.h"
+#include "sinks/text_out.h"
 #include "sinks/utf8.h"
 
 namespace {
@@ -56,6 +58,25 @@ void write_attr(FILE *f, const char *p_name, const char *p_value) {
   fprintf(f, " %s=\"", p_name);
   write_xml_text(f, p_value ? p_value : "", true);
   fputc('"', f);
+}
+
+// The property command_argv: the words as a JSON array of strings, so that
+// a reader gets each word back whole, blanks and quotes included.
+void write_argv_property(FILE *f, const char *const *p_argv, size_t p_argc) {
+  char l_stack[1024];
+  TextOut l_json(l_stack, sizeof l_stack);
+  l_json.put('[');
+  for (size_t i = 0; i < p_argc; ++i) {
+    if (i) l_json.put(',');
+    json_write_string(l_json, p_argv[i], strlen(p_argv[i]));
+  }
+  l_json.put(']');
+  if (l_json.failed()) return;  // no memory for it: the property is left out
+  l_json.put('\0');
+  fputs("      <property", f);
+  write_attr(f, "name", "command_argv");
+  write_attr(f, "value", l_json.data());
+  fputs("/>\n", f);
 }
 
 // The suite's opening tag with its counts.
@@ -335,6 +356,7 @@ bool junit_write_result(const char *p_path, const JunitRun &p_run) {
       write_attr(f, "value", p_run.properties[i].value);
       fputs("/>\n", f);
     }
+    if (p_run.argc) write_argv_property(f, p_run.argv, p_run.argc);
     fputs("    </properties>\n", f);
     for (size_t i = 0; i < p_run.ncases; ++i) write_case(f, p_run.cases[i], p_run.log_path);
     if (!l_run_case) {

@@ -46,6 +46,10 @@ struct JunitRun {
   const char *const *lines;  // the body: the result and the first failing messages
   size_t nlines;
   const char *log_path;      // named in <system-out>; NULL for none
+  // The process's own words (the program and all its arguments), written as
+  // the property command_argv, a JSON array of strings; none when argc is 0.
+  const char *const *argv;
+  size_t argc;
   // The tests inside the run, each a <testcase> of its own in place of the
   // run's; the run's own comes after them only when run_case.
   const struct JunitCase *cases;

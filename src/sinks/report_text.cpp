@@ -128,6 +128,15 @@ void print_waivers(const RunReport &p_report) {
     for (size_t i = 0; i < p_report.nsilent; ++i) out_printf(" %s", p_report.silent_units[i]);
     out_printf("\n");
   }
+  if (p_report.nunused_scopes > 0) {
+    out_printf("scope rules that matched no instance:");
+    for (size_t i = 0; i < p_report.nunused_scopes; ++i) {
+      const ReportScopeRule &r = p_report.unused_scopes[i];
+      out_printf("%s %s (%s%s)", i ? "," : "", r.pattern, r.unit ? "unit " : "all units",
+                 r.unit ? r.unit : "");
+    }
+    out_printf("\n");
+  }
 }
 
 void write_optional_string(TextOut &f, const char *p_text) {
@@ -158,6 +167,30 @@ void write_waivers(TextOut &f, const RunReport &p_report) {
     }
     f.put(']');
   }
+  if (p_report.nunused_scopes > 0) {
+    f.put(",\"unused_scope_rules\":[");
+    for (size_t i = 0; i < p_report.nunused_scopes; ++i) {
+      const ReportScopeRule &r = p_report.unused_scopes[i];
+      f.put(i ? ",{\"scope\":" : "{\"scope\":");
+      json_write_string(f, r.pattern, strlen(r.pattern));
+      f.put(",\"unit\":");
+      write_optional_string(f, r.unit);
+      f.put('}');
+    }
+    f.put(']');
+  }
+}
+
+// "errors 3 of 5", or "errors 3 (no limit)".
+void print_limit(const char *p_what, int32_t p_count, int32_t p_limit) {
+  if (p_limit == kNoLimit) out_printf("%s %d (no limit)", p_what, p_count);
+  else out_printf("%s %d of %d", p_what, p_count, p_limit);
+}
+
+// A limit in JSON: its number, or null for none.
+void write_limit(TextOut &f, int32_t p_limit) {
+  if (p_limit == kNoLimit) f.put("null");
+  else f.printf("%d", p_limit);
 }
 
 void write_counts(TextOut &f, const MessageCounts &p_counts) {
@@ -338,8 +371,11 @@ void report_text_print(const RunReport &p_report) {
   }
   print_counts_row(l_widths, "total", *p_report.totals);
   out_printf("dropped: warnings and errors whose tag was off, switched off by a limit/otherwise\n");
-  out_printf("limits: errors %d of %d, warnings %d of %d\n", p_report.errors, p_report.max_errors,
-             p_report.warnings, p_report.max_warnings);
+  out_printf("limits: ");
+  print_limit("errors", p_report.errors, p_report.max_errors);
+  out_printf(", ");
+  print_limit("warnings", p_report.warnings, p_report.max_warnings);
+  out_printf("\n");
   out_printf("finish: %s, ", p_report.external_finish ? "external" : "internal");
   if (p_report.finish == FinishState::kNone) out_printf("none\n");
   else out_printf("%s (%s)\n", finish_state_text(p_report.finish), p_report.finish_reason);
@@ -370,8 +406,11 @@ void report_text_write_record(const RunReport &p_report) {
   }
   f.put("],\"total\":");
   write_counts(f, *p_report.totals);
-  f.printf(",\"limits\":{\"errors\":%d,\"max_errors\":%d,\"warnings\":%d,\"max_warnings\":%d}",
-           p_report.errors, p_report.max_errors, p_report.warnings, p_report.max_warnings);
+  f.printf(",\"limits\":{\"errors\":%d,\"max_errors\":", p_report.errors);
+  write_limit(f, p_report.max_errors);
+  f.printf(",\"warnings\":%d,\"max_warnings\":", p_report.warnings);
+  write_limit(f, p_report.max_warnings);
+  f.put('}');
   f.printf(",\"finish\":{\"mode\":\"%s\",\"state\":\"%s\",\"reason\":",
            p_report.external_finish ? "external" : "internal", finish_state_text(p_report.finish));
   if (p_report.finish == FinishState::kNone) f.put("null}");
@@ -385,6 +424,10 @@ void report_text_write_record(const RunReport &p_report) {
   write_usage(f, p_report);
   write_tests(f, p_report);
   write_signature(f, p_report);
+  if (p_report.revision) {
+    f.put(",\"revision\":");
+    json_write_string(f, p_report.revision, strlen(p_report.revision));
+  }
   const Verdict &l_verdict = *p_report.verdict;
   f.printf(",\"result\":\"%s\",\"reasons\":[", l_verdict.failed ? "FAILED" : "PASSED");
   for (int r = 0; r < l_verdict.nreasons; ++r) {

@@ -53,6 +53,12 @@ struct ReportWaiver {
   uint64_t taken;       // messages it took; 0: an unused waiver
 };
 
+// A scope rule whose pattern matched the instance of no message of its unit.
+struct ReportScopeRule {
+  const char *pattern;
+  const char *unit;  // NULL: every unit ("all")
+};
+
 enum class FinishState { kNone, kPending, kEndedByMonitor };
 
 // The usage errors of one kind: bad calls and bad option values that the
@@ -81,13 +87,15 @@ struct ReportTest {
   const Verdict *verdict;
   const RunSignature *signature;  // NULL: none (or the test passed)
 };
+// The limit that +maxerror=none and +maxwarning=none set: no count reaches it.
+constexpr int32_t kNoLimit = INT32_MAX;
 
 // Everything the report shows.
 struct RunReport {
   const ReportRow *rows;  // the units with a message, in name order
   size_t nrows;
   const MessageCounts *totals;
-  int32_t errors, max_errors, warnings, max_warnings;
+  int32_t errors, max_errors, warnings, max_warnings;  // a limit kNoLimit: none
   bool external_finish;
   FinishState finish;
   const char *finish_reason;  // with kPending and kEndedByMonitor: "errors", "warnings", ...
@@ -97,6 +105,8 @@ struct RunReport {
   size_t nwaivers;
   const char *const *silent_units;  // configured units that sent no message, in name order
   size_t nsilent;
+  const ReportScopeRule *unused_scopes;  // in the order the rules were given
+  size_t nunused_scopes;
   const Verdict *verdict;
   uint64_t time_ticks;  // the simulation time at the end
   const UsageKind *usage;  // in the order first seen
@@ -107,6 +117,7 @@ struct RunReport {
   const RunSignature *signature;  // NULL: none (or the run passed)
   const ReportTest *tests;  // the tests inside the run, in order
   size_t ntests;
+  const char *revision;           // of the design under test; NULL: none given
 };
 
 // Whether a row has any message to show.

@@ -16,7 +16,7 @@ failed=0
 # unit and an instance in brackets; instances that hold brackets (generate
 # blocks) are left out, as the guide says.
 tagged() {
-  grep -hE '^[0-9]+(\.[0-9]+)?[a-z]*: ([A-Z]+( \(expected\))?: )?[^[ ]*\[[^][]*\]: ' "$@" || true
+  grep -hE '^[0-9]+(\.[0-9]+)?[a-z]*: (([A-Z]+)?( ?\([a-z]+\))?: )?[^[ ]*\[[^][]*\]: ' "$@" || true
 }
 outs=("$src"/docs/examples/*.out "$src"/tests/sim/cases/*.out "$src"/tests/dpi/cases/*.out)
 lines=$(tagged "${outs[@]}")
@@ -31,12 +31,15 @@ grep -qE '^[0-9]+\.[0-9]+ns: ' <<< "$lines" || { echo "no +mon_time line was che
 # The groups, on lines of both forms.
 check_groups() {
   local line=$1 want=$2 got
-  got=$(sed -E "s/$re/\\1|\\5|\\6|\\7|\\8|\\9/" <<< "$line")
+  got=$(sed -E "s/$re/\\1|\\4|\\6|\\7|\\8|\\9/" <<< "$line")
   [ "$got" = "$want" ] || { echo "groups of \"$line\": $got, expected $want"; failed=1; }
 }
 check_groups '6.234ns: ERROR: tb[top]: rounded: to 1 ps' '6.234ns|ERROR||tb|top|rounded: to 1 ps'
-check_groups '60: WARNING (expected): exp[u0.u1]: late' '60|WARNING| (expected)|exp|u0.u1|late'
+check_groups '60: WARNING (expected): exp[u0.u1]: late' '60|WARNING|expected|exp|u0.u1|late'
 check_groups '0: disp[top]: Can'"'"'t find valid +maxerror arg' '0|||disp|top|Can'"'"'t find valid +maxerror arg'
 check_groups '12s: cpu[cpu0]: [x]: y' '12s|||cpu|cpu0|[x]: y'
+check_groups '10: ERROR (waived): dma[top]: timeout' '10|ERROR|waived|dma|top|timeout'
+check_groups '30: (recorded): link[top]: idle' '30||recorded|link|top|idle'
+check_groups '20: DBG (recorded): link[top]: sent' '20|DBG|recorded|link|top|sent'
 [ "$failed" -eq 0 ] && echo "the guide's regular expression matches $(wc -l <<< "$lines") tagged lines"
 exit "$failed"

@@ -20,7 +20,9 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 check() {
   local way=$1 want=$2 status=$3
   [ "$status" = "$want" ] || { echo "$way: exit status $status, expected $want"; failed=1; }
-  diff -u "$examples/regression_table.out" "$work/$way/table.out" || { echo "$way: the table differs"; failed=1; }
+  # The rerun lines name this run's folder and library as the guide names them.
+  sed "s|^        rerun: cd $work/$way && vvp -n -M $vpi_dir |        rerun: cd /home/me/regression \&\& vvp -n -M /usr/local/lib/ivl |" \
+    "$work/$way/table.out" | diff -u "$examples/regression_table.out" - || { echo "$way: the table differs"; failed=1; }
   grep -q '<testsuites tests="20" failures="6" errors="0"' "$work/$way/merged.xml" ||
     { echo "$way: merged.xml does not hold the 20 runs"; failed=1; }
 }

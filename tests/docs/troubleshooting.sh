@@ -90,6 +90,16 @@ build_check "iverilog -I with nothing from pkg-config" "$work/first" '^No top le
 # shellcheck disable=SC2086
 build_check "the same, over an earlier sim.vvp" "$work" '^sim\.vvp:1: syntax error' \
   iverilog -I $nothing -o sim.vvp tb.v
+# The same for vvp -M: unquoted, the empty answer lets -M take -m for the
+# folder and "monitor" for the design; quoted, -M gets an empty folder.
+no_vpi_dir=$(PKG_CONFIG_LIBDIR=$work PKG_CONFIG_PATH= pkg-config --variable=vpi_dir \
+  kestrane-monitor || true)
+# shellcheck disable=SC2086
+build_check "vvp -M with nothing from pkg-config" "$work" '^monitor: Unable to open input file\.' \
+  vvp -n -M $no_vpi_dir -m monitor sim.vvp
+build_check "vvp -M with nothing from pkg-config, quoted" "$work" \
+  "^monitor: Unable to find a \`monitor\.vpi' module on the search path\." \
+  vvp -n -M "$no_vpi_dir" -m monitor sim.vvp
 if [ -n "$dpi_lib" ]; then
   cat > "$work/tb.sv" <<'SV'
 module top;

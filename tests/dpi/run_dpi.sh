@@ -9,7 +9,8 @@
 #       library's public headers (SOURCE_DIR/include) on its include path.
 #   run_dpi.sh run WORK CASE_DIR NAME [VARIANT]
 #       runs WORK/obj_dir/Vtop with the plusargs of NAME[.VARIANT].plusargs
-#       (none when absent) and compares its standard output with
+#       (none when absent), KESTRANE_MONITOR_OPTIONS set to the line of
+#       NAME[.VARIANT].env (unset when absent), and compares its standard output with
 #       NAME[.VARIANT].out and its exit status with NAME[.VARIANT].status
 #       (0 when absent). The model runs in a folder of its own, which must
 #       then hold each file FILE of NAME[.VARIANT].file.FILE, with the same
@@ -66,6 +67,8 @@ work=$(cd "$work" && pwd)
 out=$(mktemp "${TMPDIR:-/tmp}/dpi-$base-XXXXXX")
 trap 'rm -rf "$out" "$out.raw" "$out.err" "$out.run"' EXIT
 mkdir "$out.run"
+unset KESTRANE_MONITOR_OPTIONS
+[ -f "$dir/$base.env" ] && { read -r KESTRANE_MONITOR_OPTIONS < "$dir/$base.env" || true; export KESTRANE_MONITOR_OPTIONS; }
 status=0
 # shellcheck disable=SC2086
 (cd "$out.run" && ${SIM_WRAPPER:-} "$work/obj_dir/Vtop" "${plusargs[@]}") > "$out.raw" 2> "$out.err" ||

@@ -5,7 +5,8 @@
 # against the installed library (and the VPI module, when it is built), and
 # its SystemVerilog twin in Verilator against the installed DPI-C library.
 # make install ends with the PKG_CONFIG_PATH line when pkg-config does not
-# search the prefix. Last, make uninstall must remove everything it made,
+# search the prefix, and (kestrane-rollup built) with the PATH line when PATH
+# does not hold its bin folder. Last, make uninstall must remove everything it made,
 # the prefix's own folders too, and nothing else.
 #
 #   install_test.sh SOURCE_DIR BUILD_DIR vpi|novpi dpi|nodpi [rollup|norollup]
@@ -21,15 +22,22 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 
 command -v pkg-config > /dev/null || "$src/scripts/ensure-deps.sh" pkgconf
 
-# pkg-config does not search the prefix: the install ends with the line to set.
+# Neither pkg-config nor PATH looks in the prefix: the install ends with the
+# lines to set.
 PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR= \
   make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" > "$work/install.log"
 cat > "$work/hint.want" <<HINT
 -- pkg-config does not search $prefix/lib/pkgconfig; to build against this install, set:
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig\${PKG_CONFIG_PATH:+:\$PKG_CONFIG_PATH}
 HINT
-tail -n 2 "$work/install.log" | diff -u "$work/hint.want" - ||
-  { echo "make install does not end with the PKG_CONFIG_PATH line"; exit 1; }
+if [ "$rollup" = rollup ]; then
+  cat >> "$work/hint.want" <<HINT
+-- PATH does not hold $prefix/bin, where kestrane-rollup is; to run it, set:
+export PATH=$prefix/bin:\$PATH
+HINT
+fi
+tail -n "$(wc -l < "$work/hint.want")" "$work/install.log" | diff -u "$work/hint.want" - ||
+  { echo "make install does not end with the PKG_CONFIG_PATH and PATH lines"; exit 1; }
 
 # Exactly these files, and the manifest lists exactly them.
 expected=(
@@ -57,6 +65,9 @@ for example in "$src"/docs/examples/* "$src"/docs/examples/*/*; do
 done
 for chapter in "$src"/docs/guide/*.md; do
   expected+=("share/doc/kestrane-monitor/docs/guide/${chapter##*/}")
+done
+for image in "$src"/docs/guide/images/*; do
+  expected+=("share/doc/kestrane-monitor/docs/guide/images/${image##*/}")
 done
 [ "$dpi" = dpi ] && expected+=(lib/libmonitor_dpi.so)
 [ "$rollup" = rollup ] && expected+=(bin/kestrane-rollup)
@@ -229,10 +240,10 @@ fi
 stage2=$work/stage2
 mkdir -p "$stage2/opt/other"
 touch "$stage2/opt/other/file"
-PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR= \
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR= PATH=$prefix/bin:$PATH \
   make -s -C "$src" install-built BUILD="$build" PREFIX="$prefix" DESTDIR="$stage2" > "$work/install2.log"
-if grep -q PKG_CONFIG_PATH "$work/install2.log"; then
-  echo "make install printed a PKG_CONFIG_PATH line for a prefix pkg-config searches"; exit 1
+if grep -q -e PKG_CONFIG_PATH -e 'export PATH' "$work/install2.log"; then
+  echo "make install printed a PKG_CONFIG_PATH or PATH line for a prefix both search"; exit 1
 fi
 make -s -C "$src" uninstall BUILD="$build" PREFIX="$prefix" DESTDIR="$stage2" > "$work/uninstall2.log"
 left=$(cd "$stage2" && find . -mindepth 1 | sort | tr '\n' ' ')

@@ -66,13 +66,18 @@ def kept(case, suite):
 
 
 def check_kept(case, file):
-    """The merged test case keeps what the run's own file has."""
+    """The merged test case keeps what the run's own file has, its properties
+    first; the triage's own (signature_...) may follow them."""
     source = ET.parse(file).getroot()
     suites = [source] if source.tag == "testsuite" else source.findall("testsuite")
     for suite in suites:
         for own in suite.findall("testcase"):
             if own.get("name") == case.get("name"):
-                if kept(case, None) != kept(own, suite):
+                properties, outputs = kept(case, None)
+                want = kept(own, suite)
+                n = len(want[0])
+                if (properties[:n], outputs) != want or any(
+                        not name.startswith("signature_") for name, _ in properties[n:]):
                     fail(f"run {case.get('name')} keeps {kept(case, None)}, "
                          f"its file has {kept(own, suite)}")
                 return

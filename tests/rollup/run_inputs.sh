@@ -31,7 +31,7 @@ totals() { printf 'Runs: %s, passed: %s, failed: %s, not finished: %s, %sunreada
 
 # The help on standard output, status 0, under both names.
 run 0 --help
-head -n 1 "$work/out" | grep -qx 'usage: kestrane-rollup \[-o MERGED.xml\] \[-j JOBS\] \[--expect N | --expect-list FILE\] PATH...' ||
+head -n 1 "$work/out" | grep -qxF 'usage: kestrane-rollup [-o MERGED.xml] [--json FILE] [--html FILE] [--baseline FILE] [--known FILE] [--fail-on new|any] [-j JOBS] [--expect N | --expect-list FILE] PATH...' ||
   bad "--help: $(head -n 1 "$work/out")"
 grep -q -- '--expect-list FILE' "$work/out" && grep -q '^Exit status' "$work/out" || bad "--help: $(cat "$work/out")"
 [ ! -s "$work/err" ] || bad "--help: stderr $(cat "$work/err")"

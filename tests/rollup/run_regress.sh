@@ -44,7 +44,7 @@ status=0
 [ ! -s table.err ] || { bad "kestrane-rollup: stderr:"; cat table.err; }
 expected=$dir/regress-$runs
 [ "$mode" = dpi ] && expected=$dir/regress-dpi-$runs
-diff -u "$expected.out" table.out || bad "the table differs"
+as_run table.out | diff -u "$expected.out" - || bad "the table differs"
 mapfile -t want < "$expected.runs"
 /usr/bin/python3 "$dir/check_merged.py" merged.xml "${want[@]}" || failed=1
 exit $failed

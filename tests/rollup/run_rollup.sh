@@ -77,7 +77,7 @@ for args in "" "-j" "-j 0" "-j x fixtures" "-o" "-x fixtures"; do
   # shellcheck disable=SC2086
   expect 2 $args
   [ "$(wc -l < "$work/err")" = 2 ] &&
-    [ "$(tail -n 1 "$work/err")" = "usage: kestrane-rollup [-o MERGED.xml] [-j JOBS] [--expect N | --expect-list FILE] PATH..." ] ||
+    [ "$(tail -n 1 "$work/err")" = "usage: kestrane-rollup [-o MERGED.xml] [--json FILE] [--html FILE] [--baseline FILE] [--known FILE] [--fail-on new|any] [-j JOBS] [--expect N | --expect-list FILE] PATH..." ] ||
     bad "kestrane-rollup $args: stderr $(cat "$work/err")"
 done
 expect 2 -o /nonexistent-folder/merged.xml fixtures/nightly/pass-1.xml

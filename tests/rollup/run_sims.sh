@@ -42,7 +42,7 @@ status=0
 failed=0
 [ "$status" = 1 ] || { echo "kestrane-rollup: exit status $status, expected 1"; failed=1; }
 [ ! -s table.err ] || { echo "kestrane-rollup: stderr:"; cat table.err; failed=1; }
-diff -u "$dir/sims.out" table.out || { echo "$mode: the table differs"; failed=1; }
+as_run table.out | diff -u "$dir/sims.out" - || { echo "$mode: the table differs"; failed=1; }
 sig='e8457d6c ERROR cpu junit_tb.v:12 read back <d>, expected "<d>"'
 /usr/bin/python3 "$dir/check_merged.py" merged.xml \
   "e2e:e2e-seed-1:results/e2e-seed-1.xml:passed" \

@@ -3,7 +3,9 @@
 # the testbench TESTBENCH (relative to DIR) built there as sim.vvp, and the
 # simulator's command through the loader MODE (cadpli or vpi) in sim. With
 # MODE dpi, LIBRARY is a Verilator model built with the DPI-C library, and
-# the command.
+# the command. as_run then prints the roll-up's table with the rerun lines of
+# this folder and this simulator's command ("cd WORK && SIMULATOR ARGS...")
+# written "SIM ARGS...", so that one expected table serves every loader.
 #
 #   sim_setup TESTBENCH MODE LIBRARY ROLLUP DIR
 sim_setup() {
@@ -24,3 +26,5 @@ sim_setup() {
     vpi) sim=(vvp -n -M "$(dirname "$lib")" -m "$(basename "$lib" .vpi)" sim.vvp) ;;
   esac
 }
+
+as_run() { sed "s|^        rerun: cd $work \&\& ${sim[*]} |        rerun: SIM |" "$@"; }

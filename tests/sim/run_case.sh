@@ -9,9 +9,11 @@
 # VPI modules given by path are loaded after the library (before it, with
 # SIM_MODULES_FIRST set). A case is NAME.v with its expected NAME.out, and optionally
 # NAME.plusargs (one line of plusargs), NAME.modules (one line of VPI modules
-# by name that vvp loads first) and NAME.status (the exit status vvp must end
-# with; 0 when absent), and NAME.file.FILE for each file FILE that the run
-# must write in its folder, with the contents it must have (a FILE ending in
+# by name that vvp loads first), NAME.status (the exit status vvp must end
+# with; 0 when absent), NAME.env (one line: the value of
+# KESTRANE_MONITOR_OPTIONS for the run, which is unset otherwise), and
+# NAME.file.FILE for each file FILE that the run must write in its folder,
+# with the contents it must have (a FILE ending in
 # .jsonl must also parse line by line as JSON), and NAME.check, a program
 # that checks the run further, run as NAME.check RUN_DIR STATUS after the run
 # (its failure fails the case). SIM_WRAPPER, when set, is put in front of vvp (a memory
@@ -59,6 +61,8 @@ fi
 load+=("$work/sim.vvp")
 [ "$mode" = cadpli ] && load+=("-cadpli=$lib:monitor_pli_boot")
 
+unset KESTRANE_MONITOR_OPTIONS
+[ -f "$dir/$name.env" ] && { read -r KESTRANE_MONITOR_OPTIONS < "$dir/$name.env" || true; export KESTRANE_MONITOR_OPTIONS; }
 status=0
 # shellcheck disable=SC2086
 (cd "$work" && ${SIM_WRAPPER:-} vvp -n "${load[@]}" "${plusargs[@]}") > "$work/out" 2> "$work/err" || status=$?

@@ -72,7 +72,7 @@ TEST(RealArgs, ARealUnitIsNeverReadAsText) {
   support::call({typed(16, "\x7f" "ELF"), reg(30), str("x")});
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }),
             "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. "
-            "Hierarchy is 'top.tb'\n");
+            "Hierarchy is 'top.tb' (time 0)\n");
   EXPECT_EQ(host::calls("tf_getcstringp"), reads_before);
   EXPECT_EQ(support::unit("\x7f" "ELF"), nullptr);
   // A real format is the empty format, a real %s shows nothing, %d its value.
@@ -85,10 +85,10 @@ TEST(RealArgs, ARealUnitIsNeverReadAsText) {
   support::call({str("u"), reg(30), str("[%s] %d"), r, r});
   EXPECT_EQ(output_of([] { do_dispmon_mon(); }), "0: u[tb]: [] 2\n");
   support::call({typed(16, "stale"), reg(20), reg(1)});
-  EXPECT_EQ(output_of([] { do_ch_dispmon(); }), "ERROR(ch_dispmon): unit name is not readable\n");
+  EXPECT_EQ(output_of([] { do_ch_dispmon(); }), "ERROR(ch_dispmon): unit name is not readable (time 0)\n");
   support::call({typed(15, "stale")});
   EXPECT_EQ(output_of([] { parse_ch_dispmon(); }),
-            "ERROR(parse_ch_dispmon): monitor spec is not readable\n");
+            "ERROR(parse_ch_dispmon): monitor spec is not readable (time 0)\n");
 }
 
 TEST(AbortingArgs, ConversionsTheSimulatorCannotGiveAreRefused) {
@@ -117,7 +117,7 @@ TEST(AbortingArgs, ConversionsTheSimulatorCannotGiveAreRefused) {
     std::string out = output_of([&] { readable = arg_conversion_readable(4, c.letter); });
     EXPECT_EQ(readable, c.readable);
     EXPECT_EQ(out, c.says_so ? std::string("ERROR: argument 4 of $dispmon cannot be read for %") +
-                                   c.letter + "; it is left out. Hierarchy is 'top.tb'\n"
+                                   c.letter + "; it is left out. Hierarchy is 'top.tb' (time 0)\n"
                              : "");
   }
 }
@@ -128,7 +128,7 @@ TEST(AbortingArgs, OnlyVariablesAreWritten) {
   support::call({reg(-7), reg(-7)});
   EXPECT_EQ(output_of([] { check_mon(); }),
             "ERROR(check_mon): argument 1 is not a variable that can be written; it is left "
-            "alone. Hierarchy is 'top.tb'\n");
+            "alone. Hierarchy is 'top.tb' (time 0)\n");
   EXPECT_EQ(host::putp_log(), (std::vector<std::pair<int, int>>{{2, 0}}));
   fake_services::set_arg_kinds({kArgRealVar});
   support::call({reg(-7)});

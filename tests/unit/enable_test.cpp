@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_services.h"
 #include "support.h"
 
 namespace {
@@ -35,10 +36,21 @@ std::string bad_item(const std::string &item) {
   return warning("Format incorrect in monitor spec \"" + item + "\" - ignored");
 }
 
-const char kTagRange[] = "ERROR(ch_dispmon): tag should be between 1 and 49\n";
+// The lines of a tag and a value out of range, from a call at time 0 of the
+// fake host, which gives no location.
+const char kTagRange[] = "ERROR(ch_dispmon): tag should be between 1 and 49 (time 0)\n";
 std::string value_range(int value) {
   return "ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (" +
-         std::to_string(value) + ")\n";
+         std::to_string(value) + ") (time 0)\n";
+}
+// The same for an item of the monitor spec of a $parse_ch_dispmon call.
+std::string tag_range_of(const std::string &item) {
+  return "ERROR(ch_dispmon): tag should be between 1 and 49 (item \"" + item +
+         "\" of $parse_ch_dispmon, time 0)\n";
+}
+std::string value_range_of(int value, const std::string &item) {
+  return "ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (" +
+         std::to_string(value) + ") (item \"" + item + "\" of $parse_ch_dispmon, time 0)\n";
 }
 const char kNoMaxError[] = "Can't find valid +maxerror arg, setting to 1";
 const char kNoMaxWarning[] = "Can't find valid +maxwarning arg, setting to 5";
@@ -186,10 +198,10 @@ Arg unreadable_text() {
 
 TEST(EnableTasks, UsageAndUnreadableTextChangeNothing) {
   const std::string ch_usage =
-      "ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))\n";
+      "ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off)) (time 0)\n";
   const std::string parse_usage =
       "ERROR(parse_ch_dispmon): Usage: "
-      "$parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"\n";
+      "$parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\" (time 0)\n";
   struct Case {
     int (*task)();
     std::vector<Arg> args;
@@ -199,11 +211,11 @@ TEST(EnableTasks, UsageAndUnreadableTextChangeNothing) {
       {do_ch_dispmon, {str("u")}, ch_usage},
       {do_ch_dispmon, {str("u"), reg(20)}, ch_usage},
       {do_ch_dispmon, {unreadable_text(), reg(20), reg(1)},
-       "ERROR(ch_dispmon): unit name is not readable\n"},
+       "ERROR(ch_dispmon): unit name is not readable (time 0)\n"},
       {parse_ch_dispmon, {}, parse_usage},
       {parse_ch_dispmon, {str("u=20=1"), str("v=20=1")}, parse_usage},
       {parse_ch_dispmon, {unreadable_text()},
-       "ERROR(parse_ch_dispmon): monitor spec is not readable\n"},
+       "ERROR(parse_ch_dispmon): monitor spec is not readable (time 0)\n"},
   };
   for (const Case &c : cases) {
     support::call(c.args);
@@ -263,12 +275,13 @@ TEST(MonitorSpec, Grammar) {
       {name35 + "=20=1", unit_changed(name35, 20, 1), {{name35, enables_on({{20, 49}})}}},
       {name36 + "=20=1", bad_item(name36 + "=20=1"), {}},
       {"h1=+20=+1", unit_changed("h1", 20, 1), {}},
-      {"h2=-20=1", kTagRange, {}},
-      {"h3=20=-1", value_range(-1), {}},
+      {"h2=-20=1", tag_range_of("h2=-20=1"), {}},
+      {"h3=20=-1", value_range_of(-1, "h3=20=-1"), {}},
       {"h4=+-20=1", bad_item("h4=+-20=1"), {}},
-      {"h5=20=2,h6=0=1,h7=50=0", value_range(2) + kTagRange + kTagRange, {}},
+      {"h5=20=2,h6=0=1,h7=50=0",
+       value_range_of(2, "h5=20=2") + tag_range_of("h6=0=1") + tag_range_of("h7=50=0"), {}},
       // A level beyond int is out of range, not wrapped round to a tag.
-      {"h8=4294967316=1", kTagRange, {}},
+      {"h8=4294967316=1", tag_range_of("h8=4294967316=1"), {}},
       {"i1=20,i2,=20=1,i3==1,i4=20=,i5=x=1,i6-x=20=1",
        bad_item("i1=20") + bad_item("i2") + bad_item("=20=1") + bad_item("i3==1") +
            bad_item("i4=20=") + bad_item("i5=x=1") + bad_item("i6-x=20=1"),
@@ -341,6 +354,47 @@ TEST(MonitorSpec, NoMemoryForTheCopyAppliesNothing) {
 }
 
 // --- changes that build the unit table ---
+
+// --- where a usage error comes from ---
+
+TEST(UsageSource, AnItemOfAPlusargNamesItAndTheCallThatBuiltTheTableDoesNot) {
+  // The first call, a $parse_ch_dispmon item of its own at time 40 of
+  // tb.v:12, builds the table: the +mon+ item's line names +mon+ alone, and
+  // the call's own bad item its call.
+  host::set_plusargs({"mon+cpu=60=1,dma=5=7", "maxerror=5", "maxwarning=5"});
+  fake_services::set_call_file("tb.v", 12);
+  host::set_time("40");
+  support::call({str("io=5=1,io=0=1")});
+  std::string out = output_of([] { parse_ch_dispmon(); });
+  EXPECT_EQ(out,
+            "40: disp[tb]: Scanned Monitors specification: cpu=60=1,dma=5=7\n"
+            "ERROR(ch_dispmon): tag should be between 1 and 49 (item \"cpu=60=1\" of +mon+)\n"
+            "ERROR(ch_dispmon): Use 0 to turn off the tag display or 1 to turn it on (7) "
+            "(item \"dma=5=7\" of +mon+)\n"
+            "40: disp[tb]: Unit \"io\" tag >= 5 value changed to 1\n"
+            "ERROR(ch_dispmon): tag should be between 1 and 49 (item \"io=0=1\" of "
+            "$parse_ch_dispmon, time 40, tb.v:12)\n");
+  // A call of its own names its time and place, and no item.
+  support::call({str("io"), reg(50), reg(1)});
+  EXPECT_EQ(output_of([] { do_ch_dispmon(); }),
+            "ERROR(ch_dispmon): tag should be between 1 and 49 (time 40, tb.v:12)\n");
+}
+
+TEST(UsageSource, AnItemFromTheEnvironmentSaysSo) {
+  setenv("KESTRANE_MONITOR_OPTIONS", "+mon+cpu=60=1 +mon_require=chk:60:1", 1);
+  host::set_plusargs({"maxerror=5", "maxwarning=5"});
+  support::call({});
+  std::string out = output_of([] { init_unit_tbl(); });
+  unsetenv("KESTRANE_MONITOR_OPTIONS");
+  EXPECT_NE(out.find("ERROR(ch_dispmon): tag should be between 1 and 49 (item \"cpu=60=1\" of "
+                     "+mon+ in KESTRANE_MONITOR_OPTIONS)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("ERROR(mon_require): tag should be -1 (any) or between 0 and 49 (60) "
+                     "(+mon_require=chk:60:1 in KESTRANE_MONITOR_OPTIONS)\n"),
+            std::string::npos)
+      << out;
+}
 
 TEST(EnableNesting, ParseChDispmonAsTheFirstCallWithAMonPlusarg) {
   host::set_plusargs({"mon+m1=20=1,m2=48=0"});

@@ -94,10 +94,10 @@ TEST(ExpectList, WrongArgumentsAreReportedAndRecordNothing) {
               dispmon_expect("rx", 49, -1, nullptr);
               dispmon_expect(nullptr, 49, 1, nullptr);
             }),
-            "ERROR(dispmon_expect): tag should be 48 or 49 (47)\n"
-            "ERROR(dispmon_expect): tag should be 48 or 49 (50)\n"
-            "ERROR(dispmon_expect): count should be 0 or more (-1)\n"
-            "ERROR(dispmon_expect): unit name is not readable\n");
+            "ERROR(dispmon_expect): tag should be 48 or 49 (47) (time 0)\n"
+            "ERROR(dispmon_expect): tag should be 48 or 49 (50) (time 0)\n"
+            "ERROR(dispmon_expect): count should be 0 or more (-1) (time 0)\n"
+            "ERROR(dispmon_expect): unit name is not readable (time 0)\n");
   EXPECT_EQ(expect_count(), 0u);
   EXPECT_EQ(expect_missing(), 0);
 }
@@ -315,23 +315,23 @@ TEST(DispmonExpect, CallRecordsItsExpectationAndRefusesWhatItCannotRead) {
       {{str("rx"), reg(48), reg(1), str("crc")}, ""},
       {{str("rx"), reg(49)},
        "ERROR(dispmon_expect): Usage: $dispmon_expect(\"unit\", tag, count[, \"text\"]); tag 48 or "
-       "49, count 0 or more\n"},
-      {{str("rx"), reg(30), reg(1)}, "ERROR(dispmon_expect): tag should be 48 or 49 (30)\n"},
-      {{str("rx"), reg(49), reg(-2)}, "ERROR(dispmon_expect): count should be 0 or more (-2)\n"},
-      {{real, reg(49), reg(1)}, "ERROR(dispmon_expect): unit name is not readable\n"},
-      {{str("rx"), reg(49), reg(1), real}, "ERROR(dispmon_expect): text is not readable\n"},
+       "49, count 0 or more (time 0)\n"},
+      {{str("rx"), reg(30), reg(1)}, "ERROR(dispmon_expect): tag should be 48 or 49 (30) (time 0)\n"},
+      {{str("rx"), reg(49), reg(-2)}, "ERROR(dispmon_expect): count should be 0 or more (-2) (time 0)\n"},
+      {{real, reg(49), reg(1)}, "ERROR(dispmon_expect): unit name is not readable (time 0)\n"},
+      {{str("rx"), reg(49), reg(1), real}, "ERROR(dispmon_expect): text is not readable (time 0)\n"},
       {{str("rx"), real, reg(1)},
        "ERROR(dispmon_expect): Usage: $dispmon_expect(\"unit\", tag, count[, \"text\"]); tag 48 or "
-       "49, count 0 or more\n"},
+       "49, count 0 or more (time 0)\n"},
       // tf_getp reads x and z as 0 and keeps the low 32 bits only: a count
       // of x would withdraw, a wide one would be cut.
-      {{str("rx"), reg(49), bits({{'b', "1x"}})}, "ERROR(dispmon_expect): count has x or z bits\n"},
-      {{str("rx"), bits({{'b', "11000z"}}), reg(1)}, "ERROR(dispmon_expect): tag has x or z bits\n"},
+      {{str("rx"), reg(49), bits({{'b', "1x"}})}, "ERROR(dispmon_expect): count has x or z bits (time 0)\n"},
+      {{str("rx"), bits({{'b', "11000z"}}), reg(1)}, "ERROR(dispmon_expect): tag has x or z bits (time 0)\n"},
       {{str("rx"), reg(49), bits({{'b', "1" + std::string(30, '0') + "10"}})},
-       "ERROR(dispmon_expect): count does not fit in 32 bits\n"},
+       "ERROR(dispmon_expect): count does not fit in 32 bits (time 0)\n"},
       {{str("rx"), reg(49), bits({{'b', std::string(32, '0') + "1" + std::string(31, '1')}})},
-       "ERROR(dispmon_expect): count does not fit in 32 bits\n"},
-      {{str("rx"), reg(49), minus_one_in_64_bits}, "ERROR(dispmon_expect): count should be 0 or more (-1)\n"},
+       "ERROR(dispmon_expect): count does not fit in 32 bits (time 0)\n"},
+      {{str("rx"), reg(49), minus_one_in_64_bits}, "ERROR(dispmon_expect): count should be 0 or more (-1) (time 0)\n"},
       {{str("rx"), reg(49), three_in_42_bits}, ""},
   };
   for (const Case &c : cases) {
@@ -364,8 +364,8 @@ TEST(MonExpect, ItemsAreReadWithANoticeAndBadOnesAreReported) {
             "0: WARNING: disp[tb]: Format incorrect in +mon_expect item \"rx:4x:1\" - ignored\n"
             "0: WARNING: disp[tb]: Format incorrect in +mon_expect item \"rx:49\" - ignored\n"
             "0: WARNING: disp[tb]: Format incorrect in +mon_expect item \":49:1\" - ignored\n"
-            "ERROR(dispmon_expect): tag should be 48 or 49 (47)\n"
-            "ERROR(dispmon_expect): count should be 0 or more (-1)\n");
+            "ERROR(dispmon_expect): tag should be 48 or 49 (47) (item \"rx:47:1\" of +mon_expect)\n"
+            "ERROR(dispmon_expect): count should be 0 or more (-1) (item \"rx:49:-1\" of +mon_expect)\n");
   EXPECT_EQ(rows(), (std::vector<std::string>{"rx:49:-:2:0", "tx:48:slow: 3 cycles:1:0",
                                               "rx:49:crc:1:0"}));
 }

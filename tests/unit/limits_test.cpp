@@ -171,11 +171,11 @@ TEST(Limits, TasksWithTooFewArgumentsPrintUsageAndTouchNothing) {
   };
   const Case cases[] = {
       {check_num_dispmon_errors, {},
-       "ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)\n"},
-      {check_mon, {}, "ERROR(check_mon): Usage: $check_mon(type, pending)\n"},
-      {check_mon, {host::reg(0)}, "ERROR(check_mon): Usage: $check_mon(type, pending)\n"},
+       "ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count) (time 0)\n"},
+      {check_mon, {}, "ERROR(check_mon): Usage: $check_mon(type, pending) (time 0)\n"},
+      {check_mon, {host::reg(0)}, "ERROR(check_mon): Usage: $check_mon(type, pending) (time 0)\n"},
       {enable_dispmon_finish, {},
-       "ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)\n"},
+       "ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value) (time 0)\n"},
   };
   for (const Case &c : cases) {
     support::call(c.args);

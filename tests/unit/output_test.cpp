@@ -186,8 +186,8 @@ TEST(DirectCalls, TagOutsideTheRangeIsRejectedAfterBuildingTheTable) {
   EXPECT_EQ(out,
             "0: disp[tb]: Can't find valid +maxerror arg, setting to 1\n"
             "0: disp[tb]: Can't find valid +maxwarning arg, setting to 5\n"
-            "ERROR(cDispmon): tag should be between 0 and 49\n"
-            "ERROR(cDispmon): tag should be between 0 and 49\n"
+            "ERROR(cDispmon): tag should be between 0 and 49 (time 0)\n"
+            "ERROR(cDispmon): tag should be between 0 and 49 (time 0)\n"
             "0: u[tb]: tag 0\n"
             "0: ERROR: u[tb]: tag 49\n");
   EXPECT_EQ(ms.global_errors, 1);
@@ -249,21 +249,21 @@ TEST(DirectCalls, NullPointerArgumentsGetOneLineEach) {
   };
   const NullCase cases[] = {
       {"cDispmon unit", [] { cDispmon(nullptr, 49, "x"); },
-       "ERROR(cDispmon): unit name is not readable\n"},
+       "ERROR(cDispmon): unit name is not readable (time 0)\n"},
       {"cWritemon unit", [] { cWritemon(nullptr, 48, "x"); },
-       "ERROR(cWritemon): unit name is not readable\n"},
+       "ERROR(cWritemon): unit name is not readable (time 0)\n"},
       {"cDispmon format", [] { cDispmon("u", 49, nullptr); },
-       "ERROR(cDispmon): format is not readable\n"},
+       "ERROR(cDispmon): format is not readable (time 0)\n"},
       {"cWritemon format", [] { cWritemon("u", 0, nullptr); },
-       "ERROR(cWritemon): format is not readable\n"},
+       "ERROR(cWritemon): format is not readable (time 0)\n"},
       {"cDispmonEnabled unit", [] { EXPECT_EQ(cDispmonEnabled(nullptr, 49), 0); },
-       "ERROR(cDispmonEnabled): unit name is not readable\n"},
+       "ERROR(cDispmonEnabled): unit name is not readable (time 0)\n"},
       {"ch_dispmon unit", [] { EXPECT_EQ(ch_dispmon(nullptr, 49, 0), 0); },
-       "ERROR(ch_dispmon): unit name is not readable\n"},
+       "ERROR(ch_dispmon): unit name is not readable (time 0)\n"},
       {"dispmon_expect unit", [] { EXPECT_EQ(dispmon_expect(nullptr, 49, 1, "x"), 0); },
-       "ERROR(dispmon_expect): unit name is not readable\n"},
+       "ERROR(dispmon_expect): unit name is not readable (time 0)\n"},
       {"dispmon_parse format", [] { EXPECT_EQ(dispmon_parse(nullptr, 3, 4, "u"), nullptr); },
-       "ERROR(dispmon_parse): format is not readable\n"},
+       "ERROR(dispmon_parse): format is not readable (time 0)\n"},
       {"monitor_nfmtargs format", [] { EXPECT_EQ(monitor_nfmtargs(nullptr), 0u); }, ""},
   };
   support::start_quietly();

@@ -105,6 +105,31 @@ TEST(ScopeRules, ACallSiteKeepsItsAnswerUntilARuleIsAdded) {
   EXPECT_EQ(dispmon_from("top.cpu0", "mem", 5, "mem", 1), "0: DBG: mem[cpu0]: mem\n");
 }
 
+TEST(ScopeRules, KeptAnswersTakeTheRulesAddedSinceInTheirOrder) {
+  support::start_quietly();
+  // A checked site (3) and calls without one, from the same instance and
+  // from many others, each asked between the rules, which switch the same
+  // tag on and off in turn: the last rule added wins every time.
+  for (int i = 0; i < 6; ++i) {
+    bool on = i % 2 == 0;
+    output_of([&] { ch_dispmon_scope(i < 3 ? "top.*" : "top.cpu0", "cpu", 5, on ? 1 : 0); });
+    std::string want = on ? "0: DBG: cpu[cpu0]: m\n" : "";
+    EXPECT_EQ(dispmon_from("top.cpu0", "cpu", 5, "m", 3), want) << "rule " << i;
+    EXPECT_EQ(dispmon_from("top.cpu0", "cpu", 5, "m"), want) << "rule " << i;
+    for (int n = 1; n < 2000; n += 7) {
+      std::string instance = "top.cpu0.u" + std::to_string(n);
+      // The rules of top.cpu0 alone leave them the last of top.*.
+      bool l_on = i < 3 ? on : true;
+      std::string shown = l_on ? "0: DBG: cpu[cpu0.u" + std::to_string(n) + "]: m\n" : "";
+      ASSERT_EQ(dispmon_from(instance.c_str(), "cpu", 5, "m"), shown) << "rule " << i << instance;
+    }
+  }
+  // A notice of the monitor inside the site's call leaves the site's answer.
+  output_of([] { ch_dispmon_scope("top.cpu0", "disp", 30, 0); });
+  EXPECT_EQ(dispmon_from("top.cpu0", "cpu", 5, "m", 3), "");
+  EXPECT_EQ(dispmon_from("top.cpu0", "disp", 30, "hidden", 3), "");
+}
+
 TEST(ScopeRules, EnabledAnswersForTheCallersScopeAndBadRulesGetOneLine) {
   support::start_quietly();
   output_of([] { ch_dispmon_scope("top.u1", "cpu", 5, 1); });
@@ -117,13 +142,13 @@ TEST(ScopeRules, EnabledAnswersForTheCallersScopeAndBadRulesGetOneLine) {
     int tag, value;
     const char *line;
   } cases[] = {
-      {"", "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable\n"},
-      {nullptr, "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable\n"},
-      {"top", "cpu", 0, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49\n"},
-      {"top", "cpu", 50, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49\n"},
+      {"", "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable (time 0)\n"},
+      {nullptr, "cpu", 5, 1, "ERROR(ch_dispmon_scope): scope pattern is empty or not readable (time 0)\n"},
+      {"top", "cpu", 0, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49 (time 0)\n"},
+      {"top", "cpu", 50, 1, "ERROR(ch_dispmon_scope): tag should be between 1 and 49 (time 0)\n"},
       {"top", "cpu", 5, 2,
-       "ERROR(ch_dispmon_scope): Use 0 to turn off the tag display or 1 to turn it on (2)\n"},
-      {"top", nullptr, 5, 1, "ERROR(ch_dispmon_scope): unit name is not readable\n"},
+       "ERROR(ch_dispmon_scope): Use 0 to turn off the tag display or 1 to turn it on (2) (time 0)\n"},
+      {"top", nullptr, 5, 1, "ERROR(ch_dispmon_scope): unit name is not readable (time 0)\n"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(output_of([&] { ch_dispmon_scope(c.pattern, c.unit, c.tag, c.value); }), c.line);
@@ -222,15 +247,15 @@ TEST(Waivers, AnOpenExpectationIsServedFirstThenTheFirstMatchingWaiver) {
 TEST(Waivers, BadArgumentsGetOneLineAndAddNothing) {
   support::start_quietly();
   EXPECT_EQ(output_of([] { dispmon_waive("dma", 47, nullptr, nullptr); }),
-            "ERROR(dispmon_waive): tag should be 48 or 49 (47)\n");
+            "ERROR(dispmon_waive): tag should be 48 or 49 (47) (time 0)\n");
   EXPECT_EQ(output_of([] { dispmon_waive("", 49, nullptr, nullptr); }),
-            "ERROR(dispmon_waive): unit name is empty or not readable\n");
+            "ERROR(dispmon_waive): unit name is empty or not readable (time 0)\n");
   EXPECT_EQ(output_of([] { dispmon_waive(nullptr, 49, nullptr, nullptr); }),
-            "ERROR(dispmon_waive): unit name is empty or not readable\n");
+            "ERROR(dispmon_waive): unit name is empty or not readable (time 0)\n");
   support::call({str("dma"), reg(49)});
   EXPECT_EQ(output_of([] { do_dispmon_waive(); }),
             "ERROR(dispmon_waive): Usage: $dispmon_waive(\"unit\", tag, \"text\"[, \"scope "
-            "pattern\"]); tag 48 or 49, \"\" for any text\n");
+            "pattern\"]); tag 48 or 49, \"\" for any text (time 0)\n");
   EXPECT_EQ(waiver_count(), 0u);
 }
 
@@ -274,9 +299,9 @@ TEST(Required, ARunShortOfARequiredCountFailsCountingSuppressedMessagesToo) {
   EXPECT_EQ(reasons(), (std::vector<std::string>{"unit mem tag 49 sent 0 of 1 required messages",
                                                  "unit io tag 5 sent 1 of 2 required messages"}));
   EXPECT_EQ(output_of([] { dispmon_require("cpu", 50, 1); }),
-            "ERROR(dispmon_require): tag should be -1 (any) or between 0 and 49 (50)\n");
+            "ERROR(dispmon_require): tag should be -1 (any) or between 0 and 49 (50) (time 0)\n");
   EXPECT_EQ(output_of([] { dispmon_require("cpu", -1, 0); }),
-            "ERROR(dispmon_require): count should be 1 or more (0)\n");
+            "ERROR(dispmon_require): count should be 1 or more (0) (time 0)\n");
   EXPECT_EQ(require_count(), 3u);
 }
 

@@ -133,7 +133,7 @@ TEST(LogSink, HoldsWhatStandardOutputGotByteForByte) {
             "60: disp[tb]: Detected log file request. Output copied to " + log + "\n"
             "60: tb[tb]: two\n60: tb[tb]: lines\n"
             "60: tb[tb]: open continued \x01 \"q\"\n"
-            "ERROR(ch_dispmon): tag should be between 1 and 49\n"
+            "ERROR(ch_dispmon): tag should be between 1 and 49 (time 60)\n"
             "70: ERROR: c[tb]: bad\n");
   EXPECT_EQ(read_file(log), r.out);
   unlink(log.c_str());

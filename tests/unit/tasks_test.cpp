@@ -154,14 +154,14 @@ TEST(Dispmon, RunTimeMistakes) {
        "0: u[tb]: 1\n"},
       {"unit name unreadable", {unreadable, reg(0), str("x")}, "top.tb",
        "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. Hierarchy is "
-       "'top.tb'\n"},
+       "'top.tb' (time 0)\n"},
       {"unit name unreadable, no instance", {unreadable, reg(0), str("x")}, nullptr,
        "ERROR: failed to read first argument to $dispmon or $writemon, in 'do_mon()'. Hierarchy is "
-       "'NULL'\n"},
+       "'NULL' (time 0)\n"},
       {"tag -1", {str("u"), reg(-1), str("x")}, "top.tb",
-       "ERROR: tag -1 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'top.tb'\n"},
+       "ERROR: tag -1 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'top.tb' (time 0)\n"},
       {"tag 50", {str("u"), reg(50), str("x")}, nullptr,
-       "ERROR: tag 50 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'NULL'\n"},
+       "ERROR: tag 50 out of range 0 to 49 in $dispmon or $writemon. Hierarchy is 'NULL' (time 0)\n"},
       {"format unreadable renders as empty", {str("u"), reg(0), unreadable}, "top.tb", "0: u[tb]: \n"},
       {"invalid conversion printed unchanged", {str("u"), reg(0), str("%q %d"), reg(7)}, "top.tb",
        "0: u[tb]: %q 7\n"},
@@ -240,13 +240,14 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
                          "$enable_dispmon_finish", "$dispmon_expect", "$ch_dispmon_scope",
                          "$dispmon_waive", "$dispmon_require", "$dispmon_recorder"};
   const int kTasks = static_cast<int>(sizeof names / sizeof names[0]);
-  // After the tasks, the system function $dispmon_enabled, 32 bits wide.
+  // After the tasks, the system function $dispmon_enabled, 32 bits wide,
+  // whose check reports a string tag.
   EXPECT_EQ(table[kTasks].type, userfunction);
   EXPECT_STREQ(table[kTasks].tfname, "$dispmon_enabled");
   ASSERT_NE(table[kTasks].sizetf, nullptr);
   EXPECT_EQ(table[kTasks].sizetf(0, reason_sizetf), 32);
   EXPECT_NE(table[kTasks].calltf, nullptr);
-  EXPECT_EQ(table[kTasks].checktf, nullptr);
+  EXPECT_NE(table[kTasks].checktf, nullptr);
   for (int i = 0; i < kTasks; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(table[i].type, usertask);
@@ -304,7 +305,7 @@ struct EnabledCase {
 
 void PrintTo(const EnabledCase &c, std::ostream *os) { *os << c.name; }
 
-const char kEnabledUsage[] = "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)\n";
+const char kEnabledUsage[] = "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag) (time 0)\n";
 
 class DispmonEnabledFunction : public testing::TestWithParam<EnabledCase> {};
 

@@ -1,14 +1,14 @@
-// kestrane-rollup [-o MERGED.xml] [-j JOBS] [--expect N | --expect-list FILE] PATH...
+// kestrane-rollup [-o MERGED.xml] [--json FILE] [--html FILE] [--baseline FILE]
+//                 [--known FILE] [--fail-on new|any] [-j JOBS]
+//                 [--expect N | --expect-list FILE] PATH...
 //
 // Reads the results of many runs: the JUnit files of +mon_junit (*.xml) and
 // the JSON-lines records of +mon_jsonl (*.jsonl), folders searched
 // recursively. Writes one merged JUnit file with -o, prints the triage table
 // (failing signatures ranked by runs, the runs that did not finish, the runs
-// expected that did not report, the totals) and exits 1 when any run failed,
-// did not finish or did not report, 3 when it found no run or could not read
-// an input.
-#include <fcntl.h>
-#include <sys/stat.h>
+// expected that did not report, the totals) and exits with the status of
+// Triage::exit_status: 1 when any run failed, did not finish or did not
+// report, 3 when it found no run or could not read an input.
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,10 +26,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "line_file.h"
 #include "sinks/utf8.h"
+#include "triage.h"
 
 namespace fs = std::filesystem;
 
@@ -38,9 +41,7 @@ namespace {
 // kNotReported: a run that the regression expects and left no result.
 enum class Status { kPassed, kFailed, kNotFinished, kNotReported };
 
-struct Signature {
-  std::string hash, type, unit, site, text, example;
-};
+using Signature = SignatureFields;
 
 struct Run {
   std::string file;
@@ -56,6 +57,7 @@ struct Run {
   // file: the properties (of its test case, else of its suite), and its
   // <system-out> and <system-err> in their order, each as tag and text.
   std::vector<std::pair<std::string, std::string>> properties, outputs;
+  RunFactsPtr facts;
 };
 
 struct FileResult {
@@ -217,9 +219,12 @@ FileResult read_junit(const std::string &p_path) {
         if (std::strcmp(l_output.name(), "system-out") == 0 ||
             std::strcmp(l_output.name(), "system-err") == 0)
           l_run.outputs.emplace_back(l_output.name(), l_output.text().as_string());
-      l_run.suite = l_suite.attribute("name").as_string(l_case.attribute("classname").as_string());
+      // A test case names its suite in its classname (the monitor's tests
+      // inside a run, cocotb's tests); a run's file in the suite too.
+      l_run.suite = l_case.attribute("classname").as_string(l_suite.attribute("name").as_string());
       l_run.test = l_case.attribute("name").as_string();
       l_run.seconds = l_case.attribute("time").as_double();
+      read_facts(l_suite, l_case, l_run.facts);
       pugi::xml_node l_bad = l_case.child("failure");
       if (!l_bad) l_bad = l_case.child("error");
       if (l_bad) {
@@ -284,18 +289,18 @@ bool is_record(const std::string &p_line) {
 // the last record is kept, so memory does not grow with the file.
 FileResult read_jsonl(const std::string &p_path) {
   FileResult l_result;
-  std::ifstream l_in(p_path, std::ios::binary);
-  if (!l_in) {
-    l_result.error = std::strerror(errno);
+  LineFile l_in(p_path);
+  if (l_in.error()) {
+    l_result.error = std::strerror(l_in.error());
     return l_result;
   }
   // Only the last whole record is parsed into a document; the records
   // before it are only checked, which builds nothing.
   std::string l_line, l_last_line;
   size_t l_number = 0;
-  while (std::getline(l_in, l_line)) {
+  bool l_whole = true;
+  while (l_in.next(l_line, &l_whole)) {
     ++l_number;
-    bool l_whole = !l_in.eof();
     if (l_line.empty()) continue;
     if (repair_utf8(l_line)) l_result.repaired = true;
     if (!is_record(l_line)) {
@@ -305,8 +310,8 @@ FileResult read_jsonl(const std::string &p_path) {
     }
     l_last_line.swap(l_line);
   }
-  if (l_in.bad()) {
-    l_result.error = std::strerror(errno);
+  if (l_in.error()) {
+    l_result.error = std::strerror(l_in.error());
     return l_result;
   }
   nlohmann::json l_last;
@@ -317,6 +322,7 @@ FileResult read_jsonl(const std::string &p_path) {
   l_run.suite = l_path.parent_path().filename().string();
   if (l_run.suite.empty() || l_run.suite == ".") l_run.suite = "runs";
   l_run.test = l_path.stem().string();
+  read_facts(l_last, l_run.facts);
   if (!l_last.is_object() || json_text(l_last, "type") != "SUMMARY") {
     l_run.status = Status::kNotFinished;
     l_run.element = "error";
@@ -461,10 +467,11 @@ std::string fixed3(double p_seconds) {
   return l_text;
 }
 
-// Writes the merged file of p_runs at p_path; false, with *p_error saying why,
-// when it cannot be written.
+// Writes the merged file of p_runs at p_path, each failing run's test case
+// with the properties of its triage; false, with *p_error saying why, when
+// it cannot be written.
 bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs,
-                  std::string *p_error) {
+                  const Triage &p_triage, std::string *p_error) {
   pugi::xml_document l_doc;
   pugi::xml_node l_decl = l_doc.append_child(pugi::node_declaration);
   l_decl.append_attribute("version") = "1.0";
@@ -497,14 +504,21 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
       l_case.append_attribute("time") = fixed3(l_run->seconds).c_str();
       if (!l_run->file.empty()) l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
       // Each test case keeps its run's properties, which in a file of many
-      // runs cannot stay with the suite.
-      if (!l_run->properties.empty()) {
+      // runs cannot stay with the suite, then those of its triage (which a
+      // merged file read again has of an earlier roll-up: they are made anew).
+      std::vector<std::pair<std::string, std::string>> l_own_properties;
+      for (const auto &l_property : l_run->properties)
+        if (!Triage::is_case_property(l_property.first)) l_own_properties.push_back(l_property);
+      std::vector<std::pair<std::string, std::string>> l_triage_properties =
+          p_triage.case_properties(l_run);
+      if (!l_own_properties.empty() || !l_triage_properties.empty()) {
         pugi::xml_node l_properties = l_case.append_child("properties");
-        for (const auto &[l_key, l_value] : l_run->properties) {
-          pugi::xml_node l_property = l_properties.append_child("property");
-          l_property.append_attribute("name") = xml_safe(l_key).c_str();
-          l_property.append_attribute("value") = xml_safe(l_value).c_str();
-        }
+        for (const auto *l_list : {&l_own_properties, &l_triage_properties})
+          for (const auto &[l_key, l_value] : *l_list) {
+            pugi::xml_node l_property = l_properties.append_child("property");
+            l_property.append_attribute("name") = xml_safe(l_key).c_str();
+            l_property.append_attribute("value") = xml_safe(l_value).c_str();
+          }
       }
       if (!l_run->element.empty()) {
         pugi::xml_node l_bad = l_case.append_child(l_run->element.c_str());
@@ -524,47 +538,13 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
   l_all.prepend_attribute("errors") = static_cast<unsigned long long>(l_errors);
   l_all.prepend_attribute("failures") = static_cast<unsigned long long>(l_failures);
   l_all.prepend_attribute("tests") = static_cast<unsigned long long>(l_tests);
-  // Written beside PATH and renamed over it, so that a reader never sees
-  // half a file; the rename goes only over a regular file, or where there is
-  // none, and the file beside is made new, so that neither a device nor a
-  // link is written through or replaced.
-  struct stat l_st;
-  if (lstat(p_path.c_str(), &l_st) == 0 && !S_ISREG(l_st.st_mode)) {
-    *p_error = "not a regular file";
-    return false;
-  }
-  std::string l_part = p_path + ".part";
-  if (lstat(l_part.c_str(), &l_st) == 0) {
-    if (!S_ISREG(l_st.st_mode)) {
-      *p_error = l_part + " is not a regular file";
-      return false;
-    }
-    std::remove(l_part.c_str());  // left by a roll-up that was killed
-  }
-  int l_fd = open(l_part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  FILE *l_file = l_fd >= 0 ? fdopen(l_fd, "wb") : nullptr;
-  if (!l_file) {
-    *p_error = std::strerror(errno);
-    if (l_fd >= 0) close(l_fd);
-    return false;
-  }
-  pugi::xml_writer_file l_writer(l_file);
-  l_doc.save(l_writer, "  ", pugi::format_default, pugi::encoding_utf8);
-  bool l_ok = std::fflush(l_file) == 0 && !std::ferror(l_file);
-  int l_errno = errno;
-  if (std::fclose(l_file) != 0 && l_ok) {
-    l_ok = false;
-    l_errno = errno;
-  }
-  if (l_ok && std::rename(l_part.c_str(), p_path.c_str()) != 0) {
-    l_ok = false;
-    l_errno = errno;
-  }
-  if (!l_ok) {
-    *p_error = std::strerror(l_errno);
-    std::remove(l_part.c_str());
-  }
-  return l_ok;
+  // Written beside PATH and renamed over it, over a regular file only.
+  *p_error = replace_with(p_path, [&](FILE *f) {
+    pugi::xml_writer_file l_writer(f);
+    l_doc.save(l_writer, "  ", pugi::format_default, pugi::encoding_utf8);
+    return true;  // a failed write is seen on the stream
+  });
+  return p_error->empty();
 }
 
 // The first line of a text, for one line of the table.
@@ -573,11 +553,6 @@ std::string first_line(const std::string &p_text) {
   l_line.erase(std::remove(l_line.begin(), l_line.end(), '\r'), l_line.end());
   return l_line;
 }
-
-struct Group {
-  const Run *first;
-  size_t runs;
-};
 
 // The runs a regression expects: a number of them (--expect N) or the names
 // of their tests (--expect-list FILE, one per line).
@@ -651,37 +626,34 @@ std::vector<Run> missing_runs(const Expected &p_expected, const std::vector<cons
   return l_missing;
 }
 
+// The table: the failing signatures as the triage groups them, each with
+// its first run, then the runs that did not finish, those that did not
+// report and the totals.
 void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
-                  const Expected &p_expected, const std::vector<Run> &p_missing) {
-  std::vector<Group> l_groups;
-  std::map<std::string, size_t> l_index;
+                  const Triage &p_triage, const Expected &p_expected,
+                  const std::vector<Run> &p_missing) {
   size_t l_passed = 0, l_failed = 0, l_unfinished = 0;
   for (const Run *l_run : p_runs) {
     if (l_run->status == Status::kPassed) ++l_passed;
     if (l_run->status == Status::kNotFinished) ++l_unfinished;
-    if (l_run->status != Status::kFailed) continue;
-    ++l_failed;
-    const Signature &s = l_run->sig;
-    std::string l_key = s.hash.empty() ? "\n" + s.type + "\n" + s.text : s.hash;
-    auto [l_it, l_new] = l_index.emplace(l_key, l_groups.size());
-    if (l_new) l_groups.push_back({l_run, 0});
-    ++l_groups[l_it->second].runs;
+    if (l_run->status == Status::kFailed) ++l_failed;
   }
-  // Most runs first; among equals, the one seen first.
-  std::stable_sort(l_groups.begin(), l_groups.end(),
-                   [](const Group &a, const Group &b) { return a.runs > b.runs; });
+  const std::vector<Triage::Group> &l_groups = p_triage.groups();
   if (!l_groups.empty()) {
     std::printf("Failing signatures, by number of runs:\n");
     std::printf("  %4s  %-8s  %-8s  %-10s  %-20s  %s\n", "RUNS", "HASH", "TYPE", "UNIT", "SITE",
                 "FIRST RUN");
-    for (const Group &g : l_groups) {
-      const Signature &s = g.first->sig;
-      std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.runs, s.hash.empty() ? "-" : s.hash.c_str(),
+    for (const Triage::Group &g : l_groups) {
+      const Run *l_first = p_runs[g.first];
+      const Signature &s = l_first->sig;
+      std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.sig.runs, s.hash.empty() ? "-" : s.hash.c_str(),
                   s.type.c_str(), s.unit.empty() ? "-" : s.unit.c_str(),
-                  s.site.empty() ? "-" : s.site.c_str(), g.first->file.c_str());
+                  s.site.empty() ? "-" : s.site.c_str(), l_first->file.c_str());
       std::printf("        example: %s\n", first_line(s.example.empty() ? s.text : s.example).c_str());
+      p_triage.print_notes(g);
     }
   }
+  p_triage.print_gone();
   if (l_unfinished) {
     std::printf("Did not finish:\n");
     for (const Run *l_run : p_runs)
@@ -699,6 +671,7 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
       p_expected.given() ? "not reported: " + std::to_string(p_missing.size()) + ", " : "";
   std::printf("Runs: %zu, passed: %zu, failed: %zu, not finished: %zu, %sunreadable files: %zu\n",
               p_runs.size(), l_passed, l_failed, l_unfinished, l_reported.c_str(), p_unreadable);
+  p_triage.print_counts();
 }
 
 // The path of a result without its extension: the key that pairs the JUnit
@@ -713,6 +686,7 @@ std::string run_key(const std::string &p_path) {
 // the records reached the end of the run; the example text of the records,
 // which hold the failing message as it was sent rather than as printed.
 void pair(Run &p_junit, Run &p_records) {
+  merge_facts(p_junit.facts, p_records.facts);
   if (p_junit.status == Status::kNotFinished && p_records.status != Status::kNotFinished) {
     p_junit.status = p_records.status;
     p_junit.sig = p_records.sig;
@@ -727,11 +701,60 @@ void pair(Run &p_junit, Run &p_records) {
   }
 }
 
+// Whether p_run is a test case of cocotb's results.xml.
+bool from_cocotb(const Run &p_run) {
+  for (const auto &l_property : p_run.properties)
+    if (l_property.first == "cocotb") return l_property.second == "True";
+  return false;
+}
+
+std::string folder_of(const std::string &p_path) {
+  size_t l_slash = p_path.rfind('/');
+  return l_slash == std::string::npos ? std::string() : p_path.substr(0, l_slash);
+}
+
+// A cocotb run leaves two files in one folder that name the same tests:
+// cocotb's results.xml and the monitor's file with a test case per test.
+// Each test is counted once, as the monitor's test case; it fails when
+// either file failed it, with cocotb's failure where only cocotb saw one.
+std::vector<const Run *> one_per_test(const std::vector<const Run *> &p_runs) {
+  std::unordered_map<std::string, Run *> l_monitor;
+  auto key = [](const Run &p_run) {
+    return folder_of(p_run.file) + '\0' + p_run.suite + '\0' + p_run.test;
+  };
+  for (const Run *l_run : p_runs)
+    if (!from_cocotb(*l_run)) l_monitor.emplace(key(*l_run), const_cast<Run *>(l_run));
+  std::vector<const Run *> l_out;
+  for (const Run *l_run : p_runs) {
+    if (!from_cocotb(*l_run)) {
+      l_out.push_back(l_run);
+      continue;
+    }
+    auto l_it = l_monitor.find(key(*l_run));
+    if (l_it == l_monitor.end()) {
+      l_out.push_back(l_run);
+      continue;
+    }
+    Run &l_same = *l_it->second;
+    if (l_same.status == Status::kPassed && l_run->status != Status::kPassed) {
+      l_same.status = l_run->status;
+      l_same.sig = l_run->sig;
+      l_same.element = l_run->element;
+      l_same.failure_type = l_run->failure_type;
+      l_same.message = l_run->message;
+      l_same.body = l_run->body;
+    }
+  }
+  return l_out;
+}
+
 // The runs of all files read, each once: a JUnit file of one run and the
-// records file of the same path with .jsonl for .xml are one run.
+// records file of the same path with .jsonl for .xml are one run; a test of
+// cocotb's results.xml and the same test of the monitor's file beside it are
+// one test.
 std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
                                    std::vector<FileResult> &p_results) {
-  std::map<std::string, size_t> l_records;
+  std::unordered_map<std::string, size_t> l_records;
   for (size_t i = 0; i < p_files.size(); ++i)
     if (p_results[i].error.empty() && ends_with(p_files[i], ".jsonl"))
       l_records.emplace(run_key(p_files[i]), i);
@@ -749,15 +772,16 @@ std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
   for (size_t i = 0; i < p_files.size(); ++i)
     if (!l_paired[i])
       for (const Run &l_run : p_results[i].runs) l_runs.push_back(&l_run);
-  return l_runs;
+  return one_per_test(l_runs);
 }
 
 const char kUsage[] =
-    "usage: kestrane-rollup [-o MERGED.xml] [-j JOBS] [--expect N | --expect-list FILE] PATH...\n";
+    "usage: kestrane-rollup [-o MERGED.xml] [--json FILE] [--html FILE] [--baseline FILE] "
+    "[--known FILE] [--fail-on new|any] [-j JOBS] [--expect N | --expect-list FILE] PATH...\n";
 
 int usage(const char *p_line) {
   std::fprintf(stderr, "kestrane-rollup: %s\n%s", p_line, kUsage);
-  return 2;
+  return kStatusUsage;
 }
 
 int help() {
@@ -765,22 +789,34 @@ int help() {
       "%s"
       "Reads the results of the runs of a regression: the JUnit files (*.xml) and the\n"
       "JSON-lines records (*.jsonl) named, and those in the folders named and below.\n"
-      "Prints the failing signatures by number of runs, the runs that did not finish\n"
-      "or did not report, and the totals.\n"
+      "Prints the failing signatures by number of runs, each with its first run (by\n"
+      "seed) and a line that runs it again, the runs that did not finish or did not\n"
+      "report, and the totals.\n"
       "\n"
       "  -o MERGED.xml       write one JUnit file of every run (over a regular file only)\n"
+      "  --json FILE         write the triage as JSON (a baseline for the next roll-up)\n"
+      "  --html FILE         write the triage as one HTML page\n"
+      "  --baseline FILE     an earlier roll-up (its -o or --json file): signatures are\n"
+      "                      new, known or gone\n"
+      "  --known FILE        known failures, one \"HASH TICKET NOTE\" a line\n"
+      "  --fail-on new|any   with new, failures of known signatures alone do not fail\n"
+      "                      (needs --baseline or --known); any, the default: every one does\n"
       "  -j JOBS             read the files with JOBS threads (default: one per hardware thread)\n"
       "  --expect N          the regression has N runs: each one short is an error\n"
       "  --expect-list FILE  the test names of the regression, one per line: each one\n"
       "                      without a result is an error with its name\n"
       "  -h, --help          print this help and exit\n"
       "\n"
-      "Exit status: 0 when every run passed; 1 when a run failed, did not finish or did\n"
-      "not report; 2 for a wrong command line or a merged file that cannot be written;\n"
-      "3 when no run was found (without --expect or --expect-list), an input cannot be\n"
-      "read, or more runs were found than expected.\n",
+      "Exit status: 0 when every run passed (with --fail-on new: none failed with a new\n"
+      "signature); 1 when a run failed, did not finish or did not report; 2 for a wrong\n"
+      "command line, a list that cannot be read or an output file that cannot be\n"
+      "written; 3 when nothing failed but the input cannot be trusted: no run found\n"
+      "(without --expect or --expect-list), an input that cannot be read, more runs\n"
+      "than expected or a run not on the list; 4 for a baseline that is not a roll-up;\n"
+      "5 for a known-failures file that cannot be read or has a wrong line; 6 when two\n"
+      "runs claim one test.\n",
       kUsage);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kStatusUsage;
 }
 
 // The value of the option p_name at argv[*p_i]: after its '=', or the next word.
@@ -797,6 +833,19 @@ bool option_value(int argc, char **argv, int *p_i, const std::string &p_name,
   return true;
 }
 
+// The runs as the triage sees them.
+std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
+  std::vector<TriageRun> l_view;
+  l_view.reserve(p_runs.size());
+  for (const Run *r : p_runs) {
+    TriageRun::Status l_status = r->status == Status::kPassed   ? TriageRun::kPassed
+                                 : r->status == Status::kFailed ? TriageRun::kFailed
+                                                                : TriageRun::kNotFinished;
+    l_view.push_back({r, &r->file, &r->suite, &r->test, l_status, &r->sig, &facts_of(r->facts)});
+  }
+  return l_view;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -804,6 +853,7 @@ int main(int argc, char **argv) {
   unsigned l_jobs = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::string> l_args;
   Expected l_expected;
+  TriageOptions l_triage_options;
   for (int i = 1; i < argc; ++i) {
     std::string l_arg = argv[i];
     std::string l_name = l_arg.substr(0, l_arg.find('='));
@@ -828,7 +878,19 @@ int main(int argc, char **argv) {
       l_expected.count = static_cast<long long>(l_n);
       continue;
     }
-    if (l_arg == "-o" || l_arg == "-j") {
+    if (std::string *l_file = l_arg == "--baseline" ? &l_triage_options.baseline
+                              : l_arg == "--known"  ? &l_triage_options.known
+                              : l_arg == "--json"   ? &l_triage_options.json
+                              : l_arg == "--html"   ? &l_triage_options.html
+                                                    : nullptr) {
+      if (i + 1 >= argc || !*argv[i + 1]) return usage((l_arg + " needs a file").c_str());
+      *l_file = argv[++i];
+    } else if (l_arg == "--fail-on") {
+      std::string l_value = i + 1 < argc ? argv[++i] : "";
+      if (l_value != "new" && l_value != "any")
+        return usage(("--fail-on takes new or any, not \"" + l_value + "\"").c_str());
+      l_triage_options.fail_on_new_only = l_value == "new";
+    } else if (l_arg == "-o" || l_arg == "-j") {
       if (i + 1 >= argc) return usage((l_arg + " needs a value").c_str());
       std::string l_value = argv[++i];
       if (l_arg == "-o") {
@@ -852,6 +914,35 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "kestrane-rollup: cannot read the list %s: %s\n",
                  l_expected.list.c_str(), l_list_error.c_str());
     return usage("--expect-list needs a list that can be read");
+  }
+  if (l_triage_options.fail_on_new_only && l_triage_options.baseline.empty() &&
+      l_triage_options.known.empty())
+    return usage("--fail-on new needs --baseline or --known");
+
+  // The known failures and the baseline first: a wrong one stops the roll-up.
+  Triage l_triage;
+  int l_bad_input = 0;
+  if (!l_triage.load(l_triage_options, &l_bad_input)) return l_bad_input;
+  FileResult l_baseline;
+  if (!l_triage_options.baseline.empty() && !Triage::is_json_form(l_triage_options.baseline)) {
+    try {
+      l_baseline = read_junit(l_triage_options.baseline);
+    } catch (const std::exception &e) {
+      l_baseline.error = e.what();
+    }
+    if (!l_baseline.error.empty()) {
+      std::fprintf(stderr,
+                   "kestrane-rollup: the baseline %s is not a roll-up (a merged file of -o or the "
+                   "JSON of --json): %s\n",
+                   l_triage_options.baseline.c_str(), l_baseline.error.c_str());
+      return kStatusBadBaseline;
+    }
+    std::vector<const Run *> l_base_runs;
+    // The runs that a roll-up found missing are no signatures.
+    for (const Run &l_run : l_baseline.runs)
+      if (l_run.status != Status::kFailed || l_run.failure_type != "NOT_REPORTED")
+        l_base_runs.push_back(&l_run);
+    if (!l_triage.set_baseline_runs(triage_view(l_base_runs))) return kStatusBadBaseline;
   }
 
   std::vector<std::string> l_files, l_missing;
@@ -885,18 +976,30 @@ int main(int argc, char **argv) {
   std::vector<const Run *> l_merged_runs = l_runs;
   for (const Run &l_run : l_not_reported) l_merged_runs.push_back(&l_run);
 
+  l_triage.build(triage_view(l_runs), l_unreadable);
+  l_triage.set_expected(l_expected.given(), l_not_reported.size(), !l_untrusted.empty());
+
   std::string l_error;
-  if (!l_merged.empty() && !write_merged(l_merged, l_merged_runs, &l_error)) {
+  if (!l_merged.empty() && !write_merged(l_merged, l_merged_runs, l_triage, &l_error)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
                  l_error.c_str());
-    return 2;
+    return kStatusUsage;
   }
-  print_triage(l_runs, l_unreadable, l_expected, l_not_reported);
+  for (const auto &[l_path, l_write] :
+       {std::make_pair(&l_triage_options.json, &Triage::write_json),
+        std::make_pair(&l_triage_options.html, &Triage::write_html)}) {
+    if (l_path->empty()) continue;
+    std::string l_why = (l_triage.*l_write)(*l_path);
+    if (!l_why.empty()) {
+      std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_path->c_str(),
+                   l_why.c_str());
+      return kStatusUsage;
+    }
+  }
+  print_triage(l_runs, l_unreadable, l_triage, l_expected, l_not_reported);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "kestrane-rollup: cannot write the table: %s\n", std::strerror(errno));
-    return 2;
+    return kStatusUsage;
   }
-  for (const Run *l_run : l_merged_runs)
-    if (l_run->status != Status::kPassed) return 1;
-  return l_unreadable || !l_untrusted.empty() ? 3 : 0;
+  return l_triage.exit_status();
 }

@@ -113,7 +113,7 @@ mkdir env
 KESTRANE_MONITOR_OPTIONS='+mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray' \
   run +mon_suite=cmd +v=5
 expect env/cmd.xml failure suite=cmd
-for line in 'disp\[top\]: Options from KESTRANE_MONITOR_OPTIONS, after the command line.s: +mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray$' \
+for line in 'disp\[top\]: Options from KESTRANE_MONITOR_OPTIONS, read before the command line.s: +mon_junit=env/{suite}.xml  +mon_suite=fromenv +mon_exit_status stray$' \
             'disp\[top\]: +mon_suite=fromenv of KESTRANE_MONITOR_OPTIONS is overridden by the command line$' \
             '^ERROR(KESTRANE_MONITOR_OPTIONS): "stray" is not a plusarg; it is left out$' \
             '^MONITOR RESULT: FAILED (1 error, 1 usage error)$'; do
