@@ -68,7 +68,7 @@ void unique_name(const char *p_suite, const char *p_name, char *p_out) {
   char l_base[kTestNameSize];
   memcpy(l_base, p_out, strlen(p_out) + 1);
   for (unsigned n = 2; n != 0; ++n) {
-    snprintf(p_out, kTestNameSize, "%s (%u)", l_base, n);
+    snprintf(p_out, kTestNameSize, "%.*s (%u)", static_cast<int>(kTestNameSize - 16), l_base, n);
     if (!name_taken(p_suite, p_out)) return;
   }
 }

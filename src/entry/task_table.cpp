@@ -5,6 +5,7 @@
 #include "core/serial.h"
 #include "entry/copies.h"
 #include "entry/entry.h"
+#include "hosts/host_services.h"
 #include "kestrane/monitor.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 template <int (*F)() noexcept>
 int handler(int, int) {
   MonitorLock l_lock;
+  host_catch_up();
   return F();
 }
 
