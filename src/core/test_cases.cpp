@@ -100,17 +100,38 @@ VerdictInputs inputs_of(const TestResult &p_test) {
 
 // The failing event of a failed test that has none of its own moment: a
 // missing expectation, else its first reason.
-void late_signature(TestResult &p_test) {
+void late_signature(TestResult &p_test, const Expectation *p_missing) {
   if (p_test.has_signature || !p_test.verdict.failed) return;
-  const char *l_type = p_test.missing > 0 ? "MISSING" : "RESULT";
-  const char *l_text = p_test.verdict.nreasons > 0 ? p_test.verdict.reasons[0] : "failed";
-  signature_make(&p_test.signature, l_type, nullptr, nullptr, 0, l_text);
+  if (p_missing) {
+    signature_make(&p_test.signature, "MISSING", p_missing->unit->unit, nullptr, 0,
+                   p_missing->text ? p_missing->text : "(any)");
+  } else {
+    const char *l_text = p_test.verdict.nreasons > 0 ? p_test.verdict.reasons[0] : "failed";
+    signature_make(&p_test.signature, "RESULT", nullptr, nullptr, 0, l_text);
+  }
   p_test.has_signature = true;
+}
+
+// The first expectation of p_serial that is still open.
+const Expectation *first_missing(uint32_t p_serial) {
+  for (size_t i = 0; i < expect_count(); ++i) {
+    const Expectation *e = expect_at(i);
+    if (e->test == p_serial && e->seen < e->declared) return e;
+  }
+  return nullptr;
 }
 
 void close_open_test(const char *p_extra_reason) {
   TestResult &t = *g_open;
   count_into(t);
+  // Its text is copied when the signature is made, before the close.
+  const Expectation *l_missing = first_missing(t.serial);
+  RunSignature l_missing_signature{};
+  bool l_has_missing = l_missing != nullptr;
+  if (l_missing) {
+    signature_make(&l_missing_signature, "MISSING", l_missing->unit->unit, nullptr, 0,
+                   l_missing->text ? l_missing->text : "(any)");
+  }
   t.missing = expect_close_test(t.serial);
   if (g_limits.ended) t.limit = g_limits.reached;
   bool l_ended = g_limits.ended;
@@ -130,7 +151,11 @@ void close_open_test(const char *p_extra_reason) {
     t.signature = *l_sig;
     t.has_signature = t.verdict.failed;
   }
-  late_signature(t);
+  if (!t.has_signature && t.verdict.failed && l_has_missing) {
+    t.signature = l_missing_signature;
+    t.has_signature = true;
+  }
+  late_signature(t, nullptr);
   t.end_ticks = host_time_ticks();
   t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g_bases.start).count();
   t.open = false;
