@@ -45,7 +45,7 @@ if failed:
     print(f"runs {failed} did not exit with status 1 (two of their tests fail) with their results")
     print((top / f"run-{failed[0]}" / "output").read_text(errors="replace"))
     sys.exit(1)
-table = subprocess.run([rollup, "--expect", str(3 * runs), "-o", str(work / "regress-merged.xml"), str(top)],
+table = subprocess.run([rollup, "--expect", str(3 * runs), str(top)],
                        capture_output=True, text=True, check=False)
 text = re.sub(r"/[^\s]*/lib/python3\.\d+", "PYLIB", table.stdout)
 text = text.replace(str(work), "WORK").replace(str(SRC), "SRC")
