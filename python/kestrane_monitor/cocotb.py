@@ -338,7 +338,7 @@ def start() -> None:
 
 
 def _names(func: Callable) -> tuple:
-    """The running test's name as cocotb's results name it, and its module."""
+    """The running test's name as cocotb's results name it, and its suite: its module."""
     name = None
     try:
         import cocotb.task  # noqa: PLC0415
@@ -348,7 +348,18 @@ def _names(func: Callable) -> tuple:
             name = task_name[len("Test "):]
     except (ImportError, RuntimeError):
         pass
-    return name or func.__qualname__, func.__module__
+    suite = func.__module__
+    # A run named with +mon_test (one run of a regression) names its tests'
+    # suite too, so that the runs of a regression name their tests apart.
+    try:
+        import cocotb  # noqa: PLC0415
+
+        run = cocotb.plusargs.get("mon_test")
+        if isinstance(run, str) and run:
+            suite = f"{suite}.{run}"
+    except (ImportError, AttributeError):
+        pass
+    return name or func.__qualname__, suite
 
 
 def _message(status: Optional[_km.Status]) -> str:

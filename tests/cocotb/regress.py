@@ -3,7 +3,8 @@
     regress.py SIM WORK ROLLUP RUNS EXPECTED
 
 runs the bus testbench RUNS times (two at a time, seeds 1 to RUNS), each in
-WORK/regress/run-N on the build of the cocotb cases, and rolls up every run's
+WORK/regress/run-N on the build of the cocotb cases (its name run-N, which
+its tests' suite carries), and rolls up every run's
 folder, where cocotb's results.xml and the monitor's monitor.xml both name
 the run's three tests. The roll-up must count each test once (3 x RUNS),
 exit 1 (tests failed) and print the table of EXPECTED, with the folder of
@@ -33,7 +34,7 @@ def run(n: int) -> int:
                    COCOTB_RESULTS_FILE=str(folder / "results" / "results.xml"))
     with open(folder / "output", "wb") as out:
         return subprocess.run([sys.executable, str(SRC / "docs/examples/cocotb/run_bus.py"), sim,
-                               "+maxerror=10"], cwd=folder, env=run_env, stdout=out,
+                               "+maxerror=10", f"+mon_test=run-{n}"], cwd=folder, env=run_env, stdout=out,
                               stderr=subprocess.STDOUT, check=False).returncode
 
 

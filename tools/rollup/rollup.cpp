@@ -714,13 +714,14 @@ std::string folder_of(const std::string &p_path) {
 }
 
 // A cocotb run leaves two files in one folder that name the same tests:
-// cocotb's results.xml and the monitor's file with a test case per test.
+// cocotb's results.xml and the monitor's file with a test case per test (by
+// the same name; its suite may carry the run's name too).
 // Each test is counted once, as the monitor's test case; it fails when
 // either file failed it, with cocotb's failure where only cocotb saw one.
 std::vector<const Run *> one_per_test(const std::vector<const Run *> &p_runs) {
   std::unordered_map<std::string, Run *> l_monitor;
   auto key = [](const Run &p_run) {
-    return folder_of(p_run.file) + '\0' + p_run.suite + '\0' + p_run.test;
+    return folder_of(p_run.file) + '\0' + p_run.test;
   };
   for (const Run *l_run : p_runs)
     if (!from_cocotb(*l_run)) l_monitor.emplace(key(*l_run), const_cast<Run *>(l_run));
