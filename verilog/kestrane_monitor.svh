@@ -76,4 +76,10 @@ import "DPI-C" context kestrane_writemon_asked =
 import "DPI-C" kestrane_monitor_final =
   function void kestrane_monitor_final_();
 final kestrane_monitor_final_();
+// The start of the run, at time 0 at the latest (the package starts it
+// first); the call also names the module to the monitor as one of the
+// design's, which gives the top-level module's name to the run's names.
+import "DPI-C" context kestrane_monitor_start =
+  function void kestrane_monitor_start_();
+initial kestrane_monitor_start_();
 `endif

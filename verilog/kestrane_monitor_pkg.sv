@@ -149,4 +149,17 @@ package kestrane_monitor_pkg;  /* verilator lint_on TIMESCALEMOD */
     kestrane_writemon_asked(file, line, answer, msg);
   endfunction
 
+  // The start of the run, at the package's static initialisation, before any
+  // initial block: the options that act from the start are read then (the
+  // placeholder of +mon_junit, the report at the end), also in a testbench
+  // that never calls the monitor.
+  import "DPI-C" context function void kestrane_monitor_start();
+  function automatic bit kestrane_monitor_begin_();
+    kestrane_monitor_start();
+    return 1'b1;
+  endfunction
+  /* verilator lint_off UNUSEDSIGNAL */
+  bit kestrane_monitor_begun_ = kestrane_monitor_begin_();
+  /* verilator lint_on UNUSEDSIGNAL */
+
 endpackage

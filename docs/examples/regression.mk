@@ -20,5 +20,5 @@ sim.vvp: regression.v
 results/seed-%.done: sim.vvp
 	@mkdir -p results
 	@rm -f results/regression-seed-$*.*
-	timeout 600 vvp -n -M $(MONITOR_DIR) -m monitor sim.vvp +seed=$* > /dev/null || true
+	timeout -k 60 600 vvp -n -M $(MONITOR_DIR) -m monitor sim.vvp +seed=$* > /dev/null || true
 	@touch $@

@@ -9,5 +9,5 @@ export KESTRANE_MONITOR_OPTIONS='+mon_summary +mon_exit_status +mon_junit=result
 rm -rf results && mkdir results
 iverilog -o sim.vvp regression.v
 seq 1 20 | parallel -j "$(nproc)" \
-  timeout 600 vvp -n -M "${MONITOR_DIR:-.}" -m monitor sim.vvp +seed={} '> /dev/null'
+  timeout -k 60 600 vvp -n -M "${MONITOR_DIR:-.}" -m monitor sim.vvp +seed={} '> /dev/null'
 kestrane-rollup --expect 20 -o merged.xml results

@@ -1,8 +1,8 @@
 // The end-of-run phases and the monitor's own end of the run.
 //
-// Invariant: each phase holds each function at most once, in the order of
-// registration; g_registered is true from the first successful request to
-// the host on.
+// Invariant: each phase, and the list of what runs when the result changes
+// late, holds each function at most once, in the order of registration;
+// g_registered is true from the first successful request to the host on.
 #include "core/lifecycle.h"
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <veriuser.h>
 
 #include "core/flush.h"
+#include "core/signals.h"
 #include "hosts/host_services.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Phase {
 };
 
 Phase g_phases[kNumEndPhases] = {};
+Phase g_late = {};
 bool g_registered = false;
 int g_monitor_finish_status = 0;
 void (*g_on_fault_end)() = nullptr;
@@ -50,11 +52,24 @@ bool at_end_of_run(EndPhase p_phase, void (*p_fn)()) {
 }
 
 void monitor_end_of_run() {
+  // A signal that comes now cannot cut the work at the end short.
+  signals_hold();
   if (host_simulator_end()) run_fault_end();
   for (int p = 0; p < kNumEndPhases; ++p) {
     if (p == kEndFlush) flush_output();
     for (int i = 0; i < g_phases[p].count; ++i) g_phases[p].fns[i]();
   }
+}
+
+void on_late_result(void (*p_fn)()) {
+  for (int i = 0; i < g_late.count; ++i) {
+    if (g_late.fns[i] == p_fn) return;
+  }
+  if (g_late.count < kMaxPerPhase) g_late.fns[g_late.count++] = p_fn;
+}
+
+void late_result_changed() {
+  for (int i = 0; i < g_late.count; ++i) g_late.fns[i]();
 }
 
 void monitor_finished(int p_status) { g_monitor_finish_status = p_status; }

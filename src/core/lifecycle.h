@@ -1,7 +1,8 @@
 // The end of the run, and how the run ended.
 //
 // One routine runs at the end of the simulation, however it ends, in fixed
-// phases: the end-of-run report, the flush of standard output, the work on
+// phases: the start-up pass where the run never needed it, the end-of-run
+// report, the flush of standard output, the work on
 // the sinks' files, the exit status, and the release of what the monitor kept
 // for the run. A module that needs work done there registers it for its
 // phase; the host is asked to call back at the end of the simulation once,
@@ -10,6 +11,7 @@
 #define KESTRANE_CORE_LIFECYCLE_H
 
 enum EndPhase {
+  kEndStartUp,     // the start-up pass of a run that never needed the unit table before
   kEndReport,      // the end-of-run report (standard output stands where the last message left it)
   kEndFlush,       // standard output is flushed by the lifecycle itself
   kEndCloseSinks,  // after the flush (the log and the JSON-lines record stay open until the process ends)
@@ -26,6 +28,14 @@ bool at_end_of_run(EndPhase p_phase, void (*p_fn)());
 bool need_end_of_run();
 // The end-of-run routine: the phases in order. The host calls it.
 void monitor_end_of_run();
+
+// Has p_fn run each time the result of the run changes after the end-of-run
+// routine (a message from C code's own end of the run, which the simulator
+// runs after the monitor's): the result files are written again with it.
+// One function per caller, at most a few.
+void on_late_result(void (*p_fn)());
+// The result changed after the end-of-run routine: runs those functions.
+void late_result_changed();
 
 // The status the monitor records when it ends the run for a fault rather than
 // at a limit; the process exits with status 1 then.

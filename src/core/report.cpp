@@ -292,6 +292,7 @@ void after_late_message() {
   if (g_summary && sink_jsonl_on()) {
     emit_report(g_decided_verdict, false);
   }
+  late_result_changed();
   set_exit_status(g_decided_verdict);
   flush_output();
 }

@@ -50,8 +50,8 @@ void print_report(const Verdict &p_verdict);
 // (from C code's own end-of-simulation callback that runs after the
 // monitor's) can change the result: then the result line is printed again,
 // on a fresh line, the report's record is written again to the JSON-lines
-// file (with the counts and the result as they are now), and the exit status
-// follows it.
+// file (with the counts and the result as they are now), the result files
+// are written again (late_result_changed), and the exit status follows it.
 void after_late_message();
 
 #endif

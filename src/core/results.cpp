@@ -255,18 +255,12 @@ size_t body_lines(const char *p_result, const char *const *p_failing, size_t p_n
   return l_nlines;
 }
 
-void write_result_at_end_of_run() {
-  // A test still in progress ends with the run, before the result is decided.
-  tests_close_at_end();
-  // Where the result goes is known before it is made: a place that another
-  // run took fails this one.
-  JunitPlace l_place = junit_check_place(g_path);
-  if (l_place != JunitPlace::kOwn) {
-    count_usage_error(l_place == JunitPlace::kBeside ? "+mon_junit path taken by another run"
-                                                     : "+mon_junit file not written");
-    after_late_message();
-    if (l_place == JunitPlace::kFailed) return;
-  }
+bool g_written = false;  // the result replaced the placeholder
+bool g_writing = false;  // a write of the result is under way
+
+// Writes the result as the run has it now.
+void write_result() {
+  g_writing = true;
   Verdict l_verdict = run_verdict();
   const RunSignature *l_signature = report_signature(l_verdict);
   // A run that the monitor ended for a fault, that a signal ended, or that
@@ -368,6 +362,7 @@ void write_result_at_end_of_run() {
   l_run.argv = g_argv;
   l_run.argc = g_argc;
   if (!junit_write_result(g_path, l_run)) result_file_failed();
+  g_writing = false;
 }
 
 // The program and its arguments, every word whole (a simulator's own command
@@ -390,8 +385,35 @@ void read_process_words() {
   }
 }
 
-// The top-level module: the first part of the current instance's name.
+void write_result_at_end_of_run() {
+  // A test still in progress ends with the run, before the result is decided.
+  tests_close_at_end();
+  // Where the result goes is known before it is made: a place that another
+  // run took fails this one.
+  JunitPlace l_place = junit_check_place(g_path);
+  if (l_place != JunitPlace::kOwn) {
+    count_usage_error(l_place == JunitPlace::kBeside ? "+mon_junit path taken by another run"
+                                                     : "+mon_junit file not written");
+    after_late_message();
+    if (l_place == JunitPlace::kFailed) return;
+  }
+  g_written = true;
+  write_result();
+}
+
+// A result that changed after the end of the run replaces the one written
+// (not while it is being written: a failed write changes the result too).
+void write_result_again() {
+  if (g_written && !g_writing) write_result();
+}
+
+// The top-level module, as the simulator names it, else the first part of
+// the current instance's name.
 void top_module_name(char *p_out, size_t p_size) {
+  if (const char *l_top = host_top_module()) {
+    copy_cut(p_out, p_size, l_top);
+    return;
+  }
   const char *l_name = current_instance_name();
   if (!l_name || !*l_name) {
     copy_cut(p_out, p_size, "tests");
@@ -450,10 +472,14 @@ bool results_expand_path(const char *p_path, char *p_out, size_t p_size) {
   return true;
 }
 
-bool results_set_junit(const char *p_path, const char *p_log_path) {
+namespace {
+
+// The placeholder at p_path, once; false when none could be written.
+bool start_junit(const char *p_path) {
+  static int s_state = 0;  // 1: written, -1: failed
+  if (s_state != 0) return s_state > 0;
+  s_state = -1;
   copy_cut(g_path, sizeof g_path, p_path);
-  g_has_log = p_log_path != nullptr;
-  copy_cut(g_log_path, sizeof g_log_path, p_log_path);
   read_timestamp();
   read_hostname();
   if (!getcwd(g_working_folder, sizeof g_working_folder)) g_working_folder[0] = '\0';
@@ -472,8 +498,21 @@ bool results_set_junit(const char *p_path, const char *p_log_path) {
     return false;
   }
   if (l_place == JunitPlace::kBeside) count_usage_error("+mon_junit path taken by another run");
-  notice(kTagNotice, "JUnit result written to %s (+mon_junit)", junit_place_path(g_path));
   at_end_of_run(kEndCloseSinks, write_result_at_end_of_run);
+  on_late_result(write_result_again);
+  s_state = 1;
+  return true;
+}
+
+}  // namespace
+
+bool results_start_junit(const char *p_path) { return start_junit(p_path); }
+
+bool results_set_junit(const char *p_path, const char *p_log_path) {
+  g_has_log = p_log_path != nullptr;
+  copy_cut(g_log_path, sizeof g_log_path, p_log_path);
+  if (!start_junit(p_path)) return false;
+  notice(kTagNotice, "JUnit result written to %s (+mon_junit)", junit_place_path(g_path));
   return true;
 }
 

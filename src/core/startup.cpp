@@ -27,6 +27,7 @@
 #include "core/scopes.h"
 #include "core/results.h"
 #include "core/revision.h"
+#include "core/signals.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/time_text.h"
@@ -99,26 +100,53 @@ void release_environment_options() {
   g_nenv = 0;
 }
 
-void read_environment_options() {
+// The words are split once, silently, by whichever comes first of the start
+// of the simulation and the start-up pass; the pass says what it left out.
+// g_env_text then holds the words, each ended by a NUL, in g_env_len bytes.
+bool g_env_read = false;
+bool g_env_no_memory = false;
+size_t g_env_len = 0;
+
+void parse_environment_options() {
+  if (g_env_read) return;
+  g_env_read = true;
   const char *l_text = getenv(kEnvOptions);
   if (!l_text || !*l_text) return;
+  g_env_len = strlen(l_text);
   g_env_text = mon_strdup(l_text);
   if (!g_env_text) {
-    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    g_env_no_memory = true;
     return;
   }
   at_end_of_run(kEndRelease, release_environment_options);
   for (char *l_word = strtok(g_env_text, " \t\n"); l_word; l_word = strtok(nullptr, " \t\n")) {
+    if (l_word[0] != '+' || !l_word[1]) continue;
+    if (g_nenv == kMaxEnvWords) break;
+    g_env_words[g_nenv++] = l_word + 1;
+  }
+}
+
+void read_environment_options() {
+  parse_environment_options();
+  if (g_env_no_memory) {
+    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    return;
+  }
+  size_t l_plusargs = 0;
+  // The blanks before a word stay in the text; a NUL ends each word.
+  for (size_t l_at = 0; g_env_text && l_at < g_env_len;) {
+    l_at += strspn(g_env_text + l_at, " \t\n");
+    const char *l_word = g_env_text + l_at;
+    l_at += strlen(l_word) + 1;
+    if (!*l_word) continue;
     if (l_word[0] != '+' || !l_word[1]) {
       out_printf("ERROR(%s): \"%s\" is not a plusarg; it is left out\n", kEnvOptions, l_word);
       count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
-    } else if (g_nenv == kMaxEnvWords) {
+    } else if (l_plusargs++ == kMaxEnvWords) {
       out_printf("ERROR(%s): more than %d plusargs; \"%s\" and the rest are left out\n",
                  kEnvOptions, static_cast<int>(kMaxEnvWords), l_word);
       count_usage_error("word of KESTRANE_MONITOR_OPTIONS not a plusarg");
       break;
-    } else {
-      g_env_words[g_nenv++] = l_word + 1;
     }
   }
 }
@@ -176,9 +204,11 @@ const char *expanded(const char *p_text, char (&p_out)[kPathSize], const char *p
   return nullptr;
 }
 
-// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
-// +mon_where.
-void read_sink_and_text_options() {
+// The names of the run, once: at the start of the simulation or in the pass.
+void read_run_names() {
+  static bool s_read = false;
+  if (s_read) return;
+  s_read = true;
   // The seed: the monitor's own option, else the first of the common seed
   // plusargs.
   static const char *const kSeeds[] = {"mon_seed=", "seed=", "random_seed=", "ntb_random_seed=",
@@ -188,17 +218,39 @@ void read_sink_and_text_options() {
     if (!l_seed) l_seed = plusarg(l_name);
   }
   results_set_names(plusarg("mon_suite="), plusarg("mon_test="), l_seed);
+}
+
+// +mon_junit's path expanded, once; NULL after the line that says it does
+// not fit.
+const char *junit_path(const char *p_text) {
+  static int s_state = 0;  // 1: expanded, -1: too long
+  if (s_state == 0) s_state = expanded(p_text, g_junit_path, "+mon_junit") ? 1 : -1;
+  return s_state > 0 ? g_junit_path : nullptr;
+}
+
+// +mon_log and +mon_jsonl, opened once: at the start of the simulation or in
+// the pass. A result file that cannot be written fails the run rather than
+// losing its result silently; the sink said why.
+void open_sink_files() {
+  static bool s_opened = false;
+  if (s_opened) return;
+  s_opened = true;
   const char *l_log_path = expanded(plusarg("mon_log="), g_log_path, "+mon_log");
   const char *l_jsonl_path = expanded(plusarg("mon_jsonl="), g_jsonl_path, "+mon_jsonl");
   sinks_use(mon_realloc, report_sink_failed);
   sinks_open(l_log_path, l_jsonl_path);
+  if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
+  if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
+}
+
+// The names of the run, then +mon_log and +mon_jsonl, then +mon_time and
+// +mon_where.
+void read_sink_and_text_options() {
+  read_run_names();
+  open_sink_files();
   // The rows per unit of the report must count the notices from here on.
   if (plusarg("mon_summary")) stats_keep_units();
   environment_notices();
-  // A result file that cannot be written fails the run rather than losing
-  // its result silently; the sink said why.
-  if (l_log_path && !sink_log_on()) count_usage_error("+mon_log file not opened");
-  if (l_jsonl_path && !sink_jsonl_on()) count_usage_error("+mon_jsonl file not opened");
   // A misspelt name or a missing '=' is reported by the check of the plusargs.
   if (const char *l_text = plusarg("mon_time=")) {
     TimeChoice l_choice{};
@@ -231,11 +283,11 @@ void read_sink_and_text_options() {
     notice(kTagNotice, "Detected call location request. Messages of $dispmon and $writemon "
                        "show FILE:LINE of the call");
   }
-  if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", l_log_path);
+  if (sink_log_on()) notice(kTagNotice, "Detected log file request. Output copied to %s", g_log_path);
   if (sink_jsonl_on()) {
     signature_keep();
     notice(kTagNotice, "Detected JSON record request. One record per message written to %s",
-           l_jsonl_path);
+           g_jsonl_path);
   }
 }
 
@@ -284,7 +336,7 @@ void read_report_options() {
   // message is looked at from here on.
   if (report_wanted()) g_message_rules = true;
   if (const char *l_text = plusarg("mon_junit=")) {
-    if (const char *l_path = expanded(l_text, g_junit_path, "+mon_junit")) {
+    if (const char *l_path = junit_path(l_text)) {
       results_set_junit(l_path, sink_log_on() ? g_log_path : nullptr);
     }
   }
@@ -513,6 +565,34 @@ void parse_dispmon_plusargs() {
 }
 
 }  // namespace
+
+// The start of the simulation, while no need built the unit table yet (a
+// compile-time report builds it before): what must act from the start of the
+// run is set up now and silently, for a run that never calls the monitor, or
+// that hangs or is killed before its first call. The run's names are read,
+// the log and the record are opened, and the placeholder of +mon_junit is
+// written; when an option asks for work at the end (+mon_summary,
+// +mon_exit_status, +mon_junit), the signals are watched and the start-up
+// pass is put in front of the end-of-run work. The pass itself, with its
+// notices, comes at the first need, as it always did, or at the end of the
+// run.
+void startup_at_start_of_simulation() {
+  static bool s_started = false;
+  if (ms.unit_tbl || s_started) return;
+  s_started = true;
+  UsageOfOptions l_options;
+  parse_environment_options();
+  read_run_names();
+  open_sink_files();
+  bool l_at_end = plusarg("mon_summary") || plusarg("mon_exit_status");
+  if (const char *l_text = plusarg("mon_junit=")) {
+    l_at_end = true;
+    if (const char *l_path = junit_path(l_text)) results_start_junit(l_path);
+  }
+  if (!l_at_end) return;
+  signals_watch();
+  at_end_of_run(kEndStartUp, ensure_unit_table);
+}
 
 void init_unit_tbl() {
   units_create_table();

@@ -21,6 +21,14 @@ void init_unit_tbl();
 // monitor that needs the table does first.
 void ensure_unit_table();
 
+// The start of the simulation, before any need of the unit table: sets up,
+// silently, what acts from the start of the run (the run's names, the log
+// and the record, the placeholder of +mon_junit, the watch of the signals)
+// and, when an option
+// asks for work at the end of the run, the start-up pass at its end, for a
+// run that never needs the table. A no-op once the table is built.
+void startup_at_start_of_simulation();
+
 // Adds a waiver (waivers.h) of p_unit at p_tag, for the messages containing
 // p_text and from the instances matching p_pattern (each NULL or "" for
 // any), with its notice; bad arguments get one line under p_who and are a

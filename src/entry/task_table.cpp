@@ -3,6 +3,7 @@
 #include <veriuser.h>
 
 #include "core/serial.h"
+#include "core/startup.h"
 #include "entry/copies.h"
 #include "entry/entry.h"
 #include "hosts/host_services.h"
@@ -103,6 +104,10 @@ s_tfcell *monitor_pli_boot() noexcept {
               monitor_serving_copy()->file);
   } else {
     io_printf("*** Registering Kestrane monitor system tasks...\n");
+    // The simulator's own $error, $fatal and $stop count from the start, and
+    // the options that act from the start of the run are read then.
+    host_watch_simulator_tasks();
+    host_at_start_of_simulation(startup_at_start_of_simulation);
   }
   l_booted = true;
   deliver_held_calls();

@@ -61,18 +61,41 @@ bool host_set_exit_status(int p_status);
 // simulator cannot call back.
 bool host_at_end_of_simulation(void (*p_fn)());
 
-// The errors the simulator counted itself ($error, failed assertions), as
-// far as the monitor can see them: 0 when the simulator counts none or does
-// not tell.
+// Runs p_fn once when the simulation starts: after the design is compiled,
+// before its first time step, with the command line there to read. False when
+// the simulator cannot call back then.
+bool host_at_start_of_simulation(void (*p_fn)());
+
+// The name of the design's top-level module (of the one that holds other
+// modules, when there are several); NULL when the simulator does not tell,
+// or not yet (before the design is compiled). The text is the host's until
+// the next call.
+const char *host_top_module();
+
+// The errors the simulator counted itself ($error, failed assertions, the
+// $fatal that ends the run), as far as the monitor can see them: 0 when the
+// simulator counts none or does not tell.
 int host_simulator_errors();
 
-// How the simulator itself ends the run when it ends it without a normal end
-// of the simulation (a Verilator model aborts the process), while the
-// end-of-run work runs in the simulator's last callback: "$stop" (also for
-// $fatal and an $error at the error limit, which Verilator ends the same
-// way) or "the simulator" (a fatal error of its own, such as a design that
-// does not converge); NULL otherwise.
+// How the testbench or the simulator itself ended the run, rather than
+// getting to its end: "$fatal", "$stop" (a $stop that ends the run; a
+// Verilator model ends $fatal and an $error at its error limit this way
+// too, and aborts the process, while the end-of-run work runs in its last
+// callback) or "the simulator" (a fatal error of its own, such as a design
+// that does not converge); NULL otherwise.
 const char *host_simulator_end();
+
+// Whether the simulator, whose own handler gets p_signal (SIGTERM, SIGINT,
+// SIGHUP), ends the run on it: vvp pauses at its prompt on SIGINT unless run
+// with -n or -N. Called from a signal handler: it only reads plain values.
+bool host_signal_ends_run(int p_signal);
+
+// Puts the monitor in front of the simulator's own tasks that count an error
+// or end the run ($error, $fatal, $stop), where it must be to see them for
+// host_simulator_errors and host_simulator_end; what each task prints and
+// does stays the simulator's own. Called once, at boot; a no-op where the
+// host learns of them otherwise.
+void host_watch_simulator_tasks();
 
 // Runs p_fn once at the end of the current time step, after every event of
 // it. False when the simulator cannot call back.

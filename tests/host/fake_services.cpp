@@ -27,6 +27,9 @@ struct State {
   int location_reads = 0;
   std::vector<void (*)()> at_step;
   std::vector<void (*)()> at_end;
+  std::vector<void (*)()> at_start;
+  std::string top_module;
+  bool signal_ends_run = true;
   std::vector<int> arg_kinds;
   int simulator_errors = 0;
   const char *simulator_end = nullptr;
@@ -73,6 +76,9 @@ void set_arg_digits(int n, const std::string &digits, bool is_signed) {
 void clear_arg_digits() { state().arg_digits.clear(); }
 void end_time_step() { run_all(state().at_step); }
 void end_simulation() { run_all(state().at_end); }
+void start_simulation() { run_all(state().at_start); }
+void set_top_module(const std::string &name) { state().top_module = name; }
+void set_signal_ends_run(bool ends) { state().signal_ends_run = ends; }
 void set_simulator_errors(int count) { state().simulator_errors = count; }
 
 void set_simulator_end(const char *how) { state().simulator_end = how; }
@@ -144,6 +150,19 @@ bool host_tells_time_of_calls() { return state().time_told; }
 int host_simulator_errors() { return state().simulator_errors; }
 
 const char *host_simulator_end() { return state().simulator_end; }
+
+void host_watch_simulator_tasks() {}
+
+bool host_signal_ends_run(int) { return state().signal_ends_run; }
+
+bool host_at_start_of_simulation(void (*p_fn)()) {
+  state().at_start.push_back(p_fn);
+  return true;
+}
+
+const char *host_top_module() {
+  return state().top_module.empty() ? nullptr : state().top_module.c_str();
+}
 
 HostArgKind host_arg_kind(int p_n) {
   const std::vector<int> &l_kinds = state().arg_kinds;

@@ -42,9 +42,14 @@ void set_time_of_calls_told(bool told);
 // normal end).
 void set_simulator_errors(int count);
 void set_simulator_end(const char *how);
+// The name host_top_module gives (empty, as at the start: none).
+void set_top_module(const std::string &name);
+// What host_signal_ends_run says (at the start: yes).
+void set_signal_ends_run(bool ends);
 // Runs, then forgets, the callbacks registered for each event.
 void end_time_step();
 void end_simulation();
+void start_simulation();
 // Back to the start values: time 0, precision -12, no location, no command
 // line, no status, no callbacks.
 void reset();

@@ -2,9 +2,12 @@
 // status, against the fake host.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <csignal>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_services.h"
@@ -269,21 +272,75 @@ TEST(Report, AMessageAfterTheEndSetsTheExitStatusAndPrintsTheResultWithoutTheRep
 volatile std::sig_atomic_t g_simulator_saw = 0;
 void simulator_handler(int p_signal) { g_simulator_saw = p_signal; }
 
-// SIGTERM and SIGINT are recorded and handed on to the handler that was
-// there before; the result fails with the signal's name. A handler put in
-// later by the simulator is looked at again at the end of the time step.
-TEST(Report, ASignalIsHandedOnAndFailsTheResult) {
-  std::signal(SIGTERM, simulator_handler);
+// Whether p_signal waits, blocked, in the calling thread.
+bool pending(int p_signal) {
+  sigset_t l_set;
+  sigemptyset(&l_set);
+  return sigpending(&l_set) == 0 && sigismember(&l_set, p_signal) == 1;
+}
+
+// SIGTERM, SIGINT and SIGHUP are recorded and handed on to the handler that
+// was there before, here one that the simulator put in after the monitor's
+// start-up, looked at again at the end of the time step; the result fails
+// with the signal's name. The end has begun then: the next of them (a
+// second SIGTERM of a batch system, another Ctrl-C) is held, and the first
+// stays the reason.
+class Signals : public ::testing::TestWithParam<std::pair<int, const char *>> {};
+
+TEST_P(Signals, TheFirstIsHandedOnAndFailsTheResultAndTheNextIsHeld) {
+  const int l_signal = GetParam().first;
+  const int l_next = l_signal == SIGTERM ? SIGINT : SIGTERM;
   start({"mon_summary", "maxerror=5", "maxwarning=5"});
-  EXPECT_EQ(reasons(), std::vector<std::string>{});
-  std::raise(SIGTERM);
-  EXPECT_EQ(g_simulator_saw, SIGTERM);
-  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGTERM"});
-  std::signal(SIGINT, simulator_handler);
+  std::signal(l_signal, simulator_handler);
+  std::signal(l_next, simulator_handler);
   fake_services::end_time_step();
+  EXPECT_EQ(reasons(), std::vector<std::string>{});
+  std::raise(l_signal);
+  EXPECT_EQ(g_simulator_saw, l_signal);
+  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by " + std::string(GetParam().second)});
+  g_simulator_saw = 0;
+  std::raise(l_next);
+  EXPECT_EQ(g_simulator_saw, 0);
+  EXPECT_TRUE(pending(l_next));
+  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by " + std::string(GetParam().second)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, Signals,
+                         ::testing::Values(std::make_pair(SIGTERM, "SIGTERM"),
+                                           std::make_pair(SIGINT, "SIGINT"),
+                                           std::make_pair(SIGHUP, "SIGHUP")),
+                         [](const ::testing::TestParamInfo<std::pair<int, const char *>> &p) {
+                           return std::string(p.param.second);
+                         });
+
+// A signal on which the simulator does not end the run (vvp's Ctrl-C that
+// pauses at its prompt) is handed on and recorded nowhere; one that was
+// ignored before the monitor came stays ignored.
+TEST(Report, ASignalThatEndsNothingFailsNothing) {
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  std::signal(SIGINT, simulator_handler);
+  std::signal(SIGHUP, SIG_IGN);
+  fake_services::end_time_step();
+  fake_services::set_signal_ends_run(false);
   std::raise(SIGINT);
   EXPECT_EQ(g_simulator_saw, SIGINT);
-  EXPECT_EQ(reasons(), std::vector<std::string>{"interrupted by SIGINT"});
+  std::raise(SIGHUP);
+  EXPECT_EQ(reasons(), std::vector<std::string>{});
+  sigset_t l_mask;
+  sigemptyset(&l_mask);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &l_mask), 0);
+  EXPECT_EQ(sigismember(&l_mask, SIGINT), 0);
+}
+
+// The work at the end of the run holds the signals: one that comes then
+// waits until the process has ended.
+TEST(Report, TheEndOfTheRunHoldsTheSignals) {
+  start({"mon_summary", "maxerror=5", "maxwarning=5"});
+  output_of([] { fake_services::end_simulation(); });
+  sigset_t l_mask;
+  sigemptyset(&l_mask);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &l_mask), 0);
+  for (int l_signal : {SIGTERM, SIGINT, SIGHUP}) EXPECT_EQ(sigismember(&l_mask, l_signal), 1);
 }
 
 // The simulator's own error count and its own end of the run fail the

@@ -283,10 +283,12 @@ bool is_record(const std::string &p_line) {
   return l_start != std::string::npos && p_line[l_start] == '{' && nlohmann::json::accept(p_line);
 }
 
-// A run's records: the last whole record decides. A file cut off mid-record
-// is read up to its last whole one; without a SUMMARY record (an empty file
-// too: the run ended before its first record) the run did not finish. Only
-// the last record is kept, so memory does not grow with the file.
+// A run's records: the last SUMMARY record decides; a message after it (sent
+// after the report, and changing no result, else another SUMMARY follows)
+// changes nothing. A file cut off mid-record is read up to its last whole
+// one; without a SUMMARY record (an empty file too: the run ended before its
+// first record) the run did not finish. Only the last SUMMARY record is
+// kept, so memory does not grow with the file.
 FileResult read_jsonl(const std::string &p_path) {
   FileResult l_result;
   LineFile l_in(p_path);
@@ -294,8 +296,8 @@ FileResult read_jsonl(const std::string &p_path) {
     l_result.error = std::strerror(l_in.error());
     return l_result;
   }
-  // Only the last whole record is parsed into a document; the records
-  // before it are only checked, which builds nothing.
+  // Only the last SUMMARY record is parsed into a document; the records are
+  // only checked, which builds nothing.
   std::string l_line, l_last_line;
   size_t l_number = 0;
   bool l_whole = true;
@@ -308,7 +310,9 @@ FileResult read_jsonl(const std::string &p_path) {
       l_result.error = "line " + std::to_string(l_number) + " is not a JSON record";
       return l_result;
     }
-    l_last_line.swap(l_line);
+    // The monitor writes its SUMMARY records with their type first.
+    if (l_line.compare(l_line.find_first_not_of(" \t\r"), 17, "{\"type\":\"SUMMARY\"") == 0)
+      l_last_line.swap(l_line);
   }
   if (l_in.error()) {
     l_result.error = std::strerror(l_in.error());

@@ -26,7 +26,12 @@
 // still there. The errors that the model's context counts are read while the
 // model runs, at its final blocks (kestrane_monitor_final) and in that
 // callback, since a --binary model frees its context before the process
-// exits. The only exported name here is that of the final blocks.
+// exits.
+//
+// The start of the simulation is the model's first call of
+// kestrane_monitor_start: the package's static initialisation, before any
+// initial block, and the initial blocks of the modules that include
+// kestrane_monitor.svh. The only exported names here are those two.
 #include <cxxabi.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -58,6 +63,8 @@ const char *g_model_end = nullptr;  // how the model ends the run itself, once i
 void (*g_at_exit[kMaxAtExit])() = {};
 int g_at_exit_count = 0;
 pthread_t g_loader_thread;  // the thread that loaded the library: the model's main one
+void (*g_at_start)() = nullptr;  // run at the model's first call of kestrane_monitor_start
+bool g_started = false;
 
 // The last exit handler: when the monitor chose a status, every stream is
 // flushed and the process ends with it. It reads plain values only, since
@@ -171,12 +178,31 @@ bool host_at_end_of_simulation(void (*p_fn)()) {
 
 bool host_at_end_of_time_step(void (*)()) { return false; }
 
+bool host_at_start_of_simulation(void (*p_fn)()) {
+  g_at_start = p_fn;
+  return true;
+}
+
+const char *host_top_module() { return vlt_top_module(); }
+
+void kestrane_monitor_start() MON_NOEXCEPT {
+  if (g_started || !g_at_start) return;
+  g_started = true;
+  dpi_run_exclusively(g_at_start);
+}
+
 // Read at the final blocks and at the model's last callback only: a call
 // from the exit work of the testbench's own C++ code would find the context
 // freed.
 int host_simulator_errors() { return g_model_errors; }
 
 const char *host_simulator_end() { return g_model_end; }
+
+// The model's context counts its own errors and ends.
+void host_watch_simulator_tasks() {}
+
+// A handler that a testbench's own main put in front decides what it does.
+bool host_signal_ends_run(int) { return true; }
 
 void kestrane_monitor_final() MON_NOEXCEPT { read_model_errors(); }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <verilated.h>
+#include <verilated_syms.h>
 
 // Verilated::s_lastContextp, productVersion() and addExitCb(): the
 // context made last (a --binary model makes one), the model's version and
@@ -22,6 +23,10 @@ extern const char *kestrane_vlt_version() __asm__("_ZN9Verilated14productVersion
     __attribute__((weak));
 extern void kestrane_vlt_add_exit_cb(void (*)(void *), void *) __asm__("_ZN9Verilated9addExitCbEPFvPvES0_")
     __attribute__((weak));
+// VerilatedContext::scopeNameMap(), a member called with the context as its
+// first argument: the scopes that the model registered, by name.
+extern const VerilatedScopeNameMap *kestrane_vlt_scope_names(VerilatedContext *)
+    __asm__("_ZN16VerilatedContext12scopeNameMapEv") __attribute__((weak));
 
 namespace {
 
@@ -157,6 +162,32 @@ const char *vlt_unreadable() {
              number_length(l_model), l_model);
   }
   return s_why;
+}
+
+const char *vlt_top_module() {
+  static char s_name[256];
+  const Layout *l_layout;
+  const VerilatedContext *l_context = context(&l_layout);
+  if (!l_context || &kestrane_vlt_scope_names == nullptr) return nullptr;
+  const VerilatedScopeNameMap *l_scopes =
+      kestrane_vlt_scope_names(const_cast<VerilatedContext *>(l_context));
+  if (!l_scopes) return nullptr;
+  s_name[0] = '\0';
+  bool l_holds = false;
+  for (const auto &l_scope : *l_scopes) {
+    // "TOP.top.u_cpu": the model's root, then the top-level module.
+    const char *l_name = l_scope.first;
+    if (strncmp(l_name, "TOP.", 4) == 0) l_name += 4;
+    size_t l_len = strcspn(l_name, ".");
+    bool l_inner = l_name[l_len] == '.';
+    if (l_len == 0 || l_len >= sizeof s_name) continue;
+    if (!l_inner && strcmp(l_name, "kestrane_monitor_pkg") == 0) continue;
+    if (s_name[0] && (l_holds || !l_inner)) continue;
+    memcpy(s_name, l_name, l_len);
+    s_name[l_len] = '\0';
+    l_holds = l_inner;
+  }
+  return s_name[0] ? s_name : nullptr;
 }
 
 bool vlt_at_model_exit(void (*p_fn)(void *)) {

@@ -24,6 +24,11 @@ bool vlt_got_error();
 // Whether the model's error count has reached its error limit
 // (+verilator+error+limit+N); false when the context cannot be read.
 bool vlt_at_error_limit();
+// The name of the design's top-level module, from the scopes the model has
+// registered (a module's, once it calls a context function; a package's
+// scope is left out when it holds no other): the first such name, preferring
+// one under which other scopes lie; NULL when none can be read.
+const char *vlt_top_module();
 // Why a Verilator model's context cannot be read now ("built for 5.006,
 // model is 5.052"); NULL when it can, or when the model is not a Verilator
 // model (it has no productVersion). A static text.

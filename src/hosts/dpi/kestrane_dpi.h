@@ -71,6 +71,11 @@ MON_API void kestrane_dispmon_recorder(const char *unit) MON_NOEXCEPT;
  * kestrane_monitor.svh: reads the model's own error count while the model is
  * still there. */
 MON_API void kestrane_monitor_final(void) MON_NOEXCEPT;
+/* Called by the static initialisation of kestrane_monitor_pkg and by the
+ * initial blocks of the modules that include kestrane_monitor.svh: the start
+ * of the simulation, where the monitor reads the options that act from the
+ * start of the run (the first call only). */
+MON_API void kestrane_monitor_start(void) MON_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,10 +1,12 @@
 // The host services of the simulators that call our system tasks through VPI
 // or PLI 1.0 (Icarus under cadpli, the native VPI module): the call's source
 // location from its system-task handle, Icarus's exit status, the
-// simulator's own callbacks, and what an argument is.
+// simulator's own callbacks, and what an argument is. The simulator's own
+// errors and end of the run are seen in sim_tasks.cpp.
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/serial.h"
@@ -124,14 +126,44 @@ bool host_at_end_of_simulation(void (*p_fn)()) { return register_callback(cbEndO
 
 bool host_at_end_of_time_step(void (*p_fn)()) { return register_callback(cbReadOnlySynch, p_fn); }
 
+namespace {
+
+// The design's scopes can be read from the end of its compilation on; before,
+// while the modules load, Icarus refuses vpi_iterate.
+bool g_compiled = false;
+
+void note_compiled() { g_compiled = true; }
+
+}  // namespace
+
+bool host_at_start_of_simulation(void (*p_fn)()) {
+  static bool s_watched = false;
+  if (!s_watched) s_watched = register_callback(cbEndOfCompile, note_compiled);
+  return register_callback(cbStartOfSimulation, p_fn);
+}
+
+const char *host_top_module() {
+  if (!g_compiled) return nullptr;
+  // Icarus lists packages and $unit among the top-level scopes, and every
+  // module that nothing instantiates as a top-level module.
+  static char s_name[256];
+  s_name[0] = '\0';
+  bool l_holds = false;
+  vpiHandle l_tops = vpi_iterate(vpiModule, nullptr);
+  while (vpiHandle l_top = l_tops ? vpi_scan(l_tops) : nullptr) {
+    if (vpi_get(vpiType, l_top) != vpiModule) continue;
+    vpiHandle l_inner = vpi_iterate(vpiModule, l_top);
+    if (l_inner) vpi_free_object(l_inner);
+    if (s_name[0] && (l_holds || !l_inner)) continue;
+    const char *l_name = vpi_get_str(vpiName, l_top);
+    if (!l_name) continue;
+    snprintf(s_name, sizeof s_name, "%s", l_name);
+    l_holds = l_inner != nullptr;
+  }
+  return s_name[0] ? s_name : nullptr;
+}
+
 bool host_has_end_of_time_step() { return true; }
-
-// Icarus keeps no error count that VPI can read, and ends the run of $fatal
-// (and of $stop under vvp -n) as a $finish: the end of the simulation comes
-// as usual, and VPI does not tell why.
-int host_simulator_errors() { return 0; }
-
-const char *host_simulator_end() { return nullptr; }
 
 bool host_tells_time_of_calls() { return true; }
 

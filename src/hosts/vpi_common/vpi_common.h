@@ -18,7 +18,8 @@
 #define TF_LOCAL __attribute__((visibility("hidden")))
 
 // Declares the simulator's VPI gone: from then on the time and the precision
-// are the last ones read, and there is no command line. The DPI-C library
+// are the last ones read, and the command line is the copy of its first read
+// (none when it was never read). The DPI-C library
 // calls it at process exit, when a Verilator model has destroyed its context
 // and with it every VPI answer.
 void vpi_host_gone();

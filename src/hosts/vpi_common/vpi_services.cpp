@@ -3,13 +3,41 @@
 // VPI module, and the DPI-C library: the time, the precision and the command
 // line. What differs between hosts (the call's source location, the exit
 // status, the callbacks) is in systf_services.cpp for the hosts whose tasks
-// the simulator calls, and in dpi/dpi_host.cpp for the DPI-C library.
+// the simulator calls, and in dpi/dpi_host.cpp for the DPI-C library. The
+// command line is copied at its first read, so that the options can still be
+// read at the end of a run after the simulator's VPI is gone.
 #include "hosts/vpi_common/vpi_common.h"
+
+#include <cstring>
+
+#include "core/alloc.h"
 
 namespace {
 bool g_gone = false;       // set once by vpi_host_gone
 uint64_t g_last_ticks = 0;  // the time last read
 int g_last_precision = 0;   // the precision last read
+// The copy of the command line: the words' pointers, then their texts, in
+// one block that lives to the end of the process.
+char **g_argv = nullptr;
+int g_argc = 0;
+
+void keep_command_line(int p_argc, char **p_argv) {
+  size_t l_size = sizeof(char *) * (static_cast<size_t>(p_argc) + 1);
+  for (int i = 0; i < p_argc; ++i) l_size += (p_argv[i] ? strlen(p_argv[i]) : 0) + 1;
+  auto *l_block = static_cast<char **>(mon_malloc(l_size));
+  if (!l_block) return;  // the simulator's own words serve while it is there
+  char *l_text = reinterpret_cast<char *>(l_block + p_argc + 1);
+  for (int i = 0; i < p_argc; ++i) {
+    size_t l_len = p_argv[i] ? strlen(p_argv[i]) : 0;
+    if (l_len) memcpy(l_text, p_argv[i], l_len);
+    l_text[l_len] = '\0';
+    l_block[i] = l_text;
+    l_text += l_len + 1;
+  }
+  l_block[p_argc] = nullptr;
+  g_argv = l_block;
+  g_argc = p_argc;
+}
 }  // namespace
 
 void vpi_host_gone() { g_gone = true; }
@@ -40,11 +68,16 @@ const char *host_simulator(const char **p_version) {
 }
 
 int host_command_line(char ***p_argv) {
+  if (g_argv) {
+    *p_argv = g_argv;
+    return g_argc;
+  }
   s_vpi_vlog_info l_info{};
-  if (g_gone || !vpi_get_vlog_info(&l_info) || l_info.argc < 0) {
+  if (g_gone || !vpi_get_vlog_info(&l_info) || l_info.argc < 0 || !l_info.argv) {
     *p_argv = nullptr;
     return 0;
   }
-  *p_argv = l_info.argv;
+  keep_command_line(l_info.argc, l_info.argv);
+  *p_argv = g_argv ? g_argv : l_info.argv;
   return l_info.argc;
 }

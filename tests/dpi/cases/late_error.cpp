@@ -4,10 +4,15 @@
 
 namespace {
 
+int g_tag = 49;
+
 struct LateError {
-  ~LateError() { cDispmon("tb", 49, "%s", "scoreboard not empty at the exit"); }
+  ~LateError() {
+    cDispmon("tb", g_tag, "%s", g_tag == 49 ? "scoreboard not empty at the exit" : "all checked");
+  }
 } g_late_error;
 
 }  // namespace
 
-extern "C" void tb_arm_late_error() {}
+// The tag of the message at the exit: 49, an error, or another.
+extern "C" void tb_arm_late_error(int p_tag) { g_tag = p_tag; }

@@ -1,9 +1,7 @@
-// What Icarus shows the monitor of its own errors and of $fatal: nothing.
-// $error prints Icarus's own ERROR line and is counted nowhere that VPI can
-// read; $fatal ends the simulation as a $finish does, so the end-of-run
-// work runs as usual and its result is that of the monitor's own counts;
-// vvp then exits with status 1 by itself. The guide says so, in its table
-// of what each host sees.
+// What the monitor sees of Icarus's own errors and of $fatal: $error prints
+// Icarus's own ERROR line and counts as a simulator error; $fatal prints its
+// FATAL line, counts as one too and ends the run, which the result names.
+// The end-of-run work runs as usual, and vvp exits with status 1 by itself.
 module top;
   initial begin
     $dispmon("tb", 30, "start");

@@ -5,7 +5,9 @@
 # placeholder: an error NOT_FINISHED), a run ended by SIGTERM (an error), a
 # path that cannot be written (one line and a usage error), a run that a
 # Verilator model ends itself with $stop (an error), a waived error
-# (passed, counted as a property), and the names
+# (passed, counted as a property), the testbench's own $error, $fatal and
+# $stop, a run that never calls the monitor (its result comes all the same,
+# and when it hangs, its placeholder), and the names
 # {suite}, {test}, {seed} and {pid} in the paths of the result files, and
 # options from KESTRANE_MONITOR_OPTIONS.
 #
@@ -19,7 +21,7 @@ set -euo pipefail
 . "$(dirname "$0")/junit_setup.sh"
 junit_setup junit "$@"
 if [ "$mode" = dpi ]; then
-  fail_site=junit.sv:15 usage_site=junit.sv:13
+  fail_site=junit.sv:27 usage_site=junit.sv:23
   # The text comes finished from the SystemVerilog side: it is masked.
   fail_text='read back <N>, expected "<S>"'
 else
@@ -70,23 +72,31 @@ expect usage.xml failure type=USAGE "message=[0-9a-f]{8} USAGE $usage_site tag o
   test=top-seed-7 property.usage_errors=1
 
 # A run that ends without its end: the placeholder stands, and reads as an
-# error; SIGTERM lets the monitor write the result, an error too.
-# A Verilator model's own main leaves SIGTERM at its default: the process
-# ends as by SIGKILL.
-term_outcome=(error type=INTERRUPTED 'message=[0-9a-f]{8} RESULT interrupted by SIGTERM')
-[ "$mode" = dpi ] && term_outcome=(error type=NOT_FINISHED 'message=the simulation did not finish')
-for signal in KILL TERM; do
-  # Emptied first: the wait below must not see the line of the run before.
-  : > out.txt
-  # shellcheck disable=SC2086
-  ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$signal.xml +hang > out.txt 2>&1 &
-  pid=$!
-  for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
-  kill -$signal $pid
-  { wait $pid || true; } 2>/dev/null
+# error; SIGTERM and SIGHUP let the monitor write the result, an error too,
+# also when the signal comes twice, back to back. A Verilator model's own
+# main leaves these signals at their default: the process ends as by
+# SIGKILL. So does a run that hangs before its first call of the monitor.
+for variant in hang quiet; do
+  hang=(+hang)
+  [ "$variant" = quiet ] && hang=(+no_call +hang_quiet)
+  for sent in KILL TERM HUP TERM.TERM; do
+    # Emptied first: the wait below must not see the line of the run before.
+    : > out.txt
+    # shellcheck disable=SC2086
+    ${SIM_WRAPPER:-} "${sim[@]}" +mon_junit=$sent.$variant.xml "${hang[@]}" > out.txt 2>&1 &
+    pid=$!
+    for _ in $(seq 1 600); do grep -q running out.txt && break; sleep 0.05; done
+    for signal in ${sent//./ }; do kill -"$signal" "$pid"; done
+    { wait $pid || true; } 2>/dev/null
+    signal=${sent%%.*}
+    if [ "$signal" = KILL ] || [ "$mode" = dpi ]; then
+      expect $sent.$variant.xml error type=NOT_FINISHED 'message=the simulation did not finish'
+    else
+      expect $sent.$variant.xml error type=INTERRUPTED \
+        "message=[0-9a-f]{8} RESULT interrupted by SIG$signal"
+    fi
+  done
 done
-expect KILL.xml error type=NOT_FINISHED 'message=the simulation did not finish'
-expect TERM.xml "${term_outcome[@]}"
 ls ./*.part 2>/dev/null && { echo "a file beside a result was left"; failed=1; }
 
 touch afile
@@ -119,14 +129,35 @@ for line in 'disp\[top\]: Options from KESTRANE_MONITOR_OPTIONS, read before the
             '^MONITOR RESULT: FAILED (1 error, 1 usage error)$'; do
   grep -q -- "$line" out.txt || { echo "no line $line:"; cat out.txt; failed=1; }
 done
-# A Verilator model ends a $stop, a $fatal or an error at its limit itself:
-# its last callback writes the result, an error.
-if [ "$mode" = dpi ]; then
-  run +mon_junit=stop.xml +stop
-  expect stop.xml error type=STOP 'message=[0-9a-f]{8} RESULT ended by \$stop' \
-    'body=MONITOR RESULT: FAILED \(ended by \$stop, 1 simulator error\)' \
-    property.result=FAILED property.simulator_errors=1
-fi
+# The testbench's own $error, $fatal and $stop: under Icarus, $error is a
+# simulator error and $fatal and $stop end the run, which the result names;
+# a Verilator model ends all three itself (at its error limit of 1), and its
+# last callback writes the result, an error.
+for end in error fatal stop; do
+  run +mon_junit=$end.xml +own_end +$end
+  if [ "$mode" = dpi ]; then
+    expect $end.xml error type=STOP 'message=[0-9a-f]{8} RESULT ended by \$stop' \
+      'body=MONITOR RESULT: FAILED \(ended by \$stop, 1 simulator error\)' \
+      property.result=FAILED property.simulator_errors=1
+  elif [ "$end" = error ]; then
+    expect $end.xml failure type=ERRORS $'message=[0-9a-f]{8} RESULT <N> simulator error\n1 simulator error' \
+      'body=MONITOR RESULT: FAILED \(1 simulator error\)' property.simulator_errors=1
+  elif [ "$end" = fatal ]; then
+    expect $end.xml error type=FATAL 'message=[0-9a-f]{8} RESULT ended by \$fatal' \
+      'body=MONITOR RESULT: FAILED \(ended by \$fatal, 1 simulator error\)' \
+      property.result=FAILED property.simulator_errors=1
+  else
+    expect $end.xml error type=STOP 'message=[0-9a-f]{8} RESULT ended by \$stop' \
+      'body=MONITOR RESULT: FAILED \(ended by \$stop\)' property.result=FAILED
+  fi
+done
+# A run that never calls the monitor has its result, under the top-level
+# module's name; so has a run whose first call comes from the package, as
+# class code sends it under Verilator.
+run "+mon_junit={suite}.quiet.xml" +no_call
+expect top.quiet.xml passed suite=top test=top property.result=PASSED
+run "+mon_junit={suite}.{test}.xml" +from_class +pass
+expect top.top.xml passed suite=top test=top
 run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
 if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
    ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then

@@ -5,8 +5,9 @@
  *                         when cDispmonEnabled says errors are off
  *   $user_warning(text)   a warning begun with cWritemon at tag 48 and ended
  *                         by a plain cDispmon piece on the same line
- *   $user_error_at_end(text)  an error sent when the simulation ends, from
- *                         the module's own end-of-simulation callback
+ *   $user_error_at_end(text[, tag])  an error (or a message at tag) sent
+ *                         when the simulation ends, from the module's own
+ *                         end-of-simulation callback
  *   $user_null_calls      each call of the C API with a NULL pointer
  *                         argument, then one error that shows the run goes on
  * While it loads it sends a message in two pieces and changes an enable. */
@@ -51,11 +52,28 @@ static PLI_INT32 user_warning(PLI_BYTE8 *data) {
   return 0;
 }
 
-/* The text of the last $user_error_at_end call; sent when the simulation ends. */
+/* The text and the tag of the last $user_error_at_end call; sent when the
+ * simulation ends. */
 static char *error_at_end = NULL;
+static int tag_at_end = 49;
+
+/* The value of the call's second argument, or p_default without one. */
+static int second_argument(int p_default) {
+  vpiHandle call = vpi_handle(vpiSysTfCall, NULL);
+  vpiHandle args = call ? vpi_iterate(vpiArgument, call) : NULL;
+  vpiHandle arg = args ? vpi_scan(args) : NULL;
+  if (arg) arg = vpi_scan(args);
+  if (!arg) return p_default;
+  vpi_free_object(args);
+  s_vpi_value value;
+  value.format = vpiIntVal;
+  vpi_get_value(arg, &value);
+  return value.value.integer;
+}
 
 static PLI_INT32 user_error_at_end(PLI_BYTE8 *data) {
   (void)data;
+  tag_at_end = second_argument(49);
   const char *text = argument_text();
   free(error_at_end);
   error_at_end = malloc(strlen(text) + 1);
@@ -65,7 +83,7 @@ static PLI_INT32 user_error_at_end(PLI_BYTE8 *data) {
 
 static PLI_INT32 at_end_of_simulation(p_cb_data data) {
   (void)data;
-  if (error_at_end) cDispmon(USER_UNIT, 49, "%s", error_at_end);
+  if (error_at_end) cDispmon(USER_UNIT, tag_at_end, "%s", error_at_end);
   free(error_at_end);
   error_at_end = NULL;
   return 0;
