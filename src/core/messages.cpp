@@ -8,6 +8,7 @@
 #include "core/expect.h"
 #include "core/limits.h"
 #include "core/line_writer.h"
+#include "core/origin.h"
 #include "core/recorder.h"
 #include "core/report.h"
 #include "core/scopes.h"
@@ -76,7 +77,9 @@ void count_muted(const MessageRoute &p_route, int p_tag) {
   count_dropped(p_route.unit, p_tag);
   if (p_tag == kTagError && signature_open()) {
     int l_line = 0;
-    const char *l_file = host_call_file(&l_line);
+    const MessageOrigin *l_origin = message_origin();
+    const char *l_file = l_origin ? l_origin->file : host_call_file(&l_line);
+    if (l_origin) l_line = l_origin->line;
     signature_note("MUTED", p_route.unit ? p_route.unit->unit : nullptr, l_file, l_line, nullptr);
   }
 }

@@ -81,14 +81,14 @@ void write_argv_property(FILE *f, const char *const *p_argv, size_t p_argc) {
 
 // The suite's opening tag with its counts.
 void open_suite(FILE *f, const char *p_suite, int p_failures, int p_errors, double p_seconds,
-                const char *p_timestamp, const char *p_hostname) {
+                const char *p_timestamp, const char *p_hostname, size_t p_tests = 1) {
   fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", f);
-  fprintf(f, "<testsuites tests=\"1\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n", p_failures,
-          p_errors, p_seconds);
+  fprintf(f, "<testsuites tests=\"%zu\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n", p_tests,
+          p_failures, p_errors, p_seconds);
   fputs("  <testsuite", f);
   write_attr(f, "name", p_suite);
-  fprintf(f, " tests=\"1\" failures=\"%d\" errors=\"%d\" skipped=\"0\" time=\"%.3f\"", p_failures,
-          p_errors, p_seconds);
+  fprintf(f, " tests=\"%zu\" failures=\"%d\" errors=\"%d\" skipped=\"0\" time=\"%.3f\"", p_tests,
+          p_failures, p_errors, p_seconds);
   write_attr(f, "timestamp", p_timestamp);
   write_attr(f, "hostname", p_hostname && *p_hostname ? p_hostname : "localhost");
   fputs(">\n", f);
@@ -101,7 +101,35 @@ void open_case(FILE *f, const char *p_suite, const char *p_test, double p_second
   fprintf(f, " time=\"%.3f\">\n", p_seconds);
 }
 
-void close_all(FILE *f) { fputs("    </testcase>\n  </testsuite>\n</testsuites>\n", f); }
+void close_case(FILE *f) { fputs("    </testcase>\n", f); }
+
+void close_suite(FILE *f) { fputs("  </testsuite>\n</testsuites>\n", f); }
+
+void close_all(FILE *f) {
+  close_case(f);
+  close_suite(f);
+}
+
+// The <testcase> of one test inside the run.
+void write_case(FILE *f, const JunitCase &p_case, const char *p_log_path) {
+  open_case(f, p_case.classname, p_case.name, p_case.seconds);
+  if (p_case.failed) {
+    fputs("      <failure", f);
+    write_attr(f, "type", p_case.failure_type);
+    write_attr(f, "message", p_case.message);
+    fputc('>', f);
+    write_xml_text(f, p_case.result);
+    fputc('\n', f);
+    write_xml_text(f, p_case.message);
+    fputs("\n</failure>\n", f);
+  }
+  if (p_log_path) {
+    fputs("      <system-out>[[ATTACHMENT|", f);
+    write_xml_text(f, p_log_path);
+    fputs("]]</system-out>\n", f);
+  }
+  close_case(f);
+}
 
 // --- the place of the file ---
 
@@ -292,10 +320,12 @@ bool junit_write_result(const char *p_path, const JunitRun &p_run) {
     return false;
   }
   return write_file(l_fd, l_part, [&](FILE *f) {
-    int l_failures = p_run.failed && !p_run.is_error ? 1 : 0;
-    int l_errors = p_run.failed && p_run.is_error ? 1 : 0;
+    bool l_run_case = p_run.ncases == 0 || p_run.run_case;
+    int l_failures = l_run_case && p_run.failed && !p_run.is_error ? 1 : 0;
+    int l_errors = l_run_case && p_run.failed && p_run.is_error ? 1 : 0;
+    for (size_t i = 0; i < p_run.ncases; ++i) l_failures += p_run.cases[i].failed ? 1 : 0;
     open_suite(f, p_run.suite, l_failures, l_errors, p_run.seconds, p_run.timestamp,
-               p_run.hostname);
+               p_run.hostname, p_run.ncases + (l_run_case ? 1 : 0));
     fputs("    <properties>\n", f);
     for (size_t i = 0; i < p_run.nproperties; ++i) {
       fputs("      <property", f);
@@ -305,6 +335,11 @@ bool junit_write_result(const char *p_path, const JunitRun &p_run) {
     }
     if (p_run.argc) write_argv_property(f, p_run.argv, p_run.argc);
     fputs("    </properties>\n", f);
+    for (size_t i = 0; i < p_run.ncases; ++i) write_case(f, p_run.cases[i], p_run.log_path);
+    if (!l_run_case) {
+      close_suite(f);
+      return;
+    }
     open_case(f, p_run.suite, p_run.test, p_run.seconds);
     if (p_run.failed) {
       const char *l_element = p_run.is_error ? "error" : "failure";

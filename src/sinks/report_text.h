@@ -80,6 +80,13 @@ struct RunSignature {
   char example[kSignatureTextSize];  // as it was printed
 };
 
+// One test inside the run (its row of the report).
+struct ReportTest {
+  const char *suite;  // empty: the run's
+  const char *name;
+  const Verdict *verdict;
+  const RunSignature *signature;  // NULL: none (or the test passed)
+};
 // The limit that +maxerror=none and +maxwarning=none set: no count reaches it.
 constexpr int32_t kNoLimit = INT32_MAX;
 
@@ -108,6 +115,8 @@ struct RunReport {
   uint64_t recorder_peak_records;  // the most records the rings held together
   uint64_t recorder_peak_bytes;    // and the most bytes
   const RunSignature *signature;  // NULL: none (or the run passed)
+  const ReportTest *tests;  // the tests inside the run, in order
+  size_t ntests;
   const char *revision;           // of the design under test; NULL: none given
 };
 

@@ -1,12 +1,10 @@
 #include "hosts/dpi/dpi_call.h"
 
-#include <mutex>
-
+#include "core/serial.h"
 #include "core/units.h"
 
 namespace {
 
-std::recursive_mutex g_lock;
 DpiCall *g_call = nullptr;
 bool g_run_ended = false;
 
@@ -15,14 +13,15 @@ bool g_run_ended = false;
 DpiCall *dpi_current_call() { return g_call; }
 
 void dpi_run_call(DpiCall *p_call, void (*p_fn)(void *), void *p_data) {
-  std::lock_guard<std::recursive_mutex> l_guard(g_lock);
+  MonitorLock l_lock;
+  DpiCall *l_outer = g_call;
   g_call = p_call;
   p_fn(p_data);
-  g_call = nullptr;
+  g_call = l_outer;
 }
 
 void dpi_run_exclusively(void (*p_fn)()) {
-  std::lock_guard<std::recursive_mutex> l_guard(g_lock);
+  MonitorLock l_lock;
   p_fn();
 }
 

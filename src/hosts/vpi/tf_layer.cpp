@@ -34,6 +34,7 @@
 
 #include "core/alloc.h"
 #include "core/format_values.h"
+#include "core/serial.h"
 #include "hosts/host_services.h"
 #include "hosts/vpi_common/vpi_common.h"
 
@@ -109,7 +110,9 @@ struct Call {
   Arg inline_args[kInlineArgs];
 };
 
-Call *g_call = nullptr;  // the call of the innermost running wrapper
+// The call of the innermost running wrapper of this thread: a call of the C
+// API from another thread, while the simulator runs a task, has none.
+thread_local Call *g_call = nullptr;
 
 // The arguments of each task call site, kept from its first call on: the
 // simulator's handles of a call site and of its arguments stay the same for
@@ -144,6 +147,7 @@ SiteArgs *find_site(vpiHandle p_handle) {
 }
 
 PLI_INT32 release_sites(p_cb_data) {
+  MonitorLock l_lock;
   for (size_t i = 0; i < g_sites_size; ++i) free(g_sites[i].args);
   free(g_sites);
   g_sites = nullptr;
@@ -262,7 +266,7 @@ void classify(Arg &p_arg) {
 class Current {
  public:
   Current() : call_(g_call) {
-    if (call_) return;
+    if (call_ || !host_on_simulator_thread()) return;
     init_call(foreign_, vpi_handle(vpiSysTfCall, nullptr));
     if (foreign_.handle) call_ = &foreign_;
   }
