@@ -68,6 +68,7 @@ Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
   e.text = l_text;
   e.declared = 0;
   e.seen = 0;
+  e.closed = 0;
   e.test = 0;
   return &e;
 }
@@ -140,6 +141,7 @@ int64_t expect_close_test(uint32_t p_serial) {
     if (e.test != p_serial || e.seen >= e.declared) continue;
     l_missing += e.declared - e.seen;
     add_open(&e, e.seen - e.declared);
+    e.closed += e.declared - e.seen;
     e.declared = e.seen;
   }
   return l_missing;

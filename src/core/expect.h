@@ -24,6 +24,8 @@ struct Expectation {
   char *text;        // owned copy; NULL matches any text
   int64_t declared;  // sum of the counts declared so far (lowered by a withdrawal)
   int64_t seen;      // messages taken from this expectation
+  int64_t closed;    // declared - seen when a test ended with it open: counted
+                     // missing there, and taken out of declared
   uint32_t test;     // the test that declared into it last (test_cases.h); 0: none
 };
 

@@ -130,7 +130,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   for (size_t i = 0; i < l_nunits; ++i) l_rows[i] = ReportRow{l_units[i]->unit, &l_units[i]->counts};
   for (size_t i = 0; i < l_nexpect; ++i) {
     const Expectation *e = expect_at(i);
-    l_expect[i] = ReportExpectation{e->unit->unit, e->tag, e->text, e->declared, e->seen};
+    l_expect[i] = ReportExpectation{e->unit->unit, e->tag, e->text, e->declared + e->closed, e->seen};
   }
   l_report.rows = l_rows;
   l_report.nrows = l_nunits;
