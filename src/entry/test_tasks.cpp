@@ -55,13 +55,11 @@ int entry::dispmon_at(const char *p_unit, int p_tag, const char *p_file, int p_l
                       const char *p_instance, const char *p_text) noexcept {
   ensure_unit_table();
   if (!p_unit) {
-    out_printf("ERROR(cDispmonAt): unit name is not readable\n");
-    count_usage_error("unit not readable");
+    usage_line("unit not readable", "ERROR(cDispmonAt): unit name is not readable");
     return 0;
   }
   if (!p_text) {
-    out_printf("ERROR(cDispmonAt): text is not readable\n");
-    count_usage_error("text not readable");
+    usage_line("text not readable", "ERROR(cDispmonAt): text is not readable");
     return 0;
   }
   MessageOrigin l_origin(p_instance, p_file, p_line);
@@ -88,8 +86,7 @@ int entry::test_end() noexcept {
   ensure_unit_table();
   int l_result = ::test_end();
   if (l_result < 0) {
-    out_printf("ERROR(kestrane_test_end): no test is in progress\n");
-    count_usage_error("test end without a test");
+    usage_line("test end without a test", "ERROR(kestrane_test_end): no test is in progress");
   }
   return l_result;
 }
@@ -146,8 +143,8 @@ int entry::test_begin_calltf() noexcept {
   ensure_unit_table();
   int l_nump = tf_nump();
   if (l_nump < 1 || !arg_is_string(1) || (l_nump >= 2 && !arg_is_string(2))) {
-    out_printf("ERROR(kestrane_test_begin): Usage: $kestrane_test_begin(name[, suite])\n");
-    count_usage_error("$kestrane_test_begin usage");
+    usage_line("$kestrane_test_begin usage",
+               "ERROR(kestrane_test_begin): Usage: $kestrane_test_begin(name[, suite])");
     return 0;
   }
   // The simulator's texts are copied before the monitor asks it again.
