@@ -17,7 +17,8 @@ set(_km_manifest share/kestrane-monitor/install-manifest.txt)
 set(_km_dirs
   lib lib/pkgconfig include include/kestrane share share/kestrane-monitor
   share/doc ${_km_docdir} ${_km_docdir}/docs ${_km_docdir}/docs/guide ${_km_docdir}/docs/guide/images ${_km_docdir}/docs/examples
-  ${_km_docdir}/examples ${_km_docdir}/examples/c-api)
+  ${_km_docdir}/examples ${_km_docdir}/examples/c-api
+  share/kestrane-monitor/python share/kestrane-monitor/python/kestrane_monitor)
 # The examples' folders of what one Verilator version does otherwise.
 file(GLOB _km_example_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/docs/examples
      ${CMAKE_SOURCE_DIR}/docs/examples/*)
@@ -104,6 +105,10 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/examples/c-api/sensor_tb.v
   ${CMAKE_SOURCE_DIR}/examples/c-api/expected.out
   DESTINATION ${_km_docdir}/examples/c-api)
+
+# The Python package, for pip install PREFIX/share/kestrane-monitor/python.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/python/ DESTINATION share/kestrane-monitor/python
+        PATTERN "__pycache__" EXCLUDE)
 
 # kestrane-monitor.pc, for the prefix of this install.
 if(TARGET monitor_vpi)

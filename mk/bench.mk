@@ -42,10 +42,12 @@ bench: bench-build
 	@echo "simulator group (Icarus Verilog)..." >&2
 	@bench/run_icarus.sh $(BENCH_BUILD)/libmonitor.so $(BENCH_BUILD)/bench/libbench_floor.so \
 	  $(BENCH_OUT)/simulator.rows
+	@echo "Python group (cocotb in Icarus)..." >&2
+	@bench/cocotb.sh $(BENCH_BUILD) $(BENCH_BUILD)/cocotb-pypi $(BENCH_OUT)/python.rows
 	@echo "roll-up group (kestrane-rollup against jq)..." >&2
 	@bench/rollup.sh $(BENCH_BUILD)/kestrane-rollup $(BENCH_OUT)/rollup.rows
 	@echo
 	@bench/table.sh $(BENCH_OUT)/simulator.rows $(BENCH_OUT)/micro.rows $(BENCH_OUT)/callgrind.rows \
 	  $(BENCH_OUT)/vvp_callgrind.rows $(BENCH_OUT)/dpi_callgrind.rows $(BENCH_OUT)/dpi_callgrind_5.048.rows \
-	  $(BENCH_OUT)/rollup.rows $(BENCH_OUT)/memory.rows \
+	  $(BENCH_OUT)/rollup.rows $(BENCH_OUT)/memory.rows $(BENCH_OUT)/python.rows \
 	  | tee $(BENCH_OUT)/table.txt

@@ -89,6 +89,10 @@ package kestrane_monitor_pkg;  /* verilator lint_on TIMESCALEMOD */
   // dispmon_recorder(unit): $dispmon_recorder ("all" for every unit).
   import "DPI-C" context function bit kestrane_dispmon_wanted(string unit, int tag);
   import "DPI-C" context function void kestrane_dispmon_recorder(string unit);
+  // Tests inside one run: $kestrane_test_begin and $kestrane_test_end (1 when
+  // the test failed, 0 when it passed, -1 when none was in progress).
+  import "DPI-C" context function void kestrane_test_begin(string name);
+  import "DPI-C" context function int kestrane_test_end();
   function automatic bit dispmon_wanted(string unit, int tag);
     return kestrane_dispmon_wanted(unit, tag);
   endfunction

@@ -79,6 +79,70 @@ MON_API int dispmon_waive(const char *p_unit, int p_tag, const char *p_text,
  * shown or not, by the end of the run; otherwise the run fails. Returns 0. */
 MON_API int dispmon_require(const char *p_unit, int p_tag, int p_count) MON_NOEXCEPT;
 
+/* A message with its origin, for code whose messages come from elsewhere than
+ * the current task call (a Python logger, a model in C): p_text is printed as
+ * it is, '%' included; p_file and p_line (NULL and 0: none) are the call's
+ * location that +mon_where, the JSON record and the signature name; p_instance
+ * (NULL: the current task call's) is shown whole in the brackets and is the
+ * path that +mon_scope patterns and waivers match. Filtered, typed, counted
+ * and checked against the limits as cDispmon is. Returns 0. */
+MON_API int cDispmonAt(const char *p_unit, int p_tag, const char *p_file, int p_line,
+                       const char *p_instance, const char *p_text) MON_NOEXCEPT;
+
+/* cDispmonWanted for a message of p_instance (NULL: the current task call's),
+ * as cDispmonAt would send it: the scope rules answer for that instance. */
+MON_API int cDispmonWantedAt(const char *p_unit, int p_tag, const char *p_instance) MON_NOEXCEPT;
+
+/* The address of the enables epoch: a counter that changes whenever an
+ * enable, a unit, a scope rule, a limit's state or the test in progress
+ * changes, so that an answer of cDispmonEnabled kept with the epoch it was
+ * had in stays right while the counter reads the same. It is never 0. It
+ * may be read from any thread, at any time, without a call. */
+MON_API const volatile unsigned int *kestrane_enables_epoch(void) MON_NOEXCEPT;
+
+/* Tests inside one run. kestrane_test_begin starts a test (ending one that is
+ * still open), named p_name (NULL or empty: "test N"); a name used before in
+ * the run gets " (2)", " (3)"... kestrane_test_begin_in names its suite too
+ * (the JUnit classname; NULL or empty: the run's, +mon_suite). Counts,
+ * expectations, waivers and required counts declared in the test, the limits
+ * and the signature are the test's from then on; a limit reached in the test
+ * fails the test, not the run's later tests. kestrane_test_end ends the open
+ * test: 1 when it failed, 0 when it passed, -1 when no test was open. */
+MON_API void kestrane_test_begin(const char *p_name) MON_NOEXCEPT;
+MON_API void kestrane_test_begin_in(const char *p_suite, const char *p_name) MON_NOEXCEPT;
+MON_API int kestrane_test_end(void) MON_NOEXCEPT;
+
+/* Has p_fn(p_data) called once, when a limit is reached in a test while the
+ * mode is internal finish (the run then goes on: ending the test is the
+ * caller's); NULL withdraws it. It runs on the thread of the message that
+ * reached the limit, under the monitor's lock: it must not call the monitor
+ * nor wait for another thread. */
+MON_API void kestrane_on_test_limit(void (*p_fn)(void *), void *p_data) MON_NOEXCEPT;
+
+/* What kestrane_read_status fills: the counts, the verdict and the signature
+ * so far, of the run or of a test. */
+#define KESTRANE_STATUS_RUN 0  /* the run so far */
+#define KESTRANE_STATUS_TEST 1 /* the open test, else the last one ended */
+struct kestrane_status {
+  unsigned int size;     /* sizeof(struct kestrane_status), set by the caller */
+  int in_test;           /* 1 while the test is open (KESTRANE_STATUS_TEST) */
+  int failed;            /* 1 when the verdict so far is a failure */
+  int errors, warnings;  /* counted */
+  int muted_errors;      /* errors dropped because their tag was off */
+  int usage_errors;
+  int simulator_errors;
+  int missing_expected;  /* expected messages not seen (of a test: at its end) */
+  int limit_reached;     /* 0, FINISH_TYPE_ERRORS or FINISH_TYPE_WARNINGS */
+  char name[256];        /* the test's name; the run's test name for the run */
+  char suite[256];       /* its suite */
+  char result[512];      /* "PASSED" or "FAILED (reasons)" */
+  char signature[512];   /* "HASH TYPE [UNIT] [FILE:LINE] TEXT"; empty: none */
+};
+/* Fills *p_out for p_which (KESTRANE_STATUS_RUN or KESTRANE_STATUS_TEST).
+ * Returns 0; -1 when p_out is NULL or its size too small, or when no test
+ * was begun yet for KESTRANE_STATUS_TEST. */
+MON_API int kestrane_read_status(int p_which, struct kestrane_status *p_out) MON_NOEXCEPT;
+
 /* Renders a format of the $dispmon language over the current task call's
  * arguments start..nump. The result is malloc'd and freed by the caller; NULL
  * when the format wants more arguments than there are. */
@@ -110,6 +174,11 @@ MON_API int do_dispmon_recorder(void) MON_NOEXCEPT;
  * sizetf (32, the width of its value). */
 MON_API int do_dispmon_enabled(void) MON_NOEXCEPT;
 MON_API int dispmon_enabled_sizetf(void) MON_NOEXCEPT;
+
+/* $kestrane_test_begin(name[, suite]) and $kestrane_test_end[(failed)]:
+ * their calltfs. */
+MON_API int do_kestrane_test_begin(void) MON_NOEXCEPT;
+MON_API int do_kestrane_test_end(void) MON_NOEXCEPT;
 
 /* For the library itself: the entry points of this copy of the library while
  * it serves the process (its tasks are registered), else NULL. A second copy

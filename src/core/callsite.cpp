@@ -20,6 +20,7 @@
 #include "core/hasher_impl.h"
 #include "core/host.h"
 #include "core/lifecycle.h"
+#include "core/origin.h"
 
 const char kNoInstance[] = "pli callback";
 const char kSiteTagFixed[] = "fixed";
@@ -149,7 +150,11 @@ CallSite *callsite_make() {
 }
 
 CallSite *callsite_current() {
-  if (!g_used) return nullptr;
+  if (!g_used || !host_on_simulator_thread()) return nullptr;
+  // A message with an instance of its own is not the current call site's.
+  if (const MessageOrigin *l_origin = message_origin()) {
+    if (l_origin->instance) return nullptr;
+  }
   const void *l_key = tf_getinstance();
   if (!l_key) return nullptr;
   if (g_last && g_last->key == l_key) return g_last;
@@ -206,12 +211,17 @@ void callsite_release_all() {
 }
 
 const char *current_instance_name() {
+  // A message with an origin of its own names its instance.
+  if (const MessageOrigin *l_origin = message_origin()) {
+    if (l_origin->instance) return l_origin->instance;
+  }
   // A checked call site keeps the name it had when it was checked.
   if (const CallSite *l_site = callsite_current()) {
     if (l_site->instance) return l_site->instance;
   }
   // Icarus aborts in tf_mipname when no task call is current (a callback), so
-  // ask tf_getinstance first: NULL means there is no instance name.
-  if (!tf_getinstance()) return nullptr;
+  // ask tf_getinstance first: NULL means there is no instance name. A call
+  // from another thread than the simulator's has none.
+  if (!host_on_simulator_thread() || !tf_getinstance()) return nullptr;
   return tf_mipname();
 }

@@ -21,6 +21,7 @@ namespace {
 Expectation *g_list = nullptr;
 size_t g_used = 0;
 size_t g_size = 0;
+uint32_t g_test = 0;
 
 bool same_text(const char *p_a, const char *p_b) {
   if (!p_a || !p_b) return p_a == p_b;
@@ -67,6 +68,8 @@ Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
   e.text = l_text;
   e.declared = 0;
   e.seen = 0;
+  e.closed = 0;
+  e.test = 0;
   return &e;
 }
 
@@ -125,7 +128,23 @@ void expect_add(const char *p_unit, int32_t p_tag, int64_t p_count, const char *
   if (!e) e = append(l_unit, p_tag, p_text);
   if (!e) return;
   e->declared += p_count;
+  e->test = g_test;
   add_open(e, p_count);
+}
+
+void expect_in_test(uint32_t p_serial) { g_test = p_serial; }
+
+int64_t expect_close_test(uint32_t p_serial) {
+  int64_t l_missing = 0;
+  for (size_t i = 0; i < g_used; ++i) {
+    Expectation &e = g_list[i];
+    if (e.test != p_serial || e.seen >= e.declared) continue;
+    l_missing += e.declared - e.seen;
+    add_open(&e, e.seen - e.declared);
+    e.closed += e.declared - e.seen;
+    e.declared = e.seen;
+  }
+  return l_missing;
 }
 
 bool expect_args_valid(const char *p_unit, int p_tag, int p_count) {

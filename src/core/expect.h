@@ -24,6 +24,9 @@ struct Expectation {
   char *text;        // owned copy; NULL matches any text
   int64_t declared;  // sum of the counts declared so far (lowered by a withdrawal)
   int64_t seen;      // messages taken from this expectation
+  int64_t closed;    // declared - seen when a test ended with it open: counted
+                     // missing there, and taken out of declared
+  uint32_t test;     // the test that declared into it last (test_cases.h); 0: none
 };
 
 extern int64_t g_expect_open;
@@ -61,6 +64,12 @@ size_t expect_count();
 const Expectation *expect_at(size_t p_index);
 // Expected messages declared and not seen, over the whole list.
 int64_t expect_missing();
+
+// The declarations from now on are of the test p_serial (0: of none).
+void expect_in_test(uint32_t p_serial);
+// Ends the expectations that the test p_serial declared into: what is still
+// open there is withdrawn; the number of messages that were missing.
+int64_t expect_close_test(uint32_t p_serial);
 
 // Forgets every expectation, as at load. The library keeps its expectations
 // to the end of the run; only a fuzz target, which runs many runs in one

@@ -8,6 +8,7 @@
 #include "core/format_values.h"
 #include "core/messages.h"
 #include "core/scopes.h"
+#include "core/serial.h"
 #include "core/startup.h"
 #include "core/units.h"
 #include "sinks/sinks.h"
@@ -15,6 +16,10 @@
 void *core_malloc(size_t p_size) noexcept { return mon_malloc(p_size); }
 
 void *core_realloc(void *p_block, size_t p_size) noexcept { return mon_realloc(p_block, p_size); }
+
+CoreLock::CoreLock() { monitor_lock_take(); }
+
+CoreLock::~CoreLock() { monitor_lock_give(); }
 
 void core_line(const char *p_fmt, ...) {
   va_list l_args;

@@ -18,6 +18,20 @@
 void *core_malloc(size_t p_size) noexcept;
 void *core_realloc(void *p_block, size_t p_size) noexcept;
 
+// --- the lock ---
+
+// Holds the monitor's lock for its lifetime: the one lock that every entry
+// point and every callback of the simulator into the monitor runs under, so
+// that a call from another thread waits for the one in progress. Recursive:
+// the monitor's own calls take it again on the same thread.
+class CoreLock {
+ public:
+  CoreLock();
+  ~CoreLock();
+  CoreLock(const CoreLock &) = delete;
+  CoreLock &operator=(const CoreLock &) = delete;
+};
+
 // --- output ---
 
 // Writes p_fmt (printf's) with its arguments as a line without a tag string,

@@ -30,6 +30,20 @@ const char *host_simulator(const char **p_version);
 // location. The text belongs to the simulator: copy it before the next call.
 const char *host_call_file(int *p_line);
 
+// Whether the calling thread is one on which the simulator runs the
+// monitor's tasks, so that the simulator may be asked about its current task
+// call: for the hosts whose simulator calls from one thread, the thread that
+// loaded the library; for the DPI-C library, a thread inside a DPI function
+// that the model called. A call of the C API from another thread has no
+// current task call, and gets the time of the simulator's last call.
+bool host_on_simulator_thread();
+
+// Runs on the simulator's thread, under the monitor's lock, what a call from
+// another thread had to leave to it: the callbacks it asked for, which the
+// simulator takes from its own thread only. Every task call and callback of
+// the simulator runs it first.
+void host_catch_up();
+
 // The simulator's command line as argc, with the words in *p_argv (owned by
 // the simulator); 0 when the simulator gives none.
 int host_command_line(char ***p_argv);

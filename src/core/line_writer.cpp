@@ -15,6 +15,7 @@
 #include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/numbers.h"
+#include "core/origin.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/text.h"
@@ -161,7 +162,10 @@ const char *shown_instance(const char *p_name) {
 
 void print_tagged_line(UnitInfo *p_record, const char *p_unit, int p_tag, const char *p_output,
                        int p_mon_type, int p_add_newline, int p_mark) {
-  const char *l_inst = shown_instance(current_instance_name());
+  // An instance given with the message is shown whole.
+  const MessageOrigin *l_origin = message_origin();
+  const char *l_inst = l_origin && l_origin->instance ? l_origin->instance
+                                                      : shown_instance(current_instance_name());
   // The instance name belongs to the simulator: copied before the time is
   // asked for. Short texts stay on the stack.
   char l_mod_buf[128];

@@ -9,17 +9,20 @@
 #include "core/host.h"
 #include "core/limits.h"
 #include "core/line_writer.h"
+#include "core/origin.h"
 #include "core/recorder.h"
-#include "core/report.h"
 #include "core/scopes.h"
 #include "core/signature.h"
 #include "core/stats.h"
 #include "core/text.h"
+#include "core/usage.h"
 #include "core/waivers.h"
 #include "core/where.h"
 #include "sinks/sinks.h"
 
 namespace {
+
+void (*g_after_end)() = nullptr;  // messages_after_end
 
 // The road under scope rules, waivers or required counts: the unit gets a
 // record, its message is noted, and the rules have their say.
@@ -76,7 +79,9 @@ void count_muted(const MessageRoute &p_route, int p_tag) {
   count_dropped(p_route.unit, p_tag);
   if (p_tag == kTagError && signature_open()) {
     int l_line = 0;
-    const char *l_file = host_call_file(&l_line);
+    const MessageOrigin *l_origin = message_origin();
+    const char *l_file = l_origin ? l_origin->file : host_call_file(&l_line);
+    if (l_origin) l_line = l_origin->line;
     signature_note("MUTED", p_route.unit ? p_route.unit->unit : nullptr, l_file, l_line, nullptr);
   }
 }
@@ -170,7 +175,7 @@ void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char
     if (l_text) l_values.rendered_printf(l_text, p_fmt, p_args);
     drop_message(l_route, p_tag);
     if (l_text) release_copy(l_text, l_stack);
-    if (p_tag >= kTagWarning) after_late_message();
+    if (p_tag >= kTagWarning && g_after_end) g_after_end();
     return;
   }
   char *l_text = format_text(l_stack, sizeof l_stack, p_fmt, p_args);
@@ -184,8 +189,10 @@ void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char
   if (l_signature) l_values.rendered_printf(l_text, p_fmt, p_args);
   deliver_message(l_route, p_unit, p_tag, l_text, p_add_newline, false);
   release_copy(l_text, l_stack);
-  after_late_message();
+  if (g_after_end) g_after_end();
 }
+
+void messages_after_end(void (*p_fn)()) { g_after_end = p_fn; }
 
 void notice(int p_tag, const char *p_fmt, ...) {
   va_list l_args;
@@ -198,7 +205,7 @@ void own_report(int p_tag, const char *p_kind, const char *p_fmt, ...) {
   va_list l_args;
   va_start(l_args, p_fmt);
   count_usage_error(p_kind);
-  if (report_usage_apart()) {
+  if (usage_apart()) {
     CountedApart l_apart;
     send_formatted(1, kDispUnit, p_tag, p_fmt, l_args);
   } else {

@@ -41,9 +41,14 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
 
 // The direct calls' road: the message p_fmt with p_args, of p_unit at p_tag
 // (checked here), ended with a newline when p_add_newline is 1. A message
-// after the end-of-run step can change the result (after_late_message).
+// after the end-of-run step can change the result (messages_after_end).
 void send_formatted(int p_add_newline, const char *p_unit, int p_tag, const char *p_fmt,
                     va_list p_args) __attribute__((format(printf, 4, 0)));
+
+// Has p_fn run after each message of the direct calls' road from now on:
+// the report's, once the end-of-run step has decided the result, which a
+// later message can change. One function; a later one replaces it.
+void messages_after_end(void (*p_fn)());
 
 // A notice of the monitor: a message of the unit "disp" at p_tag.
 void notice(int p_tag, const char *p_fmt, ...) __attribute__((format(printf, 2, 3)));

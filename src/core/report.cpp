@@ -14,12 +14,15 @@
 #include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
+#include "core/messages.h"
 #include "core/recorder.h"
 #include "core/revision.h"
 #include "core/scopes.h"
 #include "core/signals.h"
 #include "core/signature.h"
 #include "core/stats.h"
+#include "core/test_cases.h"
+#include "core/verdict.h"
 #include "core/units.h"
 #include "core/waivers.h"
 #include "sinks/report_text.h"
@@ -29,8 +32,6 @@ namespace {
 
 bool g_summary = false;
 bool g_exit_status = false;
-bool g_fail_on_warning = false;
-bool g_usage_apart = false;
 
 // The result that the end-of-run step decided, once it has run. C code can
 // still send a message after it, from an end-of-simulation callback of its
@@ -38,21 +39,6 @@ bool g_usage_apart = false;
 bool g_decided = false;
 Verdict g_decided_verdict{};
 
-
-void add_reason(Verdict &p_verdict, const char *p_format, ...) __attribute__((format(printf, 2, 3)));
-void add_reason(Verdict &p_verdict, const char *p_format, ...) {
-  p_verdict.failed = true;
-  if (p_verdict.nreasons == kMaxVerdictReasons) return;
-  va_list l_args;
-  va_start(l_args, p_format);
-  vsnprintf(p_verdict.reasons[p_verdict.nreasons++], kVerdictReasonSize, p_format, l_args);
-  va_end(l_args);
-}
-
-// "1 error", "2 errors".
-const char *plural(uint64_t p_count, const char *p_one, const char *p_many) {
-  return p_count == 1 ? p_one : p_many;
-}
 
 const char *finish_reason(int p_type) {
   if (p_type == FINISH_TYPE_ERRORS) return "errors";
@@ -144,7 +130,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   for (size_t i = 0; i < l_nunits; ++i) l_rows[i] = ReportRow{l_units[i]->unit, &l_units[i]->counts};
   for (size_t i = 0; i < l_nexpect; ++i) {
     const Expectation *e = expect_at(i);
-    l_expect[i] = ReportExpectation{e->unit->unit, e->tag, e->text, e->declared, e->seen};
+    l_expect[i] = ReportExpectation{e->unit->unit, e->tag, e->text, e->declared + e->closed, e->seen};
   }
   l_report.rows = l_rows;
   l_report.nrows = l_nunits;
@@ -196,6 +182,18 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   l_report.recorder_peak_records = recorder_peak_records();
   l_report.recorder_peak_bytes = recorder_peak_bytes();
   l_report.signature = report_signature(p_verdict);
+  size_t l_ntests = test_count();
+  auto *l_tests = static_cast<ReportTest *>(mon_malloc(sizeof(ReportTest) * (l_ntests + 1)));
+  if (!l_tests) {
+    report_out_of_memory();
+    l_ntests = 0;
+  }
+  for (size_t i = 0; i < l_ntests; ++i) {
+    const TestResult *t = test_at(i);
+    l_tests[i] = ReportTest{t->suite, t->name, &t->verdict, t->has_signature ? &t->signature : nullptr};
+  }
+  l_report.tests = l_tests;
+  l_report.ntests = l_ntests;
   l_report.revision = run_revision();
   if (p_text) report_text_print(l_report);
   report_text_write_record(l_report);
@@ -206,6 +204,7 @@ void emit_report(const Verdict &p_verdict, bool p_text) {
   free(l_silent);
   free(l_unused);
   free(l_all);
+  free(l_tests);
 }
 
 }  // namespace
@@ -217,11 +216,15 @@ namespace {
 // The end-of-run step of the report: prints the report when +mon_summary
 // asked for it, and decides the result for the exit status.
 void report_at_end_of_run() {
+  // A test still in progress ends with the run, before the result is decided.
+  tests_close_at_end();
   if (g_summary) fresh_line();
   Verdict l_verdict = run_verdict();
   if (g_summary) print_report(l_verdict);
   g_decided = true;
   g_decided_verdict = l_verdict;
+  // From now on a message of the direct calls can change the result.
+  messages_after_end(after_late_message);
   // A write of the report itself may have failed, which fails the run.
   after_late_message();
 }
@@ -255,58 +258,26 @@ void report_set_exit_status() {
   end_of_run_wanted();
 }
 
-void report_set_fail_on_warning() { g_fail_on_warning = true; }
+void report_set_fail_on_warning() { verdict_set_fail_on_warning(); }
 
 bool report_wanted() { return g_summary; }
 
-void report_set_usage_apart() { g_usage_apart = true; }
-
-bool report_usage_apart() { return g_usage_apart; }
-
 Verdict run_verdict() {
-  Verdict l_verdict{};
+  VerdictInputs l_in{};
   const MessageCounts &l_totals = stats_totals();
-  if (ms.global_errors > 0) {
-    add_reason(l_verdict, "%d %s", ms.global_errors, plural(ms.global_errors, "error", "errors"));
-  }
-  uint64_t l_muted = l_totals.dropped_errors[kDroppedByLimit] + l_totals.dropped_errors[kDroppedOtherwise];
-  if (l_muted > 0) add_reason(l_verdict, "%" PRIu64 " %s muted", l_muted, plural(l_muted, "error", "errors"));
-  uint64_t l_usage = usage_errors();
-  if (l_usage > 0) add_reason(l_verdict, "%" PRIu64 " %s", l_usage, plural(l_usage, "usage error", "usage errors"));
-  // The simulator's own end comes first of its reasons: it names the run's
-  // signature when nothing of the monitor failed.
-  if (const char *l_end = host_simulator_end()) add_reason(l_verdict, "ended by %s", l_end);
-  int l_simulator = host_simulator_errors();
-  if (l_simulator > 0) {
-    add_reason(l_verdict, "%d %s", l_simulator,
-               plural(static_cast<uint64_t>(l_simulator), "simulator error", "simulator errors"));
-  }
-  if (ms.finish_pending) add_reason(l_verdict, "finish pending");
-  if (monitor_finish_status() != 0) add_reason(l_verdict, "ended by the monitor");
-  if (const char *l_signal = signal_received()) add_reason(l_verdict, "interrupted by %s", l_signal);
-  int64_t l_missing = expect_missing();
-  if (l_missing > 0) {
-    add_reason(l_verdict, "%" PRId64 " %s missing", l_missing,
-               plural(static_cast<uint64_t>(l_missing), "expected message", "expected messages"));
-  }
-  if (g_fail_on_warning && ms.global_warnings > 0) {
-    add_reason(l_verdict, "%d %s", ms.global_warnings, plural(ms.global_warnings, "warning", "warnings"));
-  }
-  for (size_t i = 0; i < require_count(); ++i) {
-    const Requirement *r = require_at(i);
-    if (r->seen >= static_cast<uint64_t>(r->needed)) continue;
-    char l_tail[kVerdictReasonSize];
-    char l_tag[16] = "";
-    if (r->tag >= 0) snprintf(l_tag, sizeof l_tag, " tag %d", r->tag);
-    snprintf(l_tail, sizeof l_tail, "%s sent %" PRIu64 " of %" PRId64 " required messages", l_tag,
-             r->seen, r->needed);
-    // A long unit name is cut, so that the reason still says what it is.
-    int l_room = kVerdictReasonSize - 1 - static_cast<int>(strlen("unit ") + strlen(l_tail));
-    int l_len = static_cast<int>(strlen(r->unit->unit));
-    if (l_len <= l_room) add_reason(l_verdict, "unit %s%s", r->unit->unit, l_tail);
-    else add_reason(l_verdict, "unit %.*s...%s", l_room > 3 ? l_room - 3 : 0, r->unit->unit, l_tail);
-  }
-  return l_verdict;
+  l_in.errors = ms.global_errors;
+  l_in.muted = l_totals.dropped_errors[kDroppedByLimit] + l_totals.dropped_errors[kDroppedOtherwise];
+  l_in.usage = usage_errors();
+  l_in.simulator_end = host_simulator_end();
+  l_in.simulator_errors = host_simulator_errors();
+  l_in.finish_pending = ms.finish_pending != 0;
+  l_in.ended_by_monitor = monitor_finish_status() != 0;
+  l_in.signal = signal_received();
+  l_in.missing = expect_missing();
+  l_in.warnings = ms.global_warnings;
+  l_in.fail_on_warning = verdict_fails_on_warning();
+  l_in.tests_failed = tests_failed();
+  return verdict_of(l_in);
 }
 
 void after_late_message() {

@@ -4,7 +4,7 @@
 #define KESTRANE_CORE_REPORT_H
 
 #include "core/usage.h"
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 // +mon_summary: the report is printed at the end of the run.
 void report_set_summary();
@@ -19,12 +19,6 @@ bool report_wanted();
 // so) on a line of its own and counts it as a usage error, also after the
 // end-of-run step, where the result line follows again.
 void report_sink_failed(const char *p_line);
-
-// +mon_usage_apart: the monitor's own warnings and errors (the compile-time
-// checks' reports, the start-up warnings about the monitor spec and the
-// plusargs) count as usage errors only, toward no limit.
-void report_set_usage_apart();
-bool report_usage_apart();
 
 // Decides the result from the counts, the dropped errors and the finish
 // state. A run fails when an error was shown, when an error was dropped

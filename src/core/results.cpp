@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include "core/alloc.h"
 #include "core/callsite.h"
+#include "core/expect.h"
 #include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/messages.h"
@@ -17,10 +19,14 @@
 #include "core/revision.h"
 #include "core/signals.h"
 #include "core/signature.h"
+#include "core/stats.h"
+#include "core/test_cases.h"
 #include "core/units.h"
 #include "core/usage.h"
+#include "core/verdict.h"
 #include "core/waivers.h"
 #include "sinks/junit.h"
+#include "sinks/sinks.h"
 #include "sinks/utf8.h"
 
 namespace {
@@ -128,13 +134,7 @@ const char *failure_type(const RunSignature *p_signature) {
 }
 
 void result_text(const Verdict &p_verdict, char *p_out, size_t p_size) {
-  size_t l_len = static_cast<size_t>(snprintf(p_out, p_size, "MONITOR RESULT: %s",
-                                              p_verdict.failed ? "FAILED (" : "PASSED"));
-  for (int r = 0; r < p_verdict.nreasons && l_len < p_size; ++r) {
-    l_len += static_cast<size_t>(
-        snprintf(p_out + l_len, p_size - l_len, "%s%s", r ? ", " : "", p_verdict.reasons[r]));
-  }
-  if (p_verdict.failed && l_len < p_size) snprintf(p_out + l_len, p_size - l_len, ")");
+  verdict_text(p_verdict, p_out, p_size);
 }
 
 // The failure's message: the signature's line, and on a line of its own the
@@ -146,6 +146,69 @@ void signature_text(const RunSignature &s, char *p_out, size_t p_size) {
            s.site[0] ? " " : "", s.site, s.text[0] ? " " : "", s.text, l_example ? "\n" : "",
            l_example ? s.example : "");
 }
+
+// The test cases of the tests inside the run, and the result of what
+// happened outside them (counted by none of the tests).
+struct TestCases {
+  JunitCase *cases = nullptr;
+  size_t count = 0;
+  char (*messages)[4 * kSignatureTextSize] = nullptr;
+  char (*results)[kMaxVerdictReasons * kVerdictReasonSize + 32] = nullptr;
+  Verdict outside{};
+
+  TestCases() = default;
+  TestCases(const TestCases &) = delete;
+  TestCases &operator=(const TestCases &) = delete;
+  ~TestCases() {
+    free(cases);
+    free(messages);
+    free(results);
+  }
+
+  // False when the run has no tests, or no memory for their cases (said).
+  bool make() {
+    size_t n = test_count();
+    if (n == 0) return false;
+    cases = static_cast<JunitCase *>(mon_malloc(n * sizeof *cases));
+    messages = static_cast<char(*)[4 * kSignatureTextSize]>(mon_malloc(n * sizeof *messages));
+    results = static_cast<char(*)[kMaxVerdictReasons * kVerdictReasonSize + 32]>(
+        mon_malloc(n * sizeof *results));
+    if (!cases || !messages || !results) {
+      out_printf("ERROR(mon_junit): not enough memory for the test cases; the run is one test case\n");
+      return false;
+    }
+    VerdictInputs l_outside{};
+    l_outside.errors = ms.global_errors;
+    const MessageCounts &l_totals = stats_totals();
+    l_outside.muted = l_totals.dropped_errors[kDroppedByLimit] + l_totals.dropped_errors[kDroppedOtherwise];
+    l_outside.usage = usage_errors();
+    l_outside.simulator_errors = host_simulator_errors();
+    l_outside.warnings = ms.global_warnings;
+    for (size_t i = 0; i < n; ++i) {
+      const TestResult *t = test_at(i);
+      result_text(t->verdict, results[i], sizeof results[i]);
+      if (t->has_signature) signature_text(t->signature, messages[i], sizeof messages[i]);
+      else copy_cut(messages[i], sizeof messages[i], results[i]);
+      cases[i] = JunitCase{t->suite[0] ? t->suite : g_suite, t->name, t->seconds, t->verdict.failed,
+                           failure_type(t->has_signature ? &t->signature : nullptr), messages[i],
+                           results[i]};
+      l_outside.errors -= t->errors;
+      l_outside.muted -= t->muted;
+      l_outside.usage -= t->usage;
+      l_outside.simulator_errors -= t->simulator_errors;
+      l_outside.warnings -= t->warnings;
+    }
+    count = n;
+    l_outside.simulator_end = host_simulator_end();
+    l_outside.finish_pending = ms.finish_pending != 0;
+    l_outside.ended_by_monitor = monitor_finish_status() != 0;
+    l_outside.signal = signal_received();
+    l_outside.missing = expect_missing();
+    l_outside.fail_on_warning = verdict_fails_on_warning();
+    outside = verdict_of(l_outside);
+    return true;
+  }
+};
 
 // A result file that cannot go where its path says fails the run, also once
 // the result was decided.
@@ -282,6 +345,20 @@ void write_result() {
   l_run.lines = l_lines;
   l_run.nlines = l_nlines;
   l_run.log_path = g_has_log ? g_log_path : nullptr;
+  // The tests inside the run, a test case each; the run's own only when
+  // something outside them failed it.
+  TestCases l_cases;
+  if (l_cases.make()) {
+    l_run.cases = l_cases.cases;
+    l_run.ncases = l_cases.count;
+    l_run.run_case = l_cases.outside.failed;
+    if (l_run.run_case && !l_error) {
+      result_text(l_cases.outside, l_result, sizeof l_result);
+      l_run.message = l_result;
+      l_run.failure_type = "ERRORS";
+      l_run.nlines = 1;
+    }
+  }
   l_run.argv = g_argv;
   l_run.argc = g_argc;
   if (!junit_write_result(g_path, l_run)) result_file_failed();
@@ -309,6 +386,8 @@ void read_process_words() {
 }
 
 void write_result_at_end_of_run() {
+  // A test still in progress ends with the run, before the result is decided.
+  tests_close_at_end();
   // Where the result goes is known before it is made: a place that another
   // run took fails this one.
   JunitPlace l_place = junit_check_place(g_path);

@@ -25,7 +25,7 @@
 
 #include "core/callsite.h"
 #include "core/units.h"
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 // True once a rule exists that the road of a message must consult: a scope
 // rule, or a required count (waivers.h). route_message tests it alone while

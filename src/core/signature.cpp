@@ -16,6 +16,9 @@ namespace {
 bool g_keep = false;
 bool g_taken = false;
 RunSignature g_signature{};
+bool g_test_open = false;
+bool g_test_taken = false;
+RunSignature g_test_signature{};
 SignatureValues *g_values = nullptr;
 
 // A text of at most p_size - 1 bytes, built piece by piece. What does not fit
@@ -225,7 +228,7 @@ const char *site_file(const char *p_file, char *p_cwd, size_t p_size) {
 
 void signature_keep() { g_keep = true; }
 
-bool signature_open() { return g_keep && !g_taken; }
+bool signature_open() { return g_keep && (!g_taken || (g_test_open && !g_test_taken)); }
 
 void signature_mask(const char *p_text, char *p_out, size_t p_size) {
   Text l_out(p_out, p_size);
@@ -257,12 +260,17 @@ const char *signature_marker(char p_letter) {
 void signature_note(const char *p_type, const char *p_unit, const char *p_file, int p_line,
                     const char *p_text) {
   if (!signature_open()) return;
-  g_taken = true;
   // An event without a text of its own is of the message being rendered.
   if (!p_text && g_values) {
     p_text = g_values->text();
     if (!p_unit) p_unit = g_values->unit_name();
   }
+  if (g_test_open && !g_test_taken) {
+    g_test_taken = true;
+    signature_make(&g_test_signature, p_type, p_unit, p_file, p_line, p_text);
+  }
+  if (g_taken) return;
+  g_taken = true;
   signature_make(&g_signature, p_type, p_unit, p_file, p_line, p_text);
 }
 
@@ -531,3 +539,13 @@ const char *const *signature_lines(size_t *p_count) {
 size_t signature_lines_left_out() { return g_nlines_left_out; }
 
 const RunSignature *run_signature() { return g_taken ? &g_signature : nullptr; }
+
+void signature_test_begin() {
+  g_keep = true;
+  g_test_open = true;
+  g_test_taken = false;
+}
+
+void signature_test_end() { g_test_open = false; }
+
+const RunSignature *test_signature() { return g_test_taken ? &g_test_signature : nullptr; }

@@ -20,7 +20,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 // Keeps signatures from now on: something shows or records them.
 void signature_keep();
@@ -50,6 +50,14 @@ size_t signature_lines_left_out();
 
 // The signature of the run, or NULL when no failing event was kept.
 const RunSignature *run_signature();
+
+// A test inside the run (test_cases.h) keeps its own first failing event
+// beside the run's, from signature_test_begin to signature_test_end (which
+// keeps it for reading).
+void signature_test_begin();
+void signature_test_end();
+// The signature of the test in progress or of the last one ended, or NULL.
+const RunSignature *test_signature();
 
 // p_text with its varying parts masked into p_out (p_size bytes, cut short
 // when longer): numbers in decimal or a radix, with their minus sign, with a

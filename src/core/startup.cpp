@@ -354,7 +354,7 @@ void read_report_options() {
     notice(kTagNotice, "Exit status 1 for a failed run (+mon_exit_status)");
   }
   if (plusarg("mon_usage_apart")) {
-    report_set_usage_apart();
+    usage_set_apart();
     notice(kTagNotice, "The monitor's own warnings and errors counted as usage errors only "
                        "(+mon_usage_apart)");
   }

@@ -24,6 +24,8 @@ uint32_t g_made = 1;
 
 }  // namespace
 
+std::atomic<uint32_t> g_filter_generation{1};
+
 // Tags 1 to 29 (debug and info) start suppressed; everything else is shown.
 monitor_state_t ms = {
     0,        // global_errors

@@ -25,13 +25,14 @@
 #ifndef KESTRANE_CORE_UNITS_H
 #define KESTRANE_CORE_UNITS_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/hasher_impl.h"
 #include "core/host.h"
 #include "kestrane/hasher.h"
 #include "kestrane/monitor_types.h"
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 constexpr int kNumTags = 50;
 constexpr int kTagWarning = 48;
@@ -143,10 +144,22 @@ int mon_type_for(const char *p_unit, int32_t p_tag);
 // off because a limit switched it off.
 bool tag_off_by_limit(const UnitInfo *p_unit, int32_t p_tag);
 
+// The enables epoch: changes whenever an answer of the filter for tags 0 to
+// 47 may change. A caller that keeps an answer keeps it with the epoch it was
+// made in, and asks again once the epoch differs. Never 0, so that a
+// zero-filled kept answer is never good. Changed under the monitor's lock;
+// read without it (kestrane_enables_epoch).
+extern std::atomic<uint32_t> g_filter_generation;
+
 // An answer of the filter for tags 0 to 47 may change: an enable, a unit's
-// record or its configured state, a scope rule. The host is told, so that
-// answers it keeps are asked again (host_filter_changed).
-inline void filter_changed() { host_filter_changed(); }
+// record or its configured state, a scope rule. The epoch moves on, and the
+// host is told, so that answers it keeps are asked again
+// (host_filter_changed).
+inline void filter_changed() {
+  uint32_t l_next = g_filter_generation.load(std::memory_order_relaxed) + 1;
+  g_filter_generation.store(l_next ? l_next : 1, std::memory_order_release);
+  host_filter_changed();
+}
 
 // A new configured unit with a copy of the name and the default unit's
 // current enables. Exhausted memory ends the process with exit status 1.

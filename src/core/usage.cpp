@@ -19,6 +19,7 @@ size_t g_nkinds = 0;
 uint64_t g_total = 0;
 int g_of_options = 0;
 const char *g_source = nullptr;  // of the usage errors found now; NULL: none
+bool g_apart = false;            // +mon_usage_apart
 
 }  // namespace
 
@@ -82,6 +83,10 @@ UsageSource::UsageSource(const char *p_source) : outer_(g_source) { g_source = p
 UsageSource::~UsageSource() { g_source = outer_; }
 
 uint64_t usage_errors() { return g_total; }
+
+void usage_set_apart() { g_apart = true; }
+
+bool usage_apart() { return g_apart; }
 
 const UsageKind *usage_kinds(size_t *p_count) {
   *p_count = g_nkinds;

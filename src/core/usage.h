@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 // Counts one usage error of kind p_kind (a short phrase, e.g. "tag out of range") for the
 // verdict, which then fails with the reason "N usage errors".
 void count_usage_error(const char *p_kind);
+
+// +mon_usage_apart: the monitor's own warnings and errors (the compile-time
+// checks' reports, the start-up warnings about the monitor spec and the
+// plusargs) count as usage errors only, toward no limit.
+void usage_set_apart();
+bool usage_apart();
 
 // Writes the line of a usage error, p_fmt with its arguments, followed by
 // where it comes from in brackets, and counts it as count_usage_error does:

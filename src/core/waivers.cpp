@@ -20,6 +20,7 @@ size_t g_nwaivers = 0;
 size_t g_waivers_size = 0;
 Requirement *g_required = nullptr;
 size_t g_required_size = 0;
+uint32_t g_test = 0;
 
 void out_of_memory(const char *p_what) {
   out_printf("ERROR(%s):Not enough memory to record %s\n", modulename, p_what);
@@ -91,7 +92,7 @@ bool waiver_add(const char *p_unit, int p_tag, const char *p_text, const char *p
     return false;
   }
   l_unit->named = true;
-  g_waivers[g_nwaivers++] = Waiver{l_unit, p_tag, l_text, l_pattern, 0};
+  g_waivers[g_nwaivers++] = Waiver{l_unit, p_tag, l_text, l_pattern, 0, g_test, false};
   g_message_rules = true;
   return true;
 }
@@ -121,7 +122,8 @@ bool waiver_parse(char *p_value, const char **p_unit, int *p_tag, const char **p
 bool waiver_exists_for(const UnitInfo *p_unit, int p_tag) {
   if (p_tag != kTagWarning && p_tag != kTagError) return false;
   for (size_t i = 0; i < g_nwaivers; ++i) {
-    if (g_waivers[i].unit == p_unit && g_waivers[i].tag == p_tag) return true;
+    const Waiver &w = g_waivers[i];
+    if (w.unit == p_unit && w.tag == p_tag && !w.closed) return true;
   }
   return false;
 }
@@ -129,7 +131,7 @@ bool waiver_exists_for(const UnitInfo *p_unit, int p_tag) {
 bool waiver_take(const UnitInfo *p_unit, int p_tag, const char *p_text) {
   for (size_t i = 0; i < g_nwaivers; ++i) {
     Waiver &w = g_waivers[i];
-    if (w.unit != p_unit || w.tag != p_tag) continue;
+    if (w.unit != p_unit || w.tag != p_tag || w.closed) continue;
     if (w.text && !strstr(p_text, w.text)) continue;
     if (w.pattern) {
       const char *l_instance = current_instance_name();
@@ -168,12 +170,12 @@ const Requirement *require_add(const char *p_unit, int p_tag, int p_count) {
   }
   for (size_t i = 0; i < g_nrequired; ++i) {
     Requirement &r = g_required[i];
-    if (r.unit != l_unit || r.tag != p_tag) continue;
+    if (r.unit != l_unit || r.tag != p_tag || r.test != g_test || r.closed) continue;
     if (p_count > r.needed) r.needed = p_count;
     return &r;
   }
   if (!make_room(g_required, g_nrequired, g_required_size, "a required count")) return nullptr;
-  g_required[g_nrequired] = Requirement{l_unit, p_tag, p_count, 0};
+  g_required[g_nrequired] = Requirement{l_unit, p_tag, p_count, 0, g_test, false};
   g_message_rules = true;
   // Answers kept for the question of the macros must now let such a
   // message through, suppressed or not, so that it is counted.
@@ -209,12 +211,23 @@ bool require_parse(char *p_value, const char **p_unit, int *p_tag, int *p_count)
 void require_count_message(const UnitInfo *p_unit, int p_tag) {
   for (size_t i = 0; i < g_nrequired; ++i) {
     Requirement &r = g_required[i];
-    if (r.unit == p_unit && (r.tag < 0 || r.tag == p_tag)) ++r.seen;
+    if (r.unit == p_unit && (r.tag < 0 || r.tag == p_tag) && !r.closed) ++r.seen;
   }
 }
 
 size_t require_count() { return g_nrequired; }
 const Requirement *require_at(size_t p_index) { return &g_required[p_index]; }
+
+void waivers_in_test(uint32_t p_serial) { g_test = p_serial; }
+
+void waivers_close_test(uint32_t p_serial) {
+  for (size_t i = 0; i < g_nwaivers; ++i) {
+    if (g_waivers[i].test == p_serial) g_waivers[i].closed = true;
+  }
+  for (size_t i = 0; i < g_nrequired; ++i) {
+    if (g_required[i].test == p_serial) g_required[i].closed = true;
+  }
+}
 
 void waivers_reset() {
   for (size_t i = 0; i < g_nwaivers; ++i) {

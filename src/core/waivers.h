@@ -26,6 +26,8 @@ struct Waiver {
   char *text;       // owned; NULL: any text
   char *pattern;    // owned; NULL: any instance
   uint64_t taken;   // messages it took
+  uint32_t test;    // the test it was given in (test_cases.h); 0: outside any test
+  bool closed;      // its test ended: it takes nothing more
 };
 
 struct Requirement {
@@ -33,6 +35,8 @@ struct Requirement {
   int tag;          // -1: any tag
   int64_t needed;
   uint64_t seen;
+  uint32_t test;    // the test it was given in; 0: outside any test
+  bool closed;      // its test ended and checked it: the run's result does not
 };
 
 // Whether p_unit, p_tag may be waived: a unit name and tag 48 or 49;
@@ -80,6 +84,11 @@ inline void require_note(const UnitInfo *p_unit, int p_tag) {
 
 size_t require_count();
 const Requirement *require_at(size_t p_index);
+
+// The waivers and required counts given from now on belong to the test
+// p_serial (0: to none); a test's are closed when it ends.
+void waivers_in_test(uint32_t p_serial);
+void waivers_close_test(uint32_t p_serial);
 
 // Forgets every waiver and required count, as at load; only tests that run
 // many runs in one process call it.

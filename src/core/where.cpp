@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "core/origin.h"
 #include "core/text.h"
 
 namespace {
@@ -37,6 +38,10 @@ TaskMessageScope::~TaskMessageScope() {
 
 const char *message_location(int *p_line) {
   *p_line = 0;
+  if (const MessageOrigin *l_origin = message_origin()) {
+    *p_line = l_origin->line;
+    return l_origin->file;
+  }
   if (!g_location.active) return nullptr;
   if (!g_location.read) {
     g_location.read = true;

@@ -19,6 +19,7 @@
 
 #include "core/alloc.h"
 #include "core/host.h"
+#include "core/serial.h"
 #include "core/units.h"
 #include "entry/entry.h"
 #include "kestrane/monitor.h"
@@ -35,38 +36,48 @@ const char *own_file() {
   return l_info.dli_fname;
 }
 
-// This copy's own entry points.
+// This copy's own entry points, each under the monitor's lock (serial.h),
+// whichever copy the caller reached.
 const monitor_copy &own_record() {
   static const monitor_copy l_record = [] {
     monitor_copy l_copy{};
     l_copy.size = sizeof(monitor_copy);
     l_copy.file = own_file();
-    l_copy.domon = entry::domon;
-    l_copy.ch_dispmon = entry::ch_dispmon;
-    l_copy.dispmon_parse = entry::dispmon_parse;
-    l_copy.nfmtargs = entry::nfmtargs;
-    l_copy.checktf = entry::dispmon_checktf;
-    l_copy.dispmon = entry::dispmon_calltf;
-    l_copy.writemon = entry::writemon_calltf;
-    l_copy.check_num_dispmon_errors = entry::check_num_dispmon_errors_calltf;
-    l_copy.do_ch_dispmon = entry::ch_dispmon_calltf;
-    l_copy.parse_ch_dispmon = entry::parse_ch_dispmon_calltf;
-    l_copy.check_mon = entry::check_mon_calltf;
-    l_copy.enable_dispmon_finish = entry::enable_dispmon_finish_calltf;
-    l_copy.dispmon_expect = entry::dispmon_expect;
-    l_copy.expect_checktf = entry::dispmon_expect_checktf;
-    l_copy.expect_calltf = entry::dispmon_expect_calltf;
-    l_copy.dispmon_enabled = entry::dispmon_enabled;
-    l_copy.ch_dispmon_scope = entry::ch_dispmon_scope;
-    l_copy.ch_dispmon_scope_calltf = entry::ch_dispmon_scope_calltf;
-    l_copy.dispmon_waive = entry::dispmon_waive;
-    l_copy.waive_calltf = entry::dispmon_waive_calltf;
-    l_copy.dispmon_require = entry::dispmon_require;
-    l_copy.require_calltf = entry::dispmon_require_calltf;
-    l_copy.dispmon_wanted = entry::dispmon_wanted;
-    l_copy.dispmon_recorder = entry::dispmon_recorder;
-    l_copy.recorder_calltf = entry::dispmon_recorder_calltf;
-    l_copy.dispmon_enabled_calltf = entry::dispmon_enabled_calltf;
+    l_copy.domon = Serialized<entry::domon>::call;
+    l_copy.ch_dispmon = Serialized<entry::ch_dispmon>::call;
+    l_copy.dispmon_parse = Serialized<entry::dispmon_parse>::call;
+    l_copy.nfmtargs = Serialized<entry::nfmtargs>::call;
+    l_copy.checktf = Serialized<entry::dispmon_checktf>::call;
+    l_copy.dispmon = Serialized<entry::dispmon_calltf>::call;
+    l_copy.writemon = Serialized<entry::writemon_calltf>::call;
+    l_copy.check_num_dispmon_errors = Serialized<entry::check_num_dispmon_errors_calltf>::call;
+    l_copy.do_ch_dispmon = Serialized<entry::ch_dispmon_calltf>::call;
+    l_copy.parse_ch_dispmon = Serialized<entry::parse_ch_dispmon_calltf>::call;
+    l_copy.check_mon = Serialized<entry::check_mon_calltf>::call;
+    l_copy.enable_dispmon_finish = Serialized<entry::enable_dispmon_finish_calltf>::call;
+    l_copy.dispmon_expect = Serialized<entry::dispmon_expect>::call;
+    l_copy.expect_checktf = Serialized<entry::dispmon_expect_checktf>::call;
+    l_copy.expect_calltf = Serialized<entry::dispmon_expect_calltf>::call;
+    l_copy.dispmon_enabled = Serialized<entry::dispmon_enabled>::call;
+    l_copy.ch_dispmon_scope = Serialized<entry::ch_dispmon_scope>::call;
+    l_copy.ch_dispmon_scope_calltf = Serialized<entry::ch_dispmon_scope_calltf>::call;
+    l_copy.dispmon_waive = Serialized<entry::dispmon_waive>::call;
+    l_copy.waive_calltf = Serialized<entry::dispmon_waive_calltf>::call;
+    l_copy.dispmon_require = Serialized<entry::dispmon_require>::call;
+    l_copy.require_calltf = Serialized<entry::dispmon_require_calltf>::call;
+    l_copy.dispmon_wanted = Serialized<entry::dispmon_wanted>::call;
+    l_copy.dispmon_recorder = Serialized<entry::dispmon_recorder>::call;
+    l_copy.recorder_calltf = Serialized<entry::dispmon_recorder_calltf>::call;
+    l_copy.dispmon_enabled_calltf = Serialized<entry::dispmon_enabled_calltf>::call;
+    l_copy.dispmon_at = Serialized<entry::dispmon_at>::call;
+    l_copy.enables_epoch = entry::enables_epoch;
+    l_copy.test_begin = Serialized<entry::test_begin>::call;
+    l_copy.test_end = Serialized<entry::test_end>::call;
+    l_copy.on_test_limit = Serialized<entry::on_test_limit>::call;
+    l_copy.read_status = Serialized<entry::read_status>::call;
+    l_copy.test_begin_calltf = Serialized<entry::test_begin_calltf>::call;
+    l_copy.test_end_calltf = Serialized<entry::test_end_calltf>::call;
+    l_copy.dispmon_wanted_at = Serialized<entry::dispmon_wanted_at>::call;
     return l_copy;
   }();
   return l_record;

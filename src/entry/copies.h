@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct kestrane_status;
+
 // The entry points of the copy that serves the process. Copies of other
 // builds fill it too, so fields are only ever added at the end; a copy hands
 // its calls only to a record at least as large as its own.
@@ -50,6 +52,15 @@ struct monitor_copy {
   int (*dispmon_recorder)(const char *) noexcept;
   int (*recorder_calltf)() noexcept;
   int (*dispmon_enabled_calltf)() noexcept;
+  int (*dispmon_at)(const char *, int, const char *, int, const char *, const char *) noexcept;
+  const volatile unsigned int *(*enables_epoch)() noexcept;
+  void (*test_begin)(const char *, const char *) noexcept;
+  int (*test_end)() noexcept;
+  void (*on_test_limit)(void (*)(void *), void *) noexcept;
+  int (*read_status)(int, struct kestrane_status *) noexcept;
+  int (*test_begin_calltf)() noexcept;
+  int (*test_end_calltf)() noexcept;
+  int (*dispmon_wanted_at)(const char *, int, const char *) noexcept;
 };
 
 // Called when this copy is booted. True when this copy serves the process

@@ -16,6 +16,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+struct kestrane_status;
+
 namespace entry {
 
 // $dispmon and $writemon (message_tasks.cpp).
@@ -64,6 +66,20 @@ void domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_forma
            va_list p_args) noexcept;
 int dispmon_enabled(const char *p_unit, int p_tag) noexcept;
 char *dispmon_parse(const char *p_fmt, int p_nump, int p_start, const char *p_unit) noexcept;
+
+// Messages with their origin, the enables epoch, tests inside one run and
+// the read of the status (test_tasks.cpp).
+int dispmon_at(const char *p_unit, int p_tag, const char *p_file, int p_line,
+               const char *p_instance, const char *p_text) noexcept;
+int dispmon_wanted_at(const char *p_unit, int p_tag, const char *p_instance) noexcept;
+const volatile unsigned int *enables_epoch() noexcept;
+void test_begin(const char *p_suite, const char *p_name) noexcept;
+int test_end() noexcept;
+void on_test_limit(void (*p_fn)(void *), void *p_data) noexcept;
+int read_status(int p_which, struct kestrane_status *p_out) noexcept;
+// $kestrane_test_begin(name[, suite]) and $kestrane_test_end[(failed)].
+int test_begin_calltf() noexcept;
+int test_end_calltf() noexcept;
 
 }  // namespace entry
 

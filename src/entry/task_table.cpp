@@ -3,6 +3,7 @@
 #include <veriuser.h>
 
 #include "core/host.h"
+#include "core/serial.h"
 #include "core/startup.h"
 #include "entry/copies.h"
 #include "entry/entry.h"
@@ -11,25 +12,16 @@
 namespace {
 
 // The table holds callbacks of the s_tfcell type; each adapter calls this
-// copy's handler of the task, which takes no arguments of its own. Only the
-// copy that serves the process hands its table over, so the handlers are
-// this copy's own.
-int dispmon_checktf(int, int) { return entry::dispmon_checktf(); }
-int dispmon_calltf(int, int) { return entry::dispmon_calltf(); }
-int writemon_calltf(int, int) { return entry::writemon_calltf(); }
-int check_num_dispmon_errors_calltf(int, int) { return entry::check_num_dispmon_errors_calltf(); }
-int ch_dispmon_calltf(int, int) { return entry::ch_dispmon_calltf(); }
-int parse_ch_dispmon_calltf(int, int) { return entry::parse_ch_dispmon_calltf(); }
-int check_mon_calltf(int, int) { return entry::check_mon_calltf(); }
-int enable_dispmon_finish_calltf(int, int) { return entry::enable_dispmon_finish_calltf(); }
-int expect_checktf(int, int) { return entry::dispmon_expect_checktf(); }
-int expect_calltf(int, int) { return entry::dispmon_expect_calltf(); }
-int ch_dispmon_scope_calltf(int, int) { return entry::ch_dispmon_scope_calltf(); }
-int waive_calltf(int, int) { return entry::dispmon_waive_calltf(); }
-int require_calltf(int, int) { return entry::dispmon_require_calltf(); }
-int recorder_calltf(int, int) { return entry::dispmon_recorder_calltf(); }
-int dispmon_enabled_calltf(int, int) { return entry::dispmon_enabled_calltf(); }
-int dispmon_enabled_checktf(int, int) { return entry::dispmon_enabled_checktf(); }
+// copy's handler of the task, which takes no arguments of its own, under the
+// monitor's lock. Only the copy that serves the process hands its table
+// over, so the handlers are this copy's own.
+template <int (*F)() noexcept>
+int handler(int, int) {
+  MonitorLock l_lock;
+  host_catch_up();
+  return F();
+}
+
 int dispmon_enabled_sizetf(int, int) { return 32; }
 
 char l_dispmon[] = "$dispmon";
@@ -45,6 +37,8 @@ char l_dispmon_waive[] = "$dispmon_waive";
 char l_dispmon_require[] = "$dispmon_require";
 char l_dispmon_recorder[] = "$dispmon_recorder";
 char l_dispmon_enabled[] = "$dispmon_enabled";
+char l_kestrane_test_begin[] = "$kestrane_test_begin";
+char l_kestrane_test_end[] = "$kestrane_test_end";
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -67,20 +61,22 @@ s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_checktf)(int,
 }
 
 s_tfcell monitor_veriusertfs[] = {
-    task(l_dispmon, dispmon_checktf, dispmon_calltf),
-    task(l_writemon, dispmon_checktf, writemon_calltf),
-    task(l_check_num_dispmon_errors, nullptr, check_num_dispmon_errors_calltf),
-    task(l_ch_dispmon, nullptr, ch_dispmon_calltf),
-    task(l_parse_ch_dispmon, nullptr, parse_ch_dispmon_calltf),
-    task(l_check_mon, nullptr, check_mon_calltf),
-    task(l_enable_dispmon_finish, nullptr, enable_dispmon_finish_calltf),
-    task(l_dispmon_expect, expect_checktf, expect_calltf),
-    task(l_ch_dispmon_scope, nullptr, ch_dispmon_scope_calltf),
-    task(l_dispmon_waive, nullptr, waive_calltf),
-    task(l_dispmon_require, nullptr, require_calltf),
-    task(l_dispmon_recorder, nullptr, recorder_calltf),
-    function(l_dispmon_enabled, dispmon_enabled_sizetf, dispmon_enabled_checktf,
-             dispmon_enabled_calltf),
+    task(l_dispmon, handler<entry::dispmon_checktf>, handler<entry::dispmon_calltf>),
+    task(l_writemon, handler<entry::dispmon_checktf>, handler<entry::writemon_calltf>),
+    task(l_check_num_dispmon_errors, nullptr, handler<entry::check_num_dispmon_errors_calltf>),
+    task(l_ch_dispmon, nullptr, handler<entry::ch_dispmon_calltf>),
+    task(l_parse_ch_dispmon, nullptr, handler<entry::parse_ch_dispmon_calltf>),
+    task(l_check_mon, nullptr, handler<entry::check_mon_calltf>),
+    task(l_enable_dispmon_finish, nullptr, handler<entry::enable_dispmon_finish_calltf>),
+    task(l_dispmon_expect, handler<entry::dispmon_expect_checktf>, handler<entry::dispmon_expect_calltf>),
+    task(l_ch_dispmon_scope, nullptr, handler<entry::ch_dispmon_scope_calltf>),
+    task(l_dispmon_waive, nullptr, handler<entry::dispmon_waive_calltf>),
+    task(l_dispmon_require, nullptr, handler<entry::dispmon_require_calltf>),
+    task(l_dispmon_recorder, nullptr, handler<entry::dispmon_recorder_calltf>),
+    function(l_dispmon_enabled, dispmon_enabled_sizetf, handler<entry::dispmon_enabled_checktf>,
+             handler<entry::dispmon_enabled_calltf>),
+    task(l_kestrane_test_begin, nullptr, handler<entry::test_begin_calltf>),
+    task(l_kestrane_test_end, nullptr, handler<entry::test_end_calltf>),
     s_tfcell{},  // end of the table
 };
 

@@ -74,6 +74,7 @@ bool open_sink(FileSink &p_sink, const char *p_path) {
     out_printf("ERROR(%s): \"%s\" is %s already\n", p_sink.option, p_path, l_stream);
     return false;
   }
+  if (!make_folders(p_sink.option, p_path)) return false;
   int l_fd = fd_above_standard_streams(
       open(p_path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (l_fd >= 0) {

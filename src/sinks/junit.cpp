@@ -82,14 +82,14 @@ void write_argv_property(FILE *f, const char *const *p_argv, size_t p_argc) {
 
 // The suite's opening tag with its counts.
 void open_suite(FILE *f, const char *p_suite, int p_failures, int p_errors, double p_seconds,
-                const char *p_timestamp, const char *p_hostname) {
+                const char *p_timestamp, const char *p_hostname, size_t p_tests = 1) {
   fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", f);
-  fprintf(f, "<testsuites tests=\"1\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n", p_failures,
-          p_errors, p_seconds);
+  fprintf(f, "<testsuites tests=\"%zu\" failures=\"%d\" errors=\"%d\" time=\"%.3f\">\n", p_tests,
+          p_failures, p_errors, p_seconds);
   fputs("  <testsuite", f);
   write_attr(f, "name", p_suite);
-  fprintf(f, " tests=\"1\" failures=\"%d\" errors=\"%d\" skipped=\"0\" time=\"%.3f\"", p_failures,
-          p_errors, p_seconds);
+  fprintf(f, " tests=\"%zu\" failures=\"%d\" errors=\"%d\" skipped=\"0\" time=\"%.3f\"", p_tests,
+          p_failures, p_errors, p_seconds);
   write_attr(f, "timestamp", p_timestamp);
   write_attr(f, "hostname", p_hostname && *p_hostname ? p_hostname : "localhost");
   fputs(">\n", f);
@@ -102,7 +102,35 @@ void open_case(FILE *f, const char *p_suite, const char *p_test, double p_second
   fprintf(f, " time=\"%.3f\">\n", p_seconds);
 }
 
-void close_all(FILE *f) { fputs("    </testcase>\n  </testsuite>\n</testsuites>\n", f); }
+void close_case(FILE *f) { fputs("    </testcase>\n", f); }
+
+void close_suite(FILE *f) { fputs("  </testsuite>\n</testsuites>\n", f); }
+
+void close_all(FILE *f) {
+  close_case(f);
+  close_suite(f);
+}
+
+// The <testcase> of one test inside the run.
+void write_case(FILE *f, const JunitCase &p_case, const char *p_log_path) {
+  open_case(f, p_case.classname, p_case.name, p_case.seconds);
+  if (p_case.failed) {
+    fputs("      <failure", f);
+    write_attr(f, "type", p_case.failure_type);
+    write_attr(f, "message", p_case.message);
+    fputc('>', f);
+    write_xml_text(f, p_case.result);
+    fputc('\n', f);
+    write_xml_text(f, p_case.message);
+    fputs("\n</failure>\n", f);
+  }
+  if (p_log_path) {
+    fputs("      <system-out>[[ATTACHMENT|", f);
+    write_xml_text(f, p_log_path);
+    fputs("]]</system-out>\n", f);
+  }
+  close_case(f);
+}
 
 // --- the place of the file ---
 
@@ -116,29 +144,6 @@ struct Place {
   ino_t ino;
 };
 Place g_place{};
-
-// Makes the folders of p_path that are not there; false after a line said
-// which one could not be made.
-bool make_folders(const char *p_path) {
-  char l_folder[kPathSize];
-  if (!p_path[0]) return true;
-  for (const char *l_slash = strchr(p_path + 1, '/'); l_slash; l_slash = strchr(l_slash + 1, '/')) {
-    size_t l_len = static_cast<size_t>(l_slash - p_path);
-    memcpy(l_folder, p_path, l_len);
-    l_folder[l_len] = '\0';
-    if (mkdir(l_folder, 0777) == 0) continue;
-    int l_errno = errno;
-    struct stat l_st;
-    if (l_errno == EEXIST && stat(l_folder, &l_st) == 0) {
-      if (S_ISDIR(l_st.st_mode)) continue;
-      l_errno = ENOTDIR;
-    }
-    out_printf("ERROR(mon_junit): cannot make the folder \"%s\" of \"%s\": %s\n", l_folder, p_path,
-               strerror(l_errno));
-    return false;
-  }
-  return true;
-}
 
 // A path that nothing of this run may be written over: the log, the JSON
 // record or standard output's file; anything but a regular file. False after
@@ -181,7 +186,7 @@ bool beside_path(const char *p_path, int p_try, char *p_out, size_t p_size) {
 // Makes the run's file new at p_path, else beside it: its descriptor, with
 // g_place.path set; -1 after a line said why.
 int claim(const char *p_path, JunitPlace *p_place) {
-  if (!may_write_over(p_path) || !make_folders(p_path)) return -1;
+  if (!may_write_over(p_path) || !make_folders("mon_junit", p_path)) return -1;
   *p_place = JunitPlace::kOwn;
   snprintf(g_place.path, sizeof g_place.path, "%s", p_path);
   int l_fd = make_new(p_path);
@@ -316,10 +321,12 @@ bool junit_write_result(const char *p_path, const JunitRun &p_run) {
     return false;
   }
   return write_file(l_fd, l_part, [&](FILE *f) {
-    int l_failures = p_run.failed && !p_run.is_error ? 1 : 0;
-    int l_errors = p_run.failed && p_run.is_error ? 1 : 0;
+    bool l_run_case = p_run.ncases == 0 || p_run.run_case;
+    int l_failures = l_run_case && p_run.failed && !p_run.is_error ? 1 : 0;
+    int l_errors = l_run_case && p_run.failed && p_run.is_error ? 1 : 0;
+    for (size_t i = 0; i < p_run.ncases; ++i) l_failures += p_run.cases[i].failed ? 1 : 0;
     open_suite(f, p_run.suite, l_failures, l_errors, p_run.seconds, p_run.timestamp,
-               p_run.hostname);
+               p_run.hostname, p_run.ncases + (l_run_case ? 1 : 0));
     fputs("    <properties>\n", f);
     for (size_t i = 0; i < p_run.nproperties; ++i) {
       fputs("      <property", f);
@@ -329,6 +336,11 @@ bool junit_write_result(const char *p_path, const JunitRun &p_run) {
     }
     if (p_run.argc) write_argv_property(f, p_run.argv, p_run.argc);
     fputs("    </properties>\n", f);
+    for (size_t i = 0; i < p_run.ncases; ++i) write_case(f, p_run.cases[i], p_run.log_path);
+    if (!l_run_case) {
+      close_suite(f);
+      return;
+    }
     open_case(f, p_run.suite, p_run.test, p_run.seconds);
     if (p_run.failed) {
       const char *l_element = p_run.is_error ? "error" : "failure";

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 // One <property> of the test suite.
 struct JunitProperty {
@@ -50,6 +50,22 @@ struct JunitRun {
   // the property command_argv, a JSON array of strings; none when argc is 0.
   const char *const *argv;
   size_t argc;
+  // The tests inside the run, each a <testcase> of its own in place of the
+  // run's; the run's own comes after them only when run_case.
+  const struct JunitCase *cases;
+  size_t ncases;
+  bool run_case;
+};
+
+// One test inside the run, as its <testcase>.
+struct JunitCase {
+  const char *classname;
+  const char *name;
+  double seconds;
+  bool failed;
+  const char *failure_type;  // ERRORS, LIMIT, EXPECTED, USAGE
+  const char *message;       // the signature's line, or the result
+  const char *result;        // the body's line
 };
 
 // Where the file of a path goes: kOwn at the path, kBeside beside it, as a

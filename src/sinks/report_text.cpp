@@ -240,15 +240,69 @@ void write_usage(TextOut &f, const RunReport &p_report) {
   f.put(']');
 }
 
+// " HASH TYPE [UNIT] [FILE:LINE] TEXT" of a signature.
+void print_signature_fields(const RunSignature *s) {
+  out_printf(" %s %s", s->hash, s->type);
+  if (s->unit[0]) out_printf(" %s", s->unit);
+  if (s->site[0]) out_printf(" %s", s->site);
+  if (s->text[0]) out_printf(" %s", s->text);
+}
+
 // "MONITOR SIGNATURE: HASH TYPE [UNIT] [FILE:LINE] TEXT", when the run failed.
 void print_signature(const RunReport &p_report) {
   const RunSignature *s = p_report.signature;
   if (!s) return;
-  out_printf("MONITOR SIGNATURE: %s %s", s->hash, s->type);
-  if (s->unit[0]) out_printf(" %s", s->unit);
-  if (s->site[0]) out_printf(" %s", s->site);
-  if (s->text[0]) out_printf(" %s", s->text);
+  out_printf("MONITOR SIGNATURE:");
+  print_signature_fields(s);
   out_printf("\n");
+}
+
+// A line for each test inside the run: "test NAME: PASSED", or "test NAME:
+// FAILED (reasons):" with its signature.
+void print_tests(const RunReport &p_report) {
+  if (p_report.ntests == 0) return;
+  size_t l_failed = 0;
+  for (size_t i = 0; i < p_report.ntests; ++i) l_failed += p_report.tests[i].verdict->failed;
+  out_printf("tests: %zu, %zu failed\n", p_report.ntests, l_failed);
+  for (size_t i = 0; i < p_report.ntests; ++i) {
+    const ReportTest &t = p_report.tests[i];
+    const Verdict &v = *t.verdict;
+    out_printf("test %s%s%s: %s", t.suite[0] ? t.suite : "", t.suite[0] ? "." : "", t.name,
+               v.failed ? "FAILED (" : "PASSED");
+    for (int r = 0; r < v.nreasons; ++r) out_printf("%s%s", r ? ", " : "", v.reasons[r]);
+    if (v.failed) out_printf(")");
+    if (v.failed && t.signature) {
+      out_printf(":");
+      print_signature_fields(t.signature);
+    }
+    out_printf("\n");
+  }
+}
+
+void write_tests(TextOut &f, const RunReport &p_report) {
+  if (p_report.ntests == 0) return;
+  f.put(",\"tests\":[");
+  for (size_t i = 0; i < p_report.ntests; ++i) {
+    const ReportTest &t = p_report.tests[i];
+    f.put(i ? ",{\"suite\":" : "{\"suite\":");
+    json_write_string(f, t.suite, strlen(t.suite));
+    f.put(",\"name\":");
+    json_write_string(f, t.name, strlen(t.name));
+    f.printf(",\"result\":\"%s\",\"reasons\":[", t.verdict->failed ? "FAILED" : "PASSED");
+    for (int r = 0; r < t.verdict->nreasons; ++r) {
+      if (r) f.put(',');
+      json_write_string(f, t.verdict->reasons[r], strlen(t.verdict->reasons[r]));
+    }
+    f.put(']');
+    if (t.verdict->failed && t.signature) {
+      f.printf(",\"signature\":{\"hash\":\"%s\",\"type\":\"%s\",\"text\":", t.signature->hash,
+               t.signature->type);
+      json_write_string(f, t.signature->text, strlen(t.signature->text));
+      f.put('}');
+    }
+    f.put('}');
+  }
+  f.put(']');
 }
 
 void write_text_or_null(TextOut &f, const char *p_text) {
@@ -325,6 +379,7 @@ void report_text_print(const RunReport &p_report) {
   print_expectations(p_report);
   print_waivers(p_report);
   print_usage(p_report);
+  print_tests(p_report);
   print_signature(p_report);
   report_text_print_result(*p_report.verdict);
 }
@@ -359,6 +414,7 @@ void report_text_write_record(const RunReport &p_report) {
   write_expectations(f, p_report);
   write_waivers(f, p_report);
   write_usage(f, p_report);
+  write_tests(f, p_report);
   write_signature(f, p_report);
   if (p_report.revision) {
     f.put(",\"revision\":");

@@ -1,10 +1,10 @@
 // The end-of-run report's text on standard output (and the log), and its
 // record in the JSON-lines file: written from what the core hands over, in
-// the core's own types (core/verdict.h).
+// the core's own types (core/run_result.h).
 #ifndef KESTRANE_SINKS_REPORT_TEXT_H
 #define KESTRANE_SINKS_REPORT_TEXT_H
 
-#include "core/verdict.h"
+#include "core/run_result.h"
 
 // Prints the report: the table of units, the limits, the finish, the
 // expected messages and the result line.

@@ -5,7 +5,11 @@
 // g_failures is true while a row holds a failure's line.
 #include "sinks/sinks.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "sinks/sink_table.h"
 #include "sinks/staging.h"
@@ -139,4 +143,26 @@ void close_sinks() {
   for (Sink *l_sink : kSinks) {
     if (l_sink->close) l_sink->close();
   }
+}
+
+bool make_folders(const char *p_option, const char *p_path) {
+  char l_folder[4096];  // the longest path a file sink keeps
+  if (!p_path[0]) return true;
+  for (const char *l_slash = strchr(p_path + 1, '/'); l_slash; l_slash = strchr(l_slash + 1, '/')) {
+    size_t l_len = static_cast<size_t>(l_slash - p_path);
+    if (l_len >= sizeof l_folder) break;  // the open says the path is too long
+    memcpy(l_folder, p_path, l_len);
+    l_folder[l_len] = '\0';
+    if (mkdir(l_folder, 0777) == 0) continue;
+    int l_errno = errno;
+    struct stat l_st;
+    if (l_errno == EEXIST && stat(l_folder, &l_st) == 0) {
+      if (S_ISDIR(l_st.st_mode)) continue;
+      l_errno = ENOTDIR;
+    }
+    out_printf("ERROR(%s): cannot make the folder \"%s\" of \"%s\": %s\n", p_option, l_folder,
+               p_path, strerror(l_errno));
+    return false;
+  }
+  return true;
 }

@@ -4,7 +4,7 @@
 // JSON text the library writes (json.h).
 //
 // The layer writes what it is handed and nothing else: of the core it
-// includes only the types of what it writes (core/verdict.h), nothing of the
+// includes only the types of what it writes (core/run_result.h), nothing of the
 // entry layer or the hosts, and it asks the simulator for nothing.
 // The line writer hands each printed message to the sinks once, whole; a
 // message the filter dropped never reaches a sink. Each sink is one row of
@@ -39,6 +39,11 @@ void sinks_use(void *(*p_realloc)(void *, size_t), void (*p_failed)(const char *
 // other's lines apart; a character device (/dev/null) may be shared. The
 // files stay open until the process ends or close_sinks.
 void sinks_open(const SinkChoice &p_choice);
+
+// Makes the folders of p_path that are not there, as every file of a run
+// is put: true when they are all there; else false after one line, which
+// p_option ("mon_junit") begins, said which could not be made and why.
+bool make_folders(const char *p_option, const char *p_path);
 
 // What p_path names of the files the sinks write, by its path or another
 // name of it: "the +mon_log file", "the +mon_jsonl file", "standard output"

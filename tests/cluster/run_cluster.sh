@@ -14,7 +14,7 @@
 #       and from timeout, and must still write its result.
 #
 # Without root or without the packages it says so in one line and exits 77
-# (skipped); under CI (CI set) it fails instead.
+# (skipped); under CI (CI or MONITOR_NO_SKIP set) it fails instead.
 set -euo pipefail
 mode=$1
 vpi_dir=$(cd "$(dirname "$2")" && pwd)
@@ -26,7 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 missing=$(cluster_missing)
 if [ -n "$missing" ]; then
-  if [ -n "${CI:-}" ]; then
+  if [ -n "${CI:-}${MONITOR_NO_SKIP:-}" ]; then
     echo "cluster: cannot run: $missing"
     exit 1
   fi

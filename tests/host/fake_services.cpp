@@ -103,6 +103,10 @@ const char *host_simulator(const char **p_version) {
   return "fake host";
 }
 
+bool host_on_simulator_thread() { return true; }
+
+void host_catch_up() {}
+
 const char *host_call_file(int *p_line) {
   ++state().location_reads;
   if (state().file.empty()) {

@@ -69,6 +69,10 @@ done
 for image in "$src"/docs/guide/images/*; do
   expected+=("share/doc/kestrane-monitor/docs/guide/images/${image##*/}")
 done
+# The Python package, as pip installs it from there.
+for file in README.md pyproject.toml kestrane_monitor/__init__.py kestrane_monitor/cocotb.py; do
+  expected+=("share/kestrane-monitor/python/$file")
+done
 [ "$dpi" = dpi ] && expected+=(lib/libmonitor_dpi.so)
 [ "$rollup" = rollup ] && expected+=(bin/kestrane-rollup)
 printf '%s\n' "${expected[@]}" | sort > "$work/expected"

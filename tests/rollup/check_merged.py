@@ -50,7 +50,8 @@ for suite in xml:
                 "error" if isinstance(r, junitparser.Error) else type(r).__name__
             seen[key] = (outcome, r.type, r.message.split("\n")[0] if r.message else r.message)
 if set(seen) != set(want):
-    fail(f"runs {sorted(seen)}, expected {sorted(want)}")
+    fail(f"runs not expected: {sorted(set(seen) - set(want))}, "
+         f"runs missing: {sorted(set(want) - set(seen))}")
 for key, (file, outcome, kind, message) in want.items():
     got = seen[key]
     if got[0] != outcome or (kind and got[1] != kind) or (message and got[2] != message):

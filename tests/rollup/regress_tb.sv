@@ -1,12 +1,15 @@
-// regress_tb.v for Verilator through DPI-C: the same choice by the seed
-// (+seed=N), in ten: six pass, two fail the adder's check with values of
-// their own, one fails the bus's check, one stalls until it is killed.
+// The regression's testbench for Verilator through DPI-C: what a run does is
+// chosen by its seed (+seed=N or one of the other common seed plusargs), in
+// ten: six pass, two fail the adder's check with values of their own, one
+// fails the bus's check, one stalls until it is killed.
 module top;
   import kestrane_monitor_pkg::*;
   `include "kestrane_monitor.svh"
   int seed, a, b;
   initial begin
-    if (!$value$plusargs("seed=%d", seed)) seed = 0;
+    if (!$value$plusargs("seed=%d", seed) && !$value$plusargs("random_seed=%d", seed) &&
+        !$value$plusargs("ntb_random_seed=%d", seed) && !$value$plusargs("verilator+seed+%d", seed))
+      seed = 0;
     a = seed * 7 % 100;
     b = seed * 13 % 100;
     dispmon("alu", 30, $sformatf("adding %0d and %0d", a, b));

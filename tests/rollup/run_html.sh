@@ -13,9 +13,10 @@ rollup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") dir=$(cd "$2" && pwd)
 mkdir -p "$3"
 out_dir=$(cd "$3" && pwd)
 if ! command -v chromium > /dev/null; then
-  # Skipped (77), but not under CI, which must run it.
-  echo "rollup.html: $([ -n "${CI:-}" ] && echo "cannot run" || echo skipped): chromium is not installed (make test installs it as root)"
-  [ -n "${CI:-}" ] && exit 1
+  # Skipped (77), but not under CI (CI or MONITOR_NO_SKIP set), which must run it.
+  must=${CI:-}${MONITOR_NO_SKIP:-}
+  echo "rollup.html: $([ -n "$must" ] && echo "cannot run" || echo skipped): chromium is not installed (make test installs it as root)"
+  [ -n "$must" ] && exit 1
   exit 77
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/html-XXXXXX")

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/serial.h"
 #include "entry/copies.h"
 #include "entry/entry.h"
 #include "fake_services.h"
@@ -24,7 +25,8 @@ TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
   EXPECT_EQ(support::output_of([] { cDispmon("u", 0, "served here"); }), "0: u[tb]: served here\n");
   const monitor_copy *own = serving_entry_points();
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own->domon, &entry::domon);
+  // Each entry point of the record runs under the monitor's lock.
+  EXPECT_EQ(own->domon, &Serialized<entry::domon>::call);
   EXPECT_EQ(monitor_serving_copy(), nullptr);
 
   support::output_of([] { monitor_pli_boot(); });
@@ -33,10 +35,11 @@ TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
   EXPECT_EQ(record->size, sizeof(monitor_copy));
   EXPECT_NE(record->file, nullptr);
   EXPECT_GT(strlen(record->file), 0u);
-  EXPECT_EQ(record->domon, &entry::domon);
-  EXPECT_EQ(record->ch_dispmon, &entry::ch_dispmon);
-  EXPECT_EQ(record->dispmon, &entry::dispmon_calltf);
-  EXPECT_EQ(record->check_mon, &entry::check_mon_calltf);
+  EXPECT_EQ(record->domon, &Serialized<entry::domon>::call);
+  EXPECT_EQ(record->ch_dispmon, &Serialized<entry::ch_dispmon>::call);
+  EXPECT_EQ(record->dispmon, &Serialized<entry::dispmon_calltf>::call);
+  EXPECT_EQ(record->check_mon, &Serialized<entry::check_mon_calltf>::call);
+  EXPECT_EQ(record->test_begin, &Serialized<entry::test_begin>::call);
   EXPECT_EQ(serving_entry_points(), record);
 }
 

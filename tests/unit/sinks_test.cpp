@@ -142,18 +142,17 @@ TEST(LogSink, HoldsWhatStandardOutputGotByteForByte) {
 
 TEST(LogSink, UnopenablePathGetsOneErrorLineAndTheRunGoesOn) {
   support::ChildResult r = support::run_in_child([] {
-    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=/nonexistent-dir/run.log",
-                        "mon_jsonl=/nonexistent-dir/run.jsonl"});
+    // A folder of the path that cannot be made; a path that is a folder.
+    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=/dev/null/run.log", "mon_jsonl=/"});
     support::call({}, "top.tb");
     init_unit_tbl();
     cDispmon("tb", 30, "still printed");
     EXPECT_FALSE(sink_log_on() || sink_jsonl_on());
   });
   EXPECT_EQ(r.out,
-            "ERROR(mon_log): cannot open \"/nonexistent-dir/run.log\" for writing: No such file "
-            "or directory\n"
-            "ERROR(mon_jsonl): cannot open \"/nonexistent-dir/run.jsonl\" for writing: No such "
-            "file or directory\n"
+            "ERROR(mon_log): cannot make the folder \"/dev/null\" of \"/dev/null/run.log\": Not a "
+            "directory\n"
+            "ERROR(mon_jsonl): cannot open \"/\" for writing: Is a directory\n"
             "0: tb[tb]: still printed\n");
 }
 
@@ -174,16 +173,16 @@ TEST(JsonSink, SamePathAsTheLogIsRefused) {
 
 TEST(JsonSink, SamePathAsALogThatFailedToOpenIsTriedOnItsOwn) {
   support::ChildResult r = support::run_in_child([] {
-    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=/nonexistent-dir/run.out",
-                        "mon_jsonl=/nonexistent-dir/run.out"});
+    host::set_plusargs({"maxerror=9", "maxwarning=9", "mon_log=/dev/null/run.out",
+                        "mon_jsonl=/dev/null/run.out"});
     support::call({}, "top.tb");
     init_unit_tbl();
   });
   EXPECT_EQ(r.out,
-            "ERROR(mon_log): cannot open \"/nonexistent-dir/run.out\" for writing: No such file "
-            "or directory\n"
-            "ERROR(mon_jsonl): cannot open \"/nonexistent-dir/run.out\" for writing: No such "
-            "file or directory\n");
+            "ERROR(mon_log): cannot make the folder \"/dev/null\" of \"/dev/null/run.out\": Not a "
+            "directory\n"
+            "ERROR(mon_jsonl): cannot make the folder \"/dev/null\" of \"/dev/null/run.out\": Not "
+            "a directory\n");
 }
 
 TEST(FileSinks, NeverTakeTheDescriptorsOfTheStandardStreams) {

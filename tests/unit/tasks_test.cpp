@@ -259,8 +259,17 @@ TEST(Bootstrap, PrintsItsLineAndReturnsTheTaskTable) {
     EXPECT_EQ(table[i].sizetf, nullptr);
     EXPECT_EQ(table[i].misctf, nullptr);
   }
+  // Then the tasks of tests inside one run.
+  const char *test_tasks[] = {"$kestrane_test_begin", "$kestrane_test_end"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(test_tasks[i]);
+    EXPECT_EQ(table[kTasks + 1 + i].type, usertask);
+    EXPECT_STREQ(table[kTasks + 1 + i].tfname, test_tasks[i]);
+    EXPECT_EQ(table[kTasks + 1 + i].checktf, nullptr);
+    EXPECT_NE(table[kTasks + 1 + i].calltf, nullptr);
+  }
   s_tfcell zero{};
-  EXPECT_EQ(memcmp(&table[kTasks + 1], &zero, sizeof zero), 0);
+  EXPECT_EQ(memcmp(&table[kTasks + 3], &zero, sizeof zero), 0);
   EXPECT_STREQ(veriuser_version_str, "=== Kestrane monitor loadpli ===\n");
   EXPECT_EQ(endofcompile_routines[0], nullptr);
   EXPECT_EQ(err_intercept(3, nullptr, nullptr), 1);

@@ -219,7 +219,9 @@ FileResult read_junit(const std::string &p_path) {
         if (std::strcmp(l_output.name(), "system-out") == 0 ||
             std::strcmp(l_output.name(), "system-err") == 0)
           l_run.outputs.emplace_back(l_output.name(), l_output.text().as_string());
-      l_run.suite = l_suite.attribute("name").as_string(l_case.attribute("classname").as_string());
+      // A test case names its suite in its classname (the monitor's tests
+      // inside a run, cocotb's tests); a run's file in the suite too.
+      l_run.suite = l_case.attribute("classname").as_string(l_suite.attribute("name").as_string());
       l_run.test = l_case.attribute("name").as_string();
       l_run.seconds = l_case.attribute("time").as_double();
       read_facts(l_suite, l_case, l_run.facts);
@@ -703,8 +705,58 @@ void pair(Run &p_junit, Run &p_records) {
   }
 }
 
+// Whether p_run is a test case of cocotb's results.xml.
+bool from_cocotb(const Run &p_run) {
+  for (const auto &l_property : p_run.properties)
+    if (l_property.first == "cocotb") return l_property.second == "True";
+  return false;
+}
+
+std::string folder_of(const std::string &p_path) {
+  size_t l_slash = p_path.rfind('/');
+  return l_slash == std::string::npos ? std::string() : p_path.substr(0, l_slash);
+}
+
+// A cocotb run leaves two files in one folder that name the same tests:
+// cocotb's results.xml and the monitor's file with a test case per test (by
+// the same name; its suite may carry the run's name too).
+// Each test is counted once, as the monitor's test case; it fails when
+// either file failed it, with cocotb's failure where only cocotb saw one.
+std::vector<const Run *> one_per_test(const std::vector<const Run *> &p_runs) {
+  std::unordered_map<std::string, Run *> l_monitor;
+  auto key = [](const Run &p_run) {
+    return folder_of(p_run.file) + '\0' + p_run.test;
+  };
+  for (const Run *l_run : p_runs)
+    if (!from_cocotb(*l_run)) l_monitor.emplace(key(*l_run), const_cast<Run *>(l_run));
+  std::vector<const Run *> l_out;
+  for (const Run *l_run : p_runs) {
+    if (!from_cocotb(*l_run)) {
+      l_out.push_back(l_run);
+      continue;
+    }
+    auto l_it = l_monitor.find(key(*l_run));
+    if (l_it == l_monitor.end()) {
+      l_out.push_back(l_run);
+      continue;
+    }
+    Run &l_same = *l_it->second;
+    if (l_same.status == Status::kPassed && l_run->status != Status::kPassed) {
+      l_same.status = l_run->status;
+      l_same.sig = l_run->sig;
+      l_same.element = l_run->element;
+      l_same.failure_type = l_run->failure_type;
+      l_same.message = l_run->message;
+      l_same.body = l_run->body;
+    }
+  }
+  return l_out;
+}
+
 // The runs of all files read, each once: a JUnit file of one run and the
-// records file of the same path with .jsonl for .xml are one run.
+// records file of the same path with .jsonl for .xml are one run; a test of
+// cocotb's results.xml and the same test of the monitor's file beside it are
+// one test.
 std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
                                    std::vector<FileResult> &p_results) {
   std::unordered_map<std::string, size_t> l_records;
@@ -725,7 +777,7 @@ std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
   for (size_t i = 0; i < p_files.size(); ++i)
     if (!l_paired[i])
       for (const Run &l_run : p_results[i].runs) l_runs.push_back(&l_run);
-  return l_runs;
+  return one_per_test(l_runs);
 }
 
 const char kUsage[] =

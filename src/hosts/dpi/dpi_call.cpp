@@ -3,7 +3,6 @@
 #include "hosts/dpi/dpi_call.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "core/for_hosts.h"
 #include "core/host.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-std::recursive_mutex g_lock;
 DpiCall *g_call = nullptr;
 bool g_run_ended = false;
 bool g_first_call_seen = false;
@@ -38,15 +36,16 @@ void first_call() {
 DpiCall *dpi_current_call() { return g_call; }
 
 void dpi_run_call(DpiCall *p_call, void (*p_fn)(void *), void *p_data) {
-  std::lock_guard<std::recursive_mutex> l_guard(g_lock);
+  CoreLock l_lock;
+  DpiCall *l_outer = g_call;
   g_call = p_call;
   first_call();
   p_fn(p_data);
-  g_call = nullptr;
+  g_call = l_outer;
 }
 
 void dpi_run_exclusively(void (*p_fn)()) {
-  std::lock_guard<std::recursive_mutex> l_guard(g_lock);
+  CoreLock l_lock;
   p_fn();
 }
 

@@ -39,14 +39,14 @@ struct DpiCall {
 // The call whose task handler runs now; NULL outside every DPI function.
 DpiCall *dpi_current_call();
 
-// Runs p_fn(p_data) under the lock of the DPI functions with p_call as the
-// current call, which it is no more afterwards. The lock is recursive: a
+// Runs p_fn(p_data) under the monitor's lock (core/for_hosts.h) with p_call as
+// the current call, which it is no more afterwards. The lock is recursive: a
 // call that ends the process (exhausted memory) runs the work at exit, which
 // takes it again on the same thread. The first call learns which simulator
 // runs the model, and says once when the model's own errors cannot be read.
 void dpi_run_call(DpiCall *p_call, void (*p_fn)(void *), void *p_data);
 
-// Runs p_fn under the lock of the DPI functions.
+// Runs p_fn under the monitor's lock.
 void dpi_run_exclusively(void (*p_fn)());
 
 // Marks the run as ended by the monitor (internal finish); true once marked.

@@ -7,8 +7,8 @@
 // $dispmon's handler as the format "%s" with the text as its one value, so
 // the text is printed as it is, '%' included.
 //
-// One lock serializes the DPI functions: a multi-threaded model may call them
-// from several threads, and the monitor's state is not guarded otherwise
+// The monitor's one lock serializes the DPI functions with every other entry
+// point: a multi-threaded model may call them from several threads
 // (dpi_call.h). The TF routines over the current call are in
 // tf_routines.cpp, and the question of the macros, with the answers it
 // keeps, in answers.cpp. These functions call the monitor through its

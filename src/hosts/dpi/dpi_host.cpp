@@ -33,6 +33,7 @@
 // initial block, and the initial blocks of the modules that include
 // kestrane_monitor.svh. The only exported names here are those two.
 #include <cxxabi.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,6 +62,7 @@ int g_model_errors = 0;           // the model's error count as read last
 const char *g_model_end = nullptr;  // how the model ends the run itself, once it does
 void (*g_at_exit[kMaxAtExit])() = {};
 int g_at_exit_count = 0;
+pthread_t g_loader_thread;  // the thread that loaded the library: the model's main one
 void (*g_at_start)() = nullptr;  // run at the model's first call of kestrane_monitor_start
 bool g_started = false;
 
@@ -78,6 +80,7 @@ void exit_with_status(void *) {
 // registers the exit work of the loaded libraries, so this handler, which
 // belongs to no library, runs after that work.
 __attribute__((constructor)) void register_exit_status() {
+  g_loader_thread = pthread_self();
   g_status_set_last = abi::__cxa_atexit(exit_with_status, nullptr, nullptr) == 0;
 }
 
@@ -226,3 +229,14 @@ const char *host_arg_binary(const void *) { return nullptr; }
 const char *host_arg_text(int p_n, char p_letter) {
   return p_letter == 's' ? tf_getcstringp(p_n) : tf_strgetp(p_n, p_letter);
 }
+
+// The model's own threads: the one that loaded the library, which runs the
+// model's main loop and its end, and those inside a DPI function that the
+// model called, which have the caller's scope. C code on a thread of its
+// own has none.
+bool host_on_simulator_thread() {
+  const DpiCall *l_call = dpi_current_call();
+  return (l_call && l_call->scope) || pthread_equal(pthread_self(), g_loader_thread) != 0;
+}
+
+void host_catch_up() {}

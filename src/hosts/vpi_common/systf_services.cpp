@@ -4,21 +4,50 @@
 // simulator's own callbacks, and what an argument is. The simulator's own
 // errors and end of the run are seen in sim_tasks.cpp.
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/for_hosts.h"
 #include "hosts/vpi_common/vpi_common.h"
 
 namespace {
 
+// The thread that loaded the library: the simulator's.
+pthread_t g_simulator_thread;
+__attribute__((constructor)) void note_simulator_thread() { g_simulator_thread = pthread_self(); }
+
+// The simulator's callbacks run the monitor's work under its lock, as its
+// entry points do: another thread may be in a call of the C API.
 PLI_INT32 run_callback(p_cb_data p_data) {
   auto l_fn = reinterpret_cast<void (*)()>(p_data->user_data);
+  CoreLock l_lock;
+  host_catch_up();
   l_fn();
   return 0;
 }
 
+// Callbacks asked for by a call from another thread, registered by the
+// simulator's thread at its next call (host_catch_up), in order.
+struct Deferred {
+  PLI_INT32 reason;
+  void (*fn)();
+};
+constexpr int kMaxDeferred = 8;
+Deferred g_deferred[kMaxDeferred];
+int g_ndeferred = 0;
+
+bool register_now(PLI_INT32 p_reason, void (*p_fn)());
+
 bool register_callback(PLI_INT32 p_reason, void (*p_fn)()) {
+  if (host_on_simulator_thread()) return register_now(p_reason, p_fn);
+  if (g_ndeferred == kMaxDeferred) return false;
+  g_deferred[g_ndeferred++] = Deferred{p_reason, p_fn};
+  return true;
+}
+
+bool register_now(PLI_INT32 p_reason, void (*p_fn)()) {
   // Icarus keeps the time pointer of a callback and writes the time into it
   // each time the callback runs, so the record outlives this call. The
   // callbacks ignore that time: one record serves them all.
@@ -53,6 +82,14 @@ vpiHandle argument(int p_n) {
 
 }  // namespace
 
+bool host_on_simulator_thread() { return pthread_equal(pthread_self(), g_simulator_thread) != 0; }
+
+void host_catch_up() {
+  if (g_ndeferred == 0 || !host_on_simulator_thread()) return;
+  for (int i = 0; i < g_ndeferred; ++i) register_now(g_deferred[i].reason, g_deferred[i].fn);
+  g_ndeferred = 0;
+}
+
 HostArgKind host_arg_kind(int p_n) {
   vpiHandle l_arg = argument(p_n);
   if (!l_arg) return kArgUnknown;
@@ -63,6 +100,7 @@ HostArgKind host_arg_kind(int p_n) {
 
 const char *host_call_file(int *p_line) {
   *p_line = 0;
+  if (!host_on_simulator_thread()) return nullptr;
   vpiHandle l_call = vpi_handle(vpiSysTfCall, nullptr);
   if (!l_call) return nullptr;
   const char *l_file = vpi_get_str(vpiFile, l_call);

@@ -72,6 +72,7 @@ SiteArgs *find_site(vpiHandle p_handle) {
 }
 
 PLI_INT32 release_sites(p_cb_data) {
+  CoreLock l_lock;
   for (size_t i = 0; i < g_sites_size; ++i) free(g_sites[i].args);
   free(g_sites);
   g_sites = nullptr;
@@ -246,7 +247,7 @@ char *copy_text(TextBuffer &p_buf, const char *p_text) {
   return l_out;
 }
 
-Call *g_call = nullptr;
+thread_local Call *g_call = nullptr;
 
 // Reads the argument handles once per call site, or once per call when they
 // could not be kept. On exhausted memory the call is reported, the

@@ -69,9 +69,11 @@ struct Call {
   Arg inline_args[kInlineArgs];
 };
 
-// The call of the innermost running wrapper of the TF layer. Hidden, as the
-// whole library is, and declared so, so that every read is a direct one.
-TF_LOCAL extern Call *g_call;
+// The call of the innermost running wrapper of the TF layer on this thread:
+// a call of the C API from another thread, while the simulator runs a task,
+// has none. Hidden, as the whole library is, and declared so, so that every
+// read is a direct one.
+TF_LOCAL extern thread_local Call *g_call;
 
 // A call record for the task call p_handle, its arguments not read yet.
 inline void init_call(Call &p_call, vpiHandle p_handle) {
@@ -98,7 +100,7 @@ void classify(Arg &p_arg);
 class Current {
  public:
   Current() : call_(g_call) {
-    if (call_) return;
+    if (call_ || !host_on_simulator_thread()) return;
     init_call(foreign_, vpi_handle(vpiSysTfCall, nullptr));
     if (foreign_.handle) call_ = &foreign_;
   }

@@ -42,8 +42,10 @@ void keep_command_line(int p_argc, char **p_argv) {
 
 void vpi_host_gone() { g_gone = true; }
 
+// A call from another thread than the simulator's gets the time that the
+// simulator's last call read: the simulator's time is its thread's to read.
 uint64_t host_time_ticks() {
-  if (g_gone) return g_last_ticks;
+  if (g_gone || !host_on_simulator_thread()) return g_last_ticks;
   s_vpi_time l_time{};
   l_time.type = vpiSimTime;
   vpi_get_time(nullptr, &l_time);
@@ -53,7 +55,7 @@ uint64_t host_time_ticks() {
 }
 
 int host_time_precision() {
-  if (!g_gone) g_last_precision = vpi_get(vpiTimePrecision, nullptr);
+  if (!g_gone && host_on_simulator_thread()) g_last_precision = vpi_get(vpiTimePrecision, nullptr);
   return g_last_precision;
 }
 

@@ -6,13 +6,19 @@
  *                          written. Icarus runs the callbacks of a time step
  *                          in the order they were registered, so called
  *                          before the step's first message, it runs ahead of
- *                          the monitor's own. */
+ *                          the monitor's own.
+ * What standard output still holds is dropped first: a process that dies
+ * does not write it, but valgrind's end of the client (its libc clean-up)
+ * would. */
+#include <stdio.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <vpi_user.h>
 
 static PLI_INT32 exit_now(p_cb_data p_data) {
   (void)p_data;
+  __fpurge(stdout);
   _exit(0);
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # How +mon_junit puts its file, through one loader: the folders of the path
-# are made, and the notice comes only once the placeholder is there; a path
-# that cannot be made, a result that cannot be written at the end, and a path
-# that is not a regular file (a FIFO, a link, a folder) or that names the
-# log, the JSON record or standard output's file each get one line and fail
-# the run, and what is there stays as it is; a path that another run holds
+# are made (as are those of the log and the record), and the notice comes
+# only once the placeholder is there; a path that cannot be made, a result
+# that cannot be written at the end, and a path that is not a regular file
+# (a FIFO, a link, a folder) or that names the log, the JSON record or
+# standard output's file each get one line and fail the run, and what is
+# there stays as it is; a path that another run holds
 # is never written: the result goes beside it with the process id; the seed
 # comes from the common seed plusargs; the command line is in the file; and
 # names and texts that are not UTF-8, or long, give valid UTF-8 cut at a
@@ -37,9 +38,14 @@ expect() { "$check" "$@" || bad "$1 is not as expected"; }
 result_failed='MONITOR RESULT: FAILED (1 usage error)'
 
 # The folders of the path are made; the notice comes after the placeholder.
-run +mon_junit=deep/er/r.xml +pass
+# So are those of the log's and the record's paths, which are opened first.
+run +mon_junit=deep/er/r.xml +mon_log=deep/log/r.log +mon_jsonl=deep/er/est/r.jsonl +pass +mon_summary
 expect deep/er/r.xml passed
 has '[0-9]*: disp\[top\]: JUnit result written to deep/er/r.xml (+mon_junit)'
+hasnt '^ERROR('
+grep -qx 'MONITOR RESULT: PASSED' deep/log/r.log || bad "the log in a folder made: $(ls -R deep)"
+grep -q '"type":"SUMMARY".*"result":"PASSED"' deep/er/est/r.jsonl ||
+  bad "the record in a folder made: $(ls -R deep)"
 
 # Paths that refuse: one line each, no notice, a failing run (exit status 1
 # with +mon_exit_status), and what was there left as it was.
@@ -60,6 +66,13 @@ fifo.xml|ERROR(mon_junit): "fifo.xml" is not a regular file; nothing is written 
 link.xml|ERROR(mon_junit): "link.xml" is not a regular file; nothing is written there
 folder.xml|ERROR(mon_junit): "folder.xml" is not a regular file; nothing is written there
 EOF
+# A folder of the log's or the record's path that cannot be made: the same.
+for option in mon_log mon_jsonl; do
+  run "+$option=afile/r.txt" +pass +mon_summary +mon_exit_status
+  has "ERROR($option): cannot make the folder \"afile\" of \"afile/r.txt\": Not a directory"
+  has "$result_failed"
+  [ "$status" = 1 ] || bad "+$option=afile/r.txt: exit status $status"
+done
 [ -p fifo.xml ] && [ -L link.xml ] && [ -d folder.xml ] && [ "$(cat target.xml)" = '<kept/>' ] ||
   bad "a refused path was changed: $(ls -l)"
 # The log, the JSON record and standard output's file are refused by any of

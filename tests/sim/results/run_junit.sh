@@ -158,8 +158,8 @@ run "+mon_junit={suite}.quiet.xml" +no_call
 expect top.quiet.xml passed suite=top test=top property.result=PASSED
 run "+mon_junit={suite}.{test}.xml" +from_class +pass
 expect top.top.xml passed suite=top test=top
-run "+mon_log=no/such/{seed}.log" +pass +mon_exit_status
-if ! grep -q '^ERROR(mon_log): cannot open "no/such/none.log" for writing: ' out.txt ||
+run "+mon_log=/dev/null/{seed}.log" +pass +mon_exit_status
+if ! grep -q '^ERROR(mon_log): cannot make the folder "/dev/null" of "/dev/null/none.log": ' out.txt ||
    ! grep -q '^MONITOR RESULT: FAILED (1 usage error)$' out.txt; then
   echo "a log path that cannot be written:"; cat out.txt; failed=1
 fi

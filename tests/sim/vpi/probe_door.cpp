@@ -1,9 +1,15 @@
-// The probe's own copy of the TF layer asks the core's door for memory and
-// value texts only; these stand in for the core there, with the same value
-// texts (core/format_values.cpp) and the tests' failing allocator.
+// The probe's own copy of the TF layer asks the core's door for memory, the
+// lock and value texts only; these stand in for the core there, with the
+// same lock (core/serial.cpp), value texts (core/format_values.cpp) and the
+// tests' failing allocator.
 #include "core/alloc.h"
 #include "core/for_hosts.h"
 #include "core/format_values.h"
+#include "core/serial.h"
+
+CoreLock::CoreLock() { monitor_lock_take(); }
+
+CoreLock::~CoreLock() { monitor_lock_give(); }
 
 void *core_malloc(size_t p_size) noexcept { return mon_malloc(p_size); }
 
