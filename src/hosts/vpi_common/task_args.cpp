@@ -247,7 +247,7 @@ char *copy_text(TextBuffer &p_buf, const char *p_text) {
   return l_out;
 }
 
-thread_local Call *g_call = nullptr;
+__thread Call *g_call = nullptr;
 
 // Reads the argument handles once per call site, or once per call when they
 // could not be kept. On exhausted memory the call is reported, the

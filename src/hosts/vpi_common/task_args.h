@@ -72,8 +72,9 @@ struct Call {
 // The call of the innermost running wrapper of the TF layer on this thread:
 // a call of the C API from another thread, while the simulator runs a task,
 // has none. Hidden, as the whole library is, and declared so, so that every
-// read is a direct one.
-TF_LOCAL extern thread_local Call *g_call;
+// read is a direct one; __thread, constant-initialized, needs no wrapper
+// that would have to be found at run time.
+TF_LOCAL extern __thread Call *g_call;
 
 // A call record for the task call p_handle, its arguments not read yet.
 inline void init_call(Call &p_call, vpiHandle p_handle) {
