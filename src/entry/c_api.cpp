@@ -11,7 +11,7 @@
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
-void entry::domon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
+void entry::cDomon(int p_add_newline, const char *p_unit, int p_tag, const char *p_format,
                   va_list p_args) noexcept {
   ensure_unit_table();
   const char *l_call = p_add_newline ? "cDispmon" : "cWritemon";
@@ -26,7 +26,7 @@ void entry::domon(int p_add_newline, const char *p_unit, int p_tag, const char *
   send_formatted(p_add_newline, p_unit, p_tag, p_format, p_args);
 }
 
-int entry::dispmon_enabled(const char *p_unit, int p_tag) noexcept {
+int entry::cDispmonEnabled(const char *p_unit, int p_tag) noexcept {
   // The table is built first, as for cDispmon, so the start-up notices come
   // out at the first call whatever its tag.
   ensure_unit_table();

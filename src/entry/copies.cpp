@@ -37,47 +37,29 @@ const char *own_file() {
 }
 
 // This copy's own entry points, each under the monitor's lock (serial.h),
-// whichever copy the caller reached.
+// whichever copy the caller reached; a row of ENTRY_C_FREE without it.
 const monitor_copy &own_record() {
   static const monitor_copy l_record = [] {
     monitor_copy l_copy{};
     l_copy.size = sizeof(monitor_copy);
     l_copy.file = own_file();
-    l_copy.domon = Serialized<entry::domon>::call;
-    l_copy.ch_dispmon = Serialized<entry::ch_dispmon>::call;
-    l_copy.dispmon_parse = Serialized<entry::dispmon_parse>::call;
-    l_copy.nfmtargs = Serialized<entry::nfmtargs>::call;
-    l_copy.checktf = Serialized<entry::dispmon_checktf>::call;
-    l_copy.dispmon = Serialized<entry::dispmon_calltf>::call;
-    l_copy.writemon = Serialized<entry::writemon_calltf>::call;
-    l_copy.check_num_dispmon_errors = Serialized<entry::check_num_dispmon_errors_calltf>::call;
-    l_copy.do_ch_dispmon = Serialized<entry::ch_dispmon_calltf>::call;
-    l_copy.parse_ch_dispmon = Serialized<entry::parse_ch_dispmon_calltf>::call;
-    l_copy.check_mon = Serialized<entry::check_mon_calltf>::call;
-    l_copy.enable_dispmon_finish = Serialized<entry::enable_dispmon_finish_calltf>::call;
-    l_copy.dispmon_expect = Serialized<entry::dispmon_expect>::call;
-    l_copy.expect_checktf = Serialized<entry::dispmon_expect_checktf>::call;
-    l_copy.expect_calltf = Serialized<entry::dispmon_expect_calltf>::call;
-    l_copy.dispmon_enabled = Serialized<entry::dispmon_enabled>::call;
-    l_copy.ch_dispmon_scope = Serialized<entry::ch_dispmon_scope>::call;
-    l_copy.ch_dispmon_scope_calltf = Serialized<entry::ch_dispmon_scope_calltf>::call;
-    l_copy.dispmon_waive = Serialized<entry::dispmon_waive>::call;
-    l_copy.waive_calltf = Serialized<entry::dispmon_waive_calltf>::call;
-    l_copy.dispmon_require = Serialized<entry::dispmon_require>::call;
-    l_copy.require_calltf = Serialized<entry::dispmon_require_calltf>::call;
-    l_copy.dispmon_wanted = Serialized<entry::dispmon_wanted>::call;
-    l_copy.dispmon_recorder = Serialized<entry::dispmon_recorder>::call;
-    l_copy.recorder_calltf = Serialized<entry::dispmon_recorder_calltf>::call;
-    l_copy.dispmon_enabled_calltf = Serialized<entry::dispmon_enabled_calltf>::call;
-    l_copy.dispmon_at = Serialized<entry::dispmon_at>::call;
-    l_copy.enables_epoch = entry::enables_epoch;
-    l_copy.test_begin = Serialized<entry::test_begin>::call;
-    l_copy.test_end = Serialized<entry::test_end>::call;
-    l_copy.on_test_limit = Serialized<entry::on_test_limit>::call;
-    l_copy.read_status = Serialized<entry::read_status>::call;
-    l_copy.test_begin_calltf = Serialized<entry::test_begin_calltf>::call;
-    l_copy.test_end_calltf = Serialized<entry::test_end_calltf>::call;
-    l_copy.dispmon_wanted_at = Serialized<entry::dispmon_wanted_at>::call;
+#define ENTRY_C_FREE(name, returns, parameters, arguments, unserved, family) \
+  l_copy.name = entry::name;
+#define ENTRY_C(name, returns, parameters, arguments, unserved, family) \
+  l_copy.name = Serialized<entry::name>::call;
+#define CHECKTF(name) l_copy.name = Serialized<entry::name>::call;
+#define SHARED_CHECKTF(name)
+#define LOCAL_CHECKTF(name)
+#define NO_CHECKTF
+#define ENTRY_TASK(stem, checktf, calltf, family, dpi) \
+  checktf l_copy.calltf = Serialized<entry::calltf>::call;
+#define ENTRY_FUNCTION(stem, checktf, calltf, sizetf, width, family, dpi) \
+  checktf l_copy.calltf = Serialized<entry::calltf>::call;
+#include "kestrane/entry_points.def"
+#undef CHECKTF
+#undef SHARED_CHECKTF
+#undef LOCAL_CHECKTF
+#undef NO_CHECKTF
     return l_copy;
   }();
   return l_record;
@@ -179,7 +161,7 @@ void send_text(const monitor_copy *p_to, int p_add_newline, const char *p_unit, 
                const char *p_format, ...) {
   va_list l_args;
   va_start(l_args, p_format);
-  p_to->domon(p_add_newline, p_unit, p_tag, p_format, l_args);
+  p_to->cDomon(p_add_newline, p_unit, p_tag, p_format, l_args);
   va_end(l_args);
 }
 

@@ -20,47 +20,28 @@
 
 struct kestrane_status;
 
-// The entry points of the copy that serves the process. Copies of other
-// builds fill it too, so fields are only ever added at the end; a copy hands
-// its calls only to a record at least as large as its own.
+// The entry points of the copy that serves the process: a field for each row
+// of the list (kestrane/entry_points.def) that has one, in its order, named
+// as the row names it. Copies of other builds fill it too, so fields are
+// only ever added at the end; a copy hands its calls only to a record at
+// least as large as its own.
 struct monitor_copy {
   uint32_t size;  // sizeof the record in the copy that filled it
   const char *file;  // the copy's file, as the dynamic loader knows it
-  void (*domon)(int, const char *, int, const char *, va_list) noexcept;
-  int (*ch_dispmon)(const char *, int, int) noexcept;
-  char *(*dispmon_parse)(const char *, int, int, const char *) noexcept;
-  size_t (*nfmtargs)(const char *) noexcept;
-  int (*checktf)() noexcept;
-  int (*dispmon)() noexcept;
-  int (*writemon)() noexcept;
-  int (*check_num_dispmon_errors)() noexcept;
-  int (*do_ch_dispmon)() noexcept;
-  int (*parse_ch_dispmon)() noexcept;
-  int (*check_mon)() noexcept;
-  int (*enable_dispmon_finish)() noexcept;
-  int (*dispmon_expect)(const char *, int, int, const char *) noexcept;
-  int (*expect_checktf)() noexcept;
-  int (*expect_calltf)() noexcept;
-  int (*dispmon_enabled)(const char *, int) noexcept;
-  int (*ch_dispmon_scope)(const char *, const char *, int, int) noexcept;
-  int (*ch_dispmon_scope_calltf)() noexcept;
-  int (*dispmon_waive)(const char *, int, const char *, const char *) noexcept;
-  int (*waive_calltf)() noexcept;
-  int (*dispmon_require)(const char *, int, int) noexcept;
-  int (*require_calltf)() noexcept;
-  int (*dispmon_wanted)(const char *, int) noexcept;
-  int (*dispmon_recorder)(const char *) noexcept;
-  int (*recorder_calltf)() noexcept;
-  int (*dispmon_enabled_calltf)() noexcept;
-  int (*dispmon_at)(const char *, int, const char *, int, const char *, const char *) noexcept;
-  const volatile unsigned int *(*enables_epoch)() noexcept;
-  void (*test_begin)(const char *, const char *) noexcept;
-  int (*test_end)() noexcept;
-  void (*on_test_limit)(void (*)(void *), void *) noexcept;
-  int (*read_status)(int, struct kestrane_status *) noexcept;
-  int (*test_begin_calltf)() noexcept;
-  int (*test_end_calltf)() noexcept;
-  int (*dispmon_wanted_at)(const char *, int, const char *) noexcept;
+#define ENTRY_C(name, returns, parameters, arguments, unserved, family) \
+  returns(*name) parameters noexcept;
+#define CHECKTF(name) int (*name)() noexcept;
+#define SHARED_CHECKTF(name)
+#define LOCAL_CHECKTF(name)
+#define NO_CHECKTF
+#define ENTRY_TASK(stem, checktf, calltf, family, dpi) checktf int (*calltf)() noexcept;
+#define ENTRY_FUNCTION(stem, checktf, calltf, sizetf, width, family, dpi) \
+  checktf int (*calltf)() noexcept;
+#include "kestrane/entry_points.def"
+#undef CHECKTF
+#undef SHARED_CHECKTF
+#undef LOCAL_CHECKTF
+#undef NO_CHECKTF
 };
 
 // Called when this copy is booted. True when this copy serves the process

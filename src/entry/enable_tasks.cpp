@@ -33,7 +33,7 @@ int entry::ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept {
   return change_enables(p_unit, p_tag, p_value);
 }
 
-int entry::ch_dispmon_calltf() noexcept {
+int entry::do_ch_dispmon() noexcept {
   if (tf_nump() <= 2) {
     usage_line("$ch_dispmon usage",
                "ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))");
@@ -64,7 +64,7 @@ int entry::ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag
   return change_enables_in_scope(p_pattern, p_unit, p_tag, p_value);
 }
 
-int entry::ch_dispmon_scope_calltf() noexcept {
+int entry::do_ch_dispmon_scope() noexcept {
   if (tf_nump() != 4) {
     usage_line("$ch_dispmon_scope usage",
                "ERROR(ch_dispmon_scope): Usage: $ch_dispmon_scope(scope pattern, unit, tag, "
@@ -88,7 +88,7 @@ int entry::ch_dispmon_scope_calltf() noexcept {
   return 0;
 }
 
-int entry::parse_ch_dispmon_calltf() noexcept {
+int entry::parse_ch_dispmon() noexcept {
   if (tf_nump() != 1) {
     usage_line("$parse_ch_dispmon usage",
                "ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"");

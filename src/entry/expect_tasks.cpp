@@ -94,7 +94,7 @@ int entry::dispmon_expect_checktf() noexcept {
   return 0;
 }
 
-int entry::dispmon_expect_calltf() noexcept {
+int entry::do_dispmon_expect() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || !is_integer_arg(3)) {
     usage_line("$dispmon_expect usage", "ERROR(dispmon_expect): %s", kUsage);
@@ -143,7 +143,7 @@ int entry::dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept 
   return 0;
 }
 
-int entry::dispmon_waive_calltf() noexcept {
+int entry::do_dispmon_waive() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || integer_fault(2)) {
     usage_line("$dispmon_waive usage",
@@ -162,7 +162,7 @@ int entry::dispmon_waive_calltf() noexcept {
   return 0;
 }
 
-int entry::dispmon_require_calltf() noexcept {
+int entry::do_dispmon_require() noexcept {
   if (tf_nump() != 3 || !is_integer_arg(2) || !is_integer_arg(3) || integer_fault(2) ||
       integer_fault(3)) {
     usage_line("$dispmon_require usage",

@@ -10,7 +10,7 @@
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
-int entry::check_num_dispmon_errors_calltf() noexcept {
+int entry::check_num_dispmon_errors() noexcept {
   if (tf_nump() < 1) {
     usage_line("$check_num_dispmon_errors usage",
                "ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)");
@@ -20,7 +20,7 @@ int entry::check_num_dispmon_errors_calltf() noexcept {
   return 0;
 }
 
-int entry::check_mon_calltf() noexcept {
+int entry::check_mon() noexcept {
   if (tf_nump() < 2) {
     usage_line("$check_mon usage", "ERROR(check_mon): Usage: $check_mon(type, pending)");
     return 0;
@@ -30,7 +30,7 @@ int entry::check_mon_calltf() noexcept {
   return 0;
 }
 
-int entry::enable_dispmon_finish_calltf() noexcept {
+int entry::enable_dispmon_finish() noexcept {
   if (tf_nump() < 1) {
     usage_line("$enable_dispmon_finish usage",
                "ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)");

@@ -263,7 +263,7 @@ void record_call_site(int p_nump) {
 
 }  // namespace
 
-size_t entry::nfmtargs(const char *fmt) noexcept {
+size_t entry::monitor_nfmtargs(const char *fmt) noexcept {
   FmtArray *l_pieces = parse_fmt(fmt);
   if (!l_pieces) return 0;
   size_t nargs = 0;
@@ -334,7 +334,7 @@ void check_site() {
   // An empty text may be a format not known yet (a string variable, a
   // function call): its arguments are not counted.
   bool l_format_known = l_format && *l_format;
-  size_t nargs = entry::nfmtargs(l_format);
+  size_t nargs = entry::monitor_nfmtargs(l_format);
   if (l_format_known && nargs + 3 != static_cast<size_t>(nump)) {
     Report()
         .add("wrong number of parameters for format string \"")
@@ -347,7 +347,7 @@ void check_site() {
 
 }  // namespace
 
-int entry::dispmon_checktf() noexcept {
+int entry::monitor_checktf() noexcept {
   check_site();
   g_ask_nump = g_short_sites != 0;
   return 0;
@@ -358,11 +358,11 @@ int entry::dispmon_enabled_checktf() noexcept {
   return 0;
 }
 
-int entry::dispmon_calltf() noexcept { return do_mon(1); }
+int entry::do_dispmon_mon() noexcept { return do_mon(1); }
 
-int entry::writemon_calltf() noexcept { return do_mon(0); }
+int entry::do_writemon_mon() noexcept { return do_mon(0); }
 
-int entry::dispmon_enabled_calltf() noexcept {
+int entry::do_dispmon_enabled() noexcept {
   int l_answer = 0;
   if (tf_nump() != 2) {
     usage_line("$dispmon_enabled usage",
@@ -371,7 +371,7 @@ int entry::dispmon_enabled_calltf() noexcept {
     // The first call may build the unit table, which reads plusargs: the
     // simulator's text does not last that long.
     if (char *l_unit = mon_strdup(l_text)) {
-      l_answer = entry::dispmon_enabled(l_unit, tf_getp(2));
+      l_answer = entry::cDispmonEnabled(l_unit, tf_getp(2));
       free(l_unit);
     } else {
       out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);

@@ -13,7 +13,7 @@
 #include "entry/entry.h"
 #include "sinks/sinks.h"
 
-int entry::dispmon_recorder_calltf() noexcept {
+int entry::do_dispmon_recorder() noexcept {
   ensure_unit_table();
   const char *l_unit = tf_nump() >= 1 && arg_is_string(1) ? tf_getcstringp(1) : nullptr;
   if (!l_unit) {
@@ -41,7 +41,7 @@ int entry::dispmon_recorder(const char *p_unit) noexcept {
   return 0;
 }
 
-int entry::dispmon_wanted(const char *p_unit, int p_tag) noexcept {
-  if (dispmon_enabled(p_unit, p_tag)) return 1;
+int entry::cDispmonWanted(const char *p_unit, int p_tag) noexcept {
+  if (cDispmonEnabled(p_unit, p_tag)) return 1;
   return g_recorder_on && p_unit && recorder_takes(p_tag) ? 1 : 0;
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-// The table holds callbacks of the s_tfcell type; each adapter calls this
-// copy's handler of the task, which takes no arguments of its own, under the
-// monitor's lock. Only the copy that serves the process hands its table
-// over, so the handlers are this copy's own.
+// The table holds callbacks of the s_tfcell type; each handler calls this
+// copy's own implementation of the task's checktf or calltf, which takes no
+// arguments of its own, under the monitor's lock. Only the copy that serves
+// the process hands its table over, so they are this copy's own.
 template <int (*F)() noexcept>
 int handler(int, int) {
   MonitorLock l_lock;
@@ -22,23 +22,17 @@ int handler(int, int) {
   return F();
 }
 
-int dispmon_enabled_sizetf(int, int) { return 32; }
+// The sizetf of a system function whose value is W bits wide.
+template <int W>
+int width_of(int, int) {
+  return W;
+}
 
-char l_dispmon[] = "$dispmon";
-char l_writemon[] = "$writemon";
-char l_check_num_dispmon_errors[] = "$check_num_dispmon_errors";
-char l_ch_dispmon[] = "$ch_dispmon";
-char l_parse_ch_dispmon[] = "$parse_ch_dispmon";
-char l_check_mon[] = "$check_mon";
-char l_enable_dispmon_finish[] = "$enable_dispmon_finish";
-char l_dispmon_expect[] = "$dispmon_expect";
-char l_ch_dispmon_scope[] = "$ch_dispmon_scope";
-char l_dispmon_waive[] = "$dispmon_waive";
-char l_dispmon_require[] = "$dispmon_require";
-char l_dispmon_recorder[] = "$dispmon_recorder";
-char l_dispmon_enabled[] = "$dispmon_enabled";
-char l_kestrane_test_begin[] = "$kestrane_test_begin";
-char l_kestrane_test_end[] = "$kestrane_test_end";
+// The names of the tasks and functions, "$" and the row's stem.
+#define ENTRY_TASK(stem, checktf, calltf, family, dpi) char l_name_##stem[] = "$" #stem;
+#define ENTRY_FUNCTION(stem, checktf, calltf, sizetf, width, family, dpi) \
+  char l_name_##stem[] = "$" #stem;
+#include "kestrane/entry_points.def"
 
 s_tfcell task(char *p_name, int (*p_checktf)(int, int), int (*p_calltf)(int, int)) {
   s_tfcell l_cell{};
@@ -60,25 +54,23 @@ s_tfcell function(char *p_name, int (*p_sizetf)(int, int), int (*p_checktf)(int,
   return l_cell;
 }
 
+// Every task and function of the list, in its order.
+#define CHECKTF(name) handler<entry::name>
+#define SHARED_CHECKTF(name) handler<entry::name>
+#define LOCAL_CHECKTF(name) handler<entry::name>
+#define NO_CHECKTF nullptr
+#define ENTRY_TASK(stem, checktf, calltf, family, dpi) \
+  task(l_name_##stem, checktf, handler<entry::calltf>),
+#define ENTRY_FUNCTION(stem, checktf, calltf, sizetf, width, family, dpi) \
+  function(l_name_##stem, width_of<width>, checktf, handler<entry::calltf>),
 s_tfcell monitor_veriusertfs[] = {
-    task(l_dispmon, handler<entry::dispmon_checktf>, handler<entry::dispmon_calltf>),
-    task(l_writemon, handler<entry::dispmon_checktf>, handler<entry::writemon_calltf>),
-    task(l_check_num_dispmon_errors, nullptr, handler<entry::check_num_dispmon_errors_calltf>),
-    task(l_ch_dispmon, nullptr, handler<entry::ch_dispmon_calltf>),
-    task(l_parse_ch_dispmon, nullptr, handler<entry::parse_ch_dispmon_calltf>),
-    task(l_check_mon, nullptr, handler<entry::check_mon_calltf>),
-    task(l_enable_dispmon_finish, nullptr, handler<entry::enable_dispmon_finish_calltf>),
-    task(l_dispmon_expect, handler<entry::dispmon_expect_checktf>, handler<entry::dispmon_expect_calltf>),
-    task(l_ch_dispmon_scope, nullptr, handler<entry::ch_dispmon_scope_calltf>),
-    task(l_dispmon_waive, nullptr, handler<entry::dispmon_waive_calltf>),
-    task(l_dispmon_require, nullptr, handler<entry::dispmon_require_calltf>),
-    task(l_dispmon_recorder, nullptr, handler<entry::dispmon_recorder_calltf>),
-    function(l_dispmon_enabled, dispmon_enabled_sizetf, handler<entry::dispmon_enabled_checktf>,
-             handler<entry::dispmon_enabled_calltf>),
-    task(l_kestrane_test_begin, nullptr, handler<entry::test_begin_calltf>),
-    task(l_kestrane_test_end, nullptr, handler<entry::test_end_calltf>),
+#include "kestrane/entry_points.def"
     s_tfcell{},  // end of the table
 };
+#undef CHECKTF
+#undef SHARED_CHECKTF
+#undef LOCAL_CHECKTF
+#undef NO_CHECKTF
 
 // The table of a copy loaded after another one, which serves the process.
 s_tfcell no_tasks[] = {s_tfcell{}};

@@ -51,7 +51,7 @@ void copy_text_into(char *p_out, size_t p_size, const char *p_text) {
 
 }  // namespace
 
-int entry::dispmon_at(const char *p_unit, int p_tag, const char *p_file, int p_line,
+int entry::cDispmonAt(const char *p_unit, int p_tag, const char *p_file, int p_line,
                       const char *p_instance, const char *p_text) noexcept {
   ensure_unit_table();
   if (!p_unit) {
@@ -67,22 +67,22 @@ int entry::dispmon_at(const char *p_unit, int p_tag, const char *p_file, int p_l
   return 0;
 }
 
-int entry::dispmon_wanted_at(const char *p_unit, int p_tag, const char *p_instance) noexcept {
+int entry::cDispmonWantedAt(const char *p_unit, int p_tag, const char *p_instance) noexcept {
   MessageOrigin l_origin(p_instance, nullptr, 0);
-  return entry::dispmon_wanted(p_unit, p_tag);
+  return entry::cDispmonWanted(p_unit, p_tag);
 }
 
-const volatile unsigned int *entry::enables_epoch() noexcept {
+const volatile unsigned int *entry::kestrane_enables_epoch() noexcept {
   static_assert(sizeof g_filter_generation == sizeof(unsigned int), "the epoch is one word");
   return reinterpret_cast<const volatile unsigned int *>(&g_filter_generation);
 }
 
-void entry::test_begin(const char *p_suite, const char *p_name) noexcept {
+void entry::kestrane_test_begin_in(const char *p_suite, const char *p_name) noexcept {
   ensure_unit_table();
   ::test_begin(p_suite, p_name);
 }
 
-int entry::test_end() noexcept {
+int entry::kestrane_test_end() noexcept {
   ensure_unit_table();
   int l_result = ::test_end();
   if (l_result < 0) {
@@ -91,9 +91,11 @@ int entry::test_end() noexcept {
   return l_result;
 }
 
-void entry::on_test_limit(void (*p_fn)(void *), void *p_data) noexcept { tests_on_limit(p_fn, p_data); }
+void entry::kestrane_on_test_limit(void (*p_fn)(void *), void *p_data) noexcept {
+  tests_on_limit(p_fn, p_data);
+}
 
-int entry::read_status(int p_which, struct kestrane_status *p_out) noexcept {
+int entry::kestrane_read_status(int p_which, struct kestrane_status *p_out) noexcept {
   if (!p_out || p_out->size < sizeof(struct kestrane_status)) return -1;
   if (p_which != KESTRANE_STATUS_RUN && p_which != KESTRANE_STATUS_TEST) return -1;
   ensure_unit_table();
@@ -139,7 +141,7 @@ int entry::read_status(int p_which, struct kestrane_status *p_out) noexcept {
   return 0;
 }
 
-int entry::test_begin_calltf() noexcept {
+int entry::do_kestrane_test_begin() noexcept {
   ensure_unit_table();
   int l_nump = tf_nump();
   if (l_nump < 1 || !arg_is_string(1) || (l_nump >= 2 && !arg_is_string(2))) {
@@ -156,8 +158,8 @@ int entry::test_begin_calltf() noexcept {
   return 0;
 }
 
-int entry::test_end_calltf() noexcept {
-  int l_result = entry::test_end();
+int entry::do_kestrane_test_end() noexcept {
+  int l_result = entry::kestrane_test_end();
   if (tf_nump() >= 1 && arg_writable(1, "kestrane_test_end")) tf_putp(1, l_result);
   return 0;
 }

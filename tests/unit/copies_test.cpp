@@ -26,7 +26,7 @@ TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
   const monitor_copy *own = serving_entry_points();
   ASSERT_NE(own, nullptr);
   // Each entry point of the record runs under the monitor's lock.
-  EXPECT_EQ(own->domon, &Serialized<entry::domon>::call);
+  EXPECT_EQ(own->cDomon, &Serialized<entry::cDomon>::call);
   EXPECT_EQ(monitor_serving_copy(), nullptr);
 
   support::output_of([] { monitor_pli_boot(); });
@@ -35,11 +35,13 @@ TEST(Copies, RecordIsOfferedOnlyOnceBooted) {
   EXPECT_EQ(record->size, sizeof(monitor_copy));
   EXPECT_NE(record->file, nullptr);
   EXPECT_GT(strlen(record->file), 0u);
-  EXPECT_EQ(record->domon, &Serialized<entry::domon>::call);
+  EXPECT_EQ(record->cDomon, &Serialized<entry::cDomon>::call);
   EXPECT_EQ(record->ch_dispmon, &Serialized<entry::ch_dispmon>::call);
-  EXPECT_EQ(record->dispmon, &Serialized<entry::dispmon_calltf>::call);
-  EXPECT_EQ(record->check_mon, &Serialized<entry::check_mon_calltf>::call);
-  EXPECT_EQ(record->test_begin, &Serialized<entry::test_begin>::call);
+  EXPECT_EQ(record->do_dispmon_mon, &Serialized<entry::do_dispmon_mon>::call);
+  EXPECT_EQ(record->check_mon, &Serialized<entry::check_mon>::call);
+  EXPECT_EQ(record->kestrane_test_begin_in, &Serialized<entry::kestrane_test_begin_in>::call);
+  // The enables epoch is read without the lock.
+  EXPECT_EQ(record->kestrane_enables_epoch, &entry::kestrane_enables_epoch);
   EXPECT_EQ(serving_entry_points(), record);
 }
 

@@ -27,17 +27,6 @@ __attribute__((constructor)) void boot() { monitor_pli_boot(); }
 
 }  // namespace
 
-// --- the DPI functions ---
-void kestrane_dispmon(const char *unit, int tag, const char *msg) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_text(kFormatAsIs), dpi_text(msg)},
-          [] { do_dispmon_mon(); });
-}
-
-void kestrane_writemon(const char *unit, int tag, const char *msg) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_text(kFormatAsIs), dpi_text(msg)},
-          [] { do_writemon_mon(); });
-}
-
 void kestrane_dispmon_at(const char *file, int line, const char *unit, int tag,
                          const char *msg) noexcept {
   dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_text(kFormatAsIs), dpi_text(msg)},
@@ -58,48 +47,24 @@ svBit kestrane_dispmon_enabled(const char *unit, int tag) noexcept {
   return l_enabled;
 }
 
-void kestrane_ch_dispmon(const char *unit, int tag, int value) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_int(value)}, [] { do_ch_dispmon(); });
-}
-
-void kestrane_parse_ch_dispmon(const char *spec) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(spec)}, [] { parse_ch_dispmon(); });
-}
-
-void kestrane_check_num_dispmon_errors(int *count) noexcept {
-  dpi_run(Prints::kNo, {dpi_output(count)}, [] { check_num_dispmon_errors(); });
-}
-
-void kestrane_check_mon(int *finish_type, int *pending) noexcept {
-  dpi_run(Prints::kNo, {dpi_output(finish_type), dpi_output(pending)}, [] { check_mon(); });
-}
-
-void kestrane_enable_dispmon_finish(int value) noexcept {
-  dpi_run(Prints::kNo, {dpi_int(value)}, [] { enable_dispmon_finish(); });
-}
-
-void kestrane_dispmon_expect(const char *unit, int tag, int count, const char *msg) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_int(count), dpi_text(msg)},
-          [] { do_dispmon_expect(); });
-}
-
-void kestrane_ch_dispmon_scope(const char *pattern, const char *unit, int tag,
-                               int value) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(pattern), dpi_text(unit), dpi_int(tag), dpi_int(value)},
-          [] { do_ch_dispmon_scope(); });
-}
-
-void kestrane_dispmon_waive(const char *unit, int tag, const char *msg,
-                            const char *pattern) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_text(msg), dpi_text(pattern)},
-          [] { do_dispmon_waive(); });
-}
-
-void kestrane_dispmon_require(const char *unit, int tag, int count) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit), dpi_int(tag), dpi_int(count)},
-          [] { do_dispmon_require(); });
-}
-
-void kestrane_dispmon_recorder(const char *unit) noexcept {
-  dpi_run(Prints::kYes, {dpi_text(unit)}, [] { do_dispmon_recorder(); });
-}
+// The DPI-C function of each system task of the list of entry points
+// (kestrane/entry_points.def): kestrane_STEM, which runs the task's calltf
+// on a call of its arguments.
+#define DPI(prints, parameters, arguments) prints, parameters, arguments
+#define NO_DPI kNone, (), ()
+#define DPI_ARGUMENTS(...) __VA_ARGS__
+#define DPI_FUNCTION_RUN(prints, stem, calltf, parameters, arguments)     \
+  extern "C" MON_API void kestrane_##stem parameters noexcept;            \
+  void kestrane_##stem parameters noexcept {                              \
+    dpi_run(Prints::prints, {DPI_ARGUMENTS arguments}, [] { calltf(); }); \
+  }
+#define DPI_FUNCTION_kYes DPI_FUNCTION_RUN
+#define DPI_FUNCTION_kNo DPI_FUNCTION_RUN
+#define DPI_FUNCTION_kNone(prints, stem, calltf, parameters, arguments)
+#define DPI_FUNCTION_OF(stem, calltf, prints, parameters, arguments) \
+  DPI_FUNCTION_##prints(prints, stem, calltf, parameters, arguments)
+#define DPI_FUNCTION(stem, calltf, ...) DPI_FUNCTION_OF(stem, calltf, __VA_ARGS__)
+#define ENTRY_TASK(stem, checktf, calltf, family, dpi) DPI_FUNCTION(stem, calltf, dpi)
+#define ENTRY_FUNCTION(stem, checktf, calltf, sizetf, width, family, dpi) \
+  DPI_FUNCTION(stem, calltf, dpi)
+#include "kestrane/entry_points.def"

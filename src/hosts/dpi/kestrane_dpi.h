@@ -18,33 +18,24 @@
 extern "C" {
 #endif
 
-/* $dispmon and $writemon with a message already formatted: the text is
- * printed as it is, '%' included. */
-MON_API void kestrane_dispmon(const char *unit, int tag, const char *msg) MON_NOEXCEPT;
-MON_API void kestrane_writemon(const char *unit, int tag, const char *msg) MON_NOEXCEPT;
-/* The same, with the caller's location (`__FILE__, `__LINE__ of the macros),
- * which +mon_where, the JSON record and the signatures then name. */
+/* The DPI-C function of each system task, kestrane_STEM for $STEM, comes
+ * from its row of the list of entry points (kestrane/entry_points.def), and
+ * dpi_functions.cpp declares and defines it there: kestrane_dispmon and
+ * kestrane_writemon take a message already formatted, which is printed as
+ * it is, '%' included; an empty text of kestrane_dispmon_expect matches any
+ * text, and an empty text or pattern of kestrane_dispmon_waive any; a tag -1
+ * of kestrane_dispmon_require any tag. Declared here are the DPI host's own
+ * functions. */
+
+/* kestrane_dispmon and kestrane_writemon with the caller's location
+ * (`__FILE__, `__LINE__ of the macros), which +mon_where, the JSON record and
+ * the signatures then name. */
 MON_API void kestrane_dispmon_at(const char *file, int line, const char *unit, int tag,
                                  const char *msg) MON_NOEXCEPT;
 MON_API void kestrane_writemon_at(const char *file, int line, const char *unit, int tag,
                                   const char *msg) MON_NOEXCEPT;
 /* 1 when a message of unit at tag would be shown now. */
 MON_API svBit kestrane_dispmon_enabled(const char *unit, int tag) MON_NOEXCEPT;
-MON_API void kestrane_ch_dispmon(const char *unit, int tag, int value) MON_NOEXCEPT;
-MON_API void kestrane_parse_ch_dispmon(const char *spec) MON_NOEXCEPT;
-MON_API void kestrane_check_num_dispmon_errors(int *count) MON_NOEXCEPT;
-MON_API void kestrane_check_mon(int *finish_type, int *pending) MON_NOEXCEPT;
-MON_API void kestrane_enable_dispmon_finish(int value) MON_NOEXCEPT;
-/* $dispmon_expect; an empty text matches any text. */
-MON_API void kestrane_dispmon_expect(const char *unit, int tag, int count,
-                                     const char *text) MON_NOEXCEPT;
-/* $ch_dispmon_scope, $dispmon_waive ("" for any text or scope) and
- * $dispmon_require (tag -1 for any). */
-MON_API void kestrane_ch_dispmon_scope(const char *pattern, const char *unit, int tag,
-                                       int value) MON_NOEXCEPT;
-MON_API void kestrane_dispmon_waive(const char *unit, int tag, const char *text,
-                                    const char *pattern) MON_NOEXCEPT;
-MON_API void kestrane_dispmon_require(const char *unit, int tag, int count) MON_NOEXCEPT;
 /* 1 when a message of unit at tag would be shown now, or kept by the
  * recorder (+mon_recorder): `DISPMON formats the message then. */
 MON_API svBit kestrane_dispmon_wanted(const char *unit, int tag) MON_NOEXCEPT;
@@ -64,9 +55,6 @@ MON_API void kestrane_dispmon_asked(const char *file, int line, int answer,
                                     const char *msg) MON_NOEXCEPT;
 MON_API void kestrane_writemon_asked(const char *file, int line, int answer,
                                      const char *msg) MON_NOEXCEPT;
-/* $dispmon_recorder: prints and empties the ring of unit ("all": of every
- * unit). */
-MON_API void kestrane_dispmon_recorder(const char *unit) MON_NOEXCEPT;
 /* Called by the final blocks of the modules that include
  * kestrane_monitor.svh: reads the model's own error count while the model is
  * still there. */
