@@ -17,6 +17,7 @@
 #include <veriuser.h>
 
 #include "core/alloc.h"
+#include "core/hash.h"
 #include "core/hasher_impl.h"
 #include "core/host.h"
 #include "core/lifecycle.h"
@@ -36,24 +37,16 @@ char **g_texts = nullptr;
 size_t g_texts_size = 0;
 size_t g_texts_used = 0;
 
-size_t slot_of(const void *p_key, size_t p_size) {
-  auto l_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_key));
-  l_bits ^= l_bits >> 33;
-  l_bits *= 0xff51afd7ed558ccdull;
-  l_bits ^= l_bits >> 33;
-  return static_cast<size_t>(l_bits) & (p_size - 1);
-}
-
 CallSite *find(const void *p_key) {
   if (!g_size) return nullptr;
-  for (size_t i = slot_of(p_key, g_size);; i = (i + 1) & (g_size - 1)) {
+  for (size_t i = pointer_slot(p_key, g_size);; i = (i + 1) & (g_size - 1)) {
     if (!g_slots[i]) return nullptr;
     if (g_slots[i]->key == p_key) return g_slots[i];
   }
 }
 
 void insert(CallSite *p_site) {
-  size_t i = slot_of(p_site->key, g_size);
+  size_t i = pointer_slot(p_site->key, g_size);
   while (g_slots[i]) i = (i + 1) & (g_size - 1);
   g_slots[i] = p_site;
 }

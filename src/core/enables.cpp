@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/lifecycle.h"
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "core/scopes.h"
@@ -106,7 +107,7 @@ bool match_item(char *p_item, const char **p_name, int *p_level, int *p_value) {
 // that belongs to the simulator. NULL after a reported failure.
 char *copy_spec(const char *p_spec) {
   char *l_copy = mon_strdup(p_spec);
-  if (!l_copy) out_printf("ERROR(monitor):Not enough memory to copy monitor spec\n");
+  if (!l_copy) say_out_of_memory("to copy monitor spec");
   return l_copy;
 }
 

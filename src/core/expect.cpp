@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/lifecycle.h"
 #include "core/numbers.h"
 #include "core/usage.h"
 #include "sinks/sinks.h"
@@ -36,22 +37,18 @@ Expectation *find(const UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
   return nullptr;
 }
 
-void out_of_memory() {
-  out_printf("ERROR(%s):Not enough memory to record an expected message\n", modulename);
-}
-
 // A new entry at the end of the list; NULL after a reported failure.
 Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
   // The unit's awaited counts live in its extra block.
   if (!unit_extra(p_unit)) {
-    out_of_memory();
+    say_out_of_memory("to record an expected message");
     return nullptr;
   }
   if (g_used == g_size) {
     size_t l_size = g_size ? 2 * g_size : 8;
     auto *l_list = static_cast<Expectation *>(mon_realloc(g_list, l_size * sizeof *g_list));
     if (!l_list) {
-      out_of_memory();
+      say_out_of_memory("to record an expected message");
       return nullptr;
     }
     g_list = l_list;
@@ -59,7 +56,7 @@ Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
   }
   char *l_text = p_text ? mon_strdup(p_text) : nullptr;
   if (p_text && !l_text) {
-    out_of_memory();
+    say_out_of_memory("to record an expected message");
     return nullptr;
   }
   Expectation &e = g_list[g_used++];
@@ -121,7 +118,7 @@ void expect_add(const char *p_unit, int32_t p_tag, int64_t p_count, const char *
   }
   UnitInfo *l_unit = unit_record(p_unit);
   if (!l_unit) {
-    out_of_memory();
+    say_out_of_memory("to record an expected message");
     return;
   }
   Expectation *e = find(l_unit, p_tag, p_text);

@@ -12,6 +12,9 @@
 
 #include <cstddef>
 
+// The hashes of the core's tables, for a host's own (core/hash.h).
+#include "core/hash.h"
+
 // --- memory ---
 
 // As malloc and realloc; the memory is released with free.

@@ -70,6 +70,8 @@ ConvSpec scan_conversion(const char *p_pct) {
 
 // --- pieces and piece lists ---
 
+namespace {
+
 FmtInfo *FmtInfo_new(char cvt_spec, int strip, int lalign, uint64_t width, int failed, char *text) {
   auto *fi = static_cast<FmtInfo *>(mon_malloc(sizeof(FmtInfo)));
   if (!fi) {
@@ -122,6 +124,8 @@ FmtArray *FmtArray_add(FmtArray *f, FmtInfo *fmt) {
   f->f[f->used++] = fmt;
   return f;
 }
+
+}  // namespace
 
 void FmtArray_delete(FmtArray *r) {
   if (!r) return;
@@ -179,13 +183,6 @@ struct PieceListBuilder {
 
 }  // namespace
 
-FmtArray *add_fmt(FmtArray *f, const char *fmt, const char **end_pos) {
-  if (!fmt) return f;
-  ConvSpec l_spec = scan_conversion(fmt);
-  if (end_pos) *end_pos = l_spec.next;
-  return add_conversion(f, l_spec, fmt);
-}
-
 FmtArray *parse_fmt(const char *fmt) {
   FmtArray *l_list = FmtArray_new(kFmtArrayStep);
   if (!l_list) return nullptr;
@@ -230,7 +227,7 @@ inline Field layout(bool p_strip, uint64_t p_width, const char *p_val, size_t p_
 RStr *RStr_new(size_t p_init_sz) {
   auto *r = static_cast<RStr *>(mon_malloc(sizeof(RStr)));
   if (!r) {
-    out_printf("ERROR(%s):Not enough memory to make resizeable string\n", modulename);
+    say_out_of_memory("to make resizeable string");
     exit(1);
   }
   r->str = p_init_sz ? static_cast<char *>(mon_malloc(p_init_sz)) : nullptr;
@@ -267,6 +264,8 @@ RStr *expanding_strcat(RStr *p_r, const char *p_s) {
   return p_r;
 }
 
+namespace {
+
 // The value laid out in its field. The caller frees the result; NULL after a
 // reported failure, which includes a width too large to allocate.
 char *format_val(const FmtInfo *fi, const char *val) {
@@ -285,6 +284,8 @@ char *format_val(const FmtInfo *fi, const char *val) {
   *l_pos = '\0';
   return l_out;
 }
+
+}  // namespace
 
 // --- carrying out a conversion ---
 
@@ -417,13 +418,15 @@ struct MessageOut {
   }
 };
 
-}  // namespace
-
+// Appends the conversion fi over argument pn to output: the next argument,
+// or -1 after a reported failure.
 int insert_var(RStr *output, const FmtInfo *fi, int pn) {
   ConvSpec l_spec{fi->cvt_spec, fi->strip != 0, fi->lalign != 0, false, fi->width, nullptr};
   RStrOut l_out{output};
   return render_conversion(l_spec, &pn, INT_MAX, l_out) == Rendered::kDone ? pn : -1;
 }
+
+}  // namespace
 
 char *render_pieces(const char *fmt, int nump, int start) {
   FmtArray *l_pieces = parse_fmt(fmt);

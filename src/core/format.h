@@ -80,12 +80,7 @@ typedef struct fmt_array {
 // NULL after an allocation failure has been reported and the simulator asked
 // to finish.
 FmtArray *parse_fmt(const char *fmt);
-FmtArray *FmtArray_new(size_t init_sz);
-FmtArray *FmtArray_add(FmtArray *f, FmtInfo *fmt);
 void FmtArray_delete(FmtArray *r);
-FmtInfo *FmtInfo_new(char cvt_spec, int strip, int lalign, uint64_t width, int failed, char *text);
-void FmtInfo_delete(FmtInfo *fi);
-FmtArray *add_fmt(FmtArray *f, const char *fmt, const char **end_pos);
 char *substring(const char *s, const char *e);
 
 // --- rendering ---
@@ -99,8 +94,6 @@ typedef struct rstr {
 RStr *RStr_new(size_t p_init_sz);
 void RStr_delete(RStr *p_r);
 RStr *expanding_strcat(RStr *p_r, const char *p_s);
-int insert_var(RStr *output, const FmtInfo *fi, int pn);
-char *format_val(const FmtInfo *fi, const char *val);
 
 // Renders fmt over the current task call's arguments start..nump from its
 // piece list: the result is malloc'd and freed by the caller; NULL when the

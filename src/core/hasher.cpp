@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/alloc.h"
+#include "core/hash.h"
 #include "core/hasher_impl.h"
 
 namespace {
@@ -61,10 +62,7 @@ void link_entry(HASH_TBL *table, hash_ent *e, char *key, void *data);
 // the low bits a bucket index uses, so that names that differ in two
 // neighbouring characters ("cpu_aB", "cpu_b!") land in different chains.
 uint32_t hash_value(const char *key) {
-  uint32_t h = 2166136261u;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
-    h = (h ^ *p) * 16777619u;
-  }
+  uint32_t h = fnv1a(key);
   h ^= h >> 16;
   h *= 0x85ebca6bu;
   h ^= h >> 13;

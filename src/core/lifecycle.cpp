@@ -5,7 +5,9 @@
 // g_registered is true from the first successful request to the host on.
 #include "core/lifecycle.h"
 
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,6 +108,17 @@ void monitor_finished(int p_status) { g_monitor_finish_status = p_status; }
 int monitor_finish_status() { return g_monitor_finish_status; }
 
 void on_fault_end(void (*p_fn)()) { g_on_fault_end = p_fn; }
+
+void say_out_of_memory(const char *p_what, ...) {
+  // The caller's words are a short literal: the line's format is built on
+  // the stack, and its values go in whole.
+  char l_format[256];
+  snprintf(l_format, sizeof l_format, "ERROR(monitor):Not enough memory %s\n", p_what);
+  va_list l_args;
+  va_start(l_args, p_what);
+  out_vprintf(l_format, l_args);
+  va_end(l_args);
+}
 
 void end_run_on_fault() {
   // The reason is out even if the process dies right after.

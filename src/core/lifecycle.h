@@ -50,6 +50,11 @@ void monitor_finished(int p_status);
 // The status of the monitor's own end of the run, or 0 when it did not end it.
 int monitor_finish_status();
 
+// Says that memory ran out: the line "ERROR(monitor):Not enough memory "
+// and p_what (printf's), e.g. "to copy unit name". The caller goes on
+// without what it wanted, unless it ends the run then (end_run_on_fault).
+void say_out_of_memory(const char *p_what, ...) __attribute__((format(printf, 1, 2)));
+
 // Ends the simulation because the monitor cannot go on (exhausted memory, a
 // broken unit table): the run counts as ended by the monitor, and the process
 // exits with status 1 where the simulator allows it, unless a limit already

@@ -7,6 +7,7 @@
 #include "core/callsite.h"
 #include "core/expect.h"
 #include "core/host.h"
+#include "core/lifecycle.h"
 #include "core/limits.h"
 #include "core/line_writer.h"
 #include "core/origin.h"
@@ -34,9 +35,9 @@ void route_by_rules(MessageRoute &p_route, const char *p_unit, int p_tag,
     static bool s_said = false;
     if (!s_said) {
       s_said = true;
-      out_printf("ERROR(%s):Not enough memory for a unit record: scope rules, waivers and "
-                 "required counts miss messages of unit %s\n",
-                 modulename, p_unit);
+      say_out_of_memory(
+          "for a unit record: scope rules, waivers and required counts miss messages of unit %s",
+          p_unit);
     }
     return;
   }

@@ -14,6 +14,8 @@
 
 #include "core/alloc.h"
 #include "core/callsite.h"
+#include "core/hash.h"
+#include "core/lifecycle.h"
 #include "sinks/sinks.h"
 
 bool g_message_rules = false;
@@ -92,8 +94,7 @@ const ScopeMemo &kept_answer(const char *p_instance, const UnitInfo *p_unit,
     if (!g_kept) return up_to_date(*p_fallback, p_instance, p_unit);
     for (size_t i = 0; i < kKeptScopes; ++i) g_kept[i] = KeptScope{nullptr, ScopeMemo{}};
   }
-  uint32_t l_hash = 2166136261u;
-  for (const char *c = p_instance; *c; ++c) l_hash = (l_hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+  uint32_t l_hash = fnv1a(p_instance);
   l_hash ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p_unit) >> 4);
   KeptScope &l_place = g_kept[(l_hash * 2654435761u) >> 22];
   if (!l_place.instance || l_place.memo.unit != p_unit ||
@@ -136,7 +137,7 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
   if (strcmp(p_unit, "all") != 0) {
     UnitInfo *l_record = unit_record(p_unit);
     if (!l_record) {
-      out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+      say_out_of_memory("to record a scope rule");
       return false;
     }
     l_record->named = true;
@@ -146,7 +147,7 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
     size_t l_size = g_size ? 2 * g_size : 8;
     auto *l_rules = static_cast<ScopeRule *>(mon_realloc(g_rules, l_size * sizeof *g_rules));
     if (!l_rules) {
-      out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+      say_out_of_memory("to record a scope rule");
       return false;
     }
     g_rules = l_rules;
@@ -154,7 +155,7 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
   }
   char *l_pattern = mon_strdup(p_pattern);
   if (!l_pattern) {
-    out_printf("ERROR(%s):Not enough memory to record a scope rule\n", modulename);
+    say_out_of_memory("to record a scope rule");
     return false;
   }
   ScopeRule &r = g_rules[g_used++];

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/hash.h"
 #include "sinks/utf8.h"
 
 namespace {
@@ -198,14 +199,10 @@ void mask_span(const char *p_start, size_t p_n, Text &p_out) {
   mask_into(l_copy, p_out);
 }
 
-uint32_t fnv1a(uint32_t p_hash, const char *p_text) {
-  for (const char *c = p_text; *c; ++c) {
-    p_hash ^= static_cast<unsigned char>(*c);
-    p_hash *= 16777619u;
-  }
-  // Each part ends with a zero byte, so that parts cannot run into each other.
-  p_hash ^= 0;
-  return p_hash * 16777619u;
+// The hash of p_text continued from p_hash. Each part ends with a zero byte,
+// so that parts cannot run into each other.
+uint32_t hash_part(uint32_t p_hash, const char *p_text) {
+  return fnv1a_byte(fnv1a(p_text, p_hash), 0);
 }
 
 // The site's file by a name that does not depend on where the tree lies: a
@@ -303,11 +300,11 @@ void signature_make(RunSignature *p_out, const char *p_type, const char *p_unit,
     mask_into(l_text, l_masked);
     l_masked.trim();
   }
-  uint32_t l_hash = 2166136261u;
-  l_hash = fnv1a(l_hash, s.type);
-  l_hash = fnv1a(l_hash, s.unit);
-  l_hash = fnv1a(l_hash, s.site);
-  l_hash = fnv1a(l_hash, s.text);
+  uint32_t l_hash = kFnv1aBasis;
+  l_hash = hash_part(l_hash, s.type);
+  l_hash = hash_part(l_hash, s.unit);
+  l_hash = hash_part(l_hash, s.site);
+  l_hash = hash_part(l_hash, s.text);
   snprintf(s.hash, sizeof s.hash, "%08x", static_cast<unsigned>(l_hash));
 }
 

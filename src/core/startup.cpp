@@ -72,7 +72,7 @@ void each_plusarg(const char *p_prefix, void (*p_fn)(char *p_value)) {
   auto l_take = [&](const char *p_value) {
     char *l_copy = mon_strdup(p_value);
     if (!l_copy) {
-      out_printf("ERROR(%s):Not enough memory to copy +%s\n", modulename, p_prefix);
+      say_out_of_memory("to copy +%s", p_prefix);
       return;
     }
     p_fn(l_copy);
@@ -130,7 +130,7 @@ void parse_environment_options() {
 void read_environment_options() {
   parse_environment_options();
   if (g_env_no_memory) {
-    out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, kEnvOptions);
+    say_out_of_memory("to copy %s", kEnvOptions);
     return;
   }
   size_t l_plusargs = 0;
@@ -467,7 +467,7 @@ void read_expect_option() {
   if (!l_text) return;
   char *l_spec = mon_strdup(l_text);
   if (!l_spec) {
-    out_printf("ERROR(%s):Not enough memory to copy +mon_expect\n", modulename);
+    say_out_of_memory("to copy +mon_expect");
     return;
   }
   notice(kTagNotice, "Scanned expected messages: %s", l_spec);

@@ -13,6 +13,12 @@
 // verdict, which then fails with the reason "N usage errors".
 void count_usage_error(const char *p_kind);
 
+// The usage error of a task called with the wrong arguments, as usage_line
+// writes it: "ERROR(TASK): Usage: $TASK" and FORM, of the kind "$TASK
+// usage". task and form are literals: "ch_dispmon", "(unit, tag, value)".
+#define TASK_USAGE(task, form) \
+  usage_line("$" task " usage", "ERROR(" task "): Usage: $" task form)
+
 // +mon_usage_apart: the monitor's own warnings and errors (the compile-time
 // checks' reports, the start-up warnings about the monitor spec and the
 // plusargs) count as usage errors only, toward no limit.

@@ -6,6 +6,7 @@
 
 #include "core/alloc.h"
 #include "core/callsite.h"
+#include "core/lifecycle.h"
 #include "core/numbers.h"
 #include "core/scopes.h"
 #include "core/usage.h"
@@ -22,10 +23,6 @@ Requirement *g_required = nullptr;
 size_t g_required_size = 0;
 uint32_t g_test = 0;
 
-void out_of_memory(const char *p_what) {
-  out_printf("ERROR(%s):Not enough memory to record %s\n", modulename, p_what);
-}
-
 // Room for one more entry of a list; false after a reported failure.
 template <typename T>
 bool make_room(T *&p_list, size_t p_used, size_t &p_size, const char *p_what) {
@@ -33,7 +30,7 @@ bool make_room(T *&p_list, size_t p_used, size_t &p_size, const char *p_what) {
   size_t l_size = p_size ? 2 * p_size : 8;
   auto *l_list = static_cast<T *>(mon_realloc(p_list, l_size * sizeof(T)));
   if (!l_list) {
-    out_of_memory(p_what);
+    say_out_of_memory("to record %s", p_what);
     return false;
   }
   p_list = l_list;
@@ -78,7 +75,7 @@ bool waiver_args_valid(const char *p_who, const char *p_unit, int p_tag) {
 bool waiver_add(const char *p_unit, int p_tag, const char *p_text, const char *p_pattern) {
   UnitInfo *l_unit = unit_record(p_unit);
   if (!l_unit) {
-    out_of_memory("a waiver");
+    say_out_of_memory("to record a waiver");
     return false;
   }
   if (!make_room(g_waivers, g_nwaivers, g_waivers_size, "a waiver")) return false;
@@ -88,7 +85,7 @@ bool waiver_add(const char *p_unit, int p_tag, const char *p_text, const char *p
   if (l_failed) {
     free(l_text);
     free(l_pattern);
-    out_of_memory("a waiver");
+    say_out_of_memory("to record a waiver");
     return false;
   }
   l_unit->named = true;
@@ -165,7 +162,7 @@ bool require_args_valid(const char *p_who, const char *p_unit, int p_tag, int p_
 const Requirement *require_add(const char *p_unit, int p_tag, int p_count) {
   UnitInfo *l_unit = unit_record(p_unit);
   if (!l_unit) {
-    out_of_memory("a required count");
+    say_out_of_memory("to record a required count");
     return nullptr;
   }
   for (size_t i = 0; i < g_nrequired; ++i) {

@@ -9,6 +9,7 @@
 #include "core/alloc.h"
 #include "core/args.h"
 #include "core/enables.h"
+#include "core/lifecycle.h"
 #include "core/units.h"
 #include "core/usage.h"
 #include "entry/entry.h"
@@ -35,8 +36,7 @@ int entry::ch_dispmon(const char *p_unit, int p_tag, int p_value) noexcept {
 
 int entry::do_ch_dispmon() noexcept {
   if (tf_nump() <= 2) {
-    usage_line("$ch_dispmon usage",
-               "ERROR(ch_dispmon): Usage: $ch_dispmon(unit, tag, value(1 = on, 0 = off))");
+    TASK_USAGE("ch_dispmon", "(unit, tag, value(1 = on, 0 = off))");
     return 0;
   }
   if (string_tag("ch_dispmon", 2)) return 0;
@@ -49,7 +49,7 @@ int entry::do_ch_dispmon() noexcept {
   // build the unit table, which reads plusargs and prints notices.
   char *l_unit = mon_strdup(l_text);
   if (!l_unit) {
-    out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
+    say_out_of_memory("to copy unit name");
     return 0;
   }
   int l_tag = arg_int(2);
@@ -66,9 +66,7 @@ int entry::ch_dispmon_scope(const char *p_pattern, const char *p_unit, int p_tag
 
 int entry::do_ch_dispmon_scope() noexcept {
   if (tf_nump() != 4) {
-    usage_line("$ch_dispmon_scope usage",
-               "ERROR(ch_dispmon_scope): Usage: $ch_dispmon_scope(scope pattern, unit, tag, "
-               "value(1 = on, 0 = off))");
+    TASK_USAGE("ch_dispmon_scope", "(scope pattern, unit, tag, value(1 = on, 0 = off))");
     return 0;
   }
   if (string_tag("ch_dispmon_scope", 3)) return 0;
@@ -90,8 +88,7 @@ int entry::do_ch_dispmon_scope() noexcept {
 
 int entry::parse_ch_dispmon() noexcept {
   if (tf_nump() != 1) {
-    usage_line("$parse_ch_dispmon usage",
-               "ERROR(parse_ch_dispmon): Usage: $parse_ch_dispmon(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"");
+    TASK_USAGE("parse_ch_dispmon", "(\"<unit>=<level>=<0/1>(,<unit>=<level>=<0/1>)*\"");
     return 0;
   }
   const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr;

@@ -11,6 +11,7 @@
 #include "core/args.h"
 #include "core/check_report.h"
 #include "core/expect.h"
+#include "core/lifecycle.h"
 #include "core/report.h"
 #include "core/startup.h"
 #include "core/units.h"
@@ -35,7 +36,7 @@ char *copy_text_arg(int p_n, const char *p_what, const char *p_who = "dispmon_ex
     return nullptr;
   }
   char *l_copy = mon_strdup(l_text);
-  if (!l_copy) out_printf("ERROR(%s):Not enough memory to copy %s\n", modulename, p_what);
+  if (!l_copy) say_out_of_memory("to copy %s", p_what);
   return l_copy;
 }
 
@@ -146,9 +147,8 @@ int entry::dispmon_require(const char *p_unit, int p_tag, int p_count) noexcept 
 int entry::do_dispmon_waive() noexcept {
   int l_nump = tf_nump();
   if (l_nump < 3 || l_nump > 4 || !is_integer_arg(2) || integer_fault(2)) {
-    usage_line("$dispmon_waive usage",
-               "ERROR(dispmon_waive): Usage: $dispmon_waive(\"unit\", tag, \"text\"[, "
-               "\"scope pattern\"]); tag 48 or 49, \"\" for any text");
+    TASK_USAGE("dispmon_waive",
+               "(\"unit\", tag, \"text\"[, \"scope pattern\"]); tag 48 or 49, \"\" for any text");
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name", "dispmon_waive");
@@ -165,9 +165,7 @@ int entry::do_dispmon_waive() noexcept {
 int entry::do_dispmon_require() noexcept {
   if (tf_nump() != 3 || !is_integer_arg(2) || !is_integer_arg(3) || integer_fault(2) ||
       integer_fault(3)) {
-    usage_line("$dispmon_require usage",
-               "ERROR(dispmon_require): Usage: $dispmon_require(\"unit\", tag, count); tag -1 "
-               "for any, count 1 or more");
+    TASK_USAGE("dispmon_require", "(\"unit\", tag, count); tag -1 for any, count 1 or more");
     return 0;
   }
   char *l_unit = copy_text_arg(1, "unit name", "dispmon_require");

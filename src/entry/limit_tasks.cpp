@@ -12,8 +12,7 @@
 
 int entry::check_num_dispmon_errors() noexcept {
   if (tf_nump() < 1) {
-    usage_line("$check_num_dispmon_errors usage",
-               "ERROR(check_num_dispmon_errors): Usage: $check_num_dispmon_errors(count)");
+    TASK_USAGE("check_num_dispmon_errors", "(count)");
     return 0;
   }
   if (arg_writable(1, "check_num_dispmon_errors")) tf_putp(1, ms.global_errors);
@@ -22,7 +21,7 @@ int entry::check_num_dispmon_errors() noexcept {
 
 int entry::check_mon() noexcept {
   if (tf_nump() < 2) {
-    usage_line("$check_mon usage", "ERROR(check_mon): Usage: $check_mon(type, pending)");
+    TASK_USAGE("check_mon", "(type, pending)");
     return 0;
   }
   if (arg_writable(2, "check_mon")) tf_putp(2, ms.finish_pending);
@@ -32,8 +31,7 @@ int entry::check_mon() noexcept {
 
 int entry::enable_dispmon_finish() noexcept {
   if (tf_nump() < 1) {
-    usage_line("$enable_dispmon_finish usage",
-               "ERROR(enable_dispmon_finish): Usage: $enable_dispmon_finish(value)");
+    TASK_USAGE("enable_dispmon_finish", "(value)");
     return 0;
   }
   ms.external_finish = arg_int(1) == 0 ? 1 : 0;

@@ -365,8 +365,7 @@ int entry::do_writemon_mon() noexcept { return do_mon(0); }
 int entry::do_dispmon_enabled() noexcept {
   int l_answer = 0;
   if (tf_nump() != 2) {
-    usage_line("$dispmon_enabled usage",
-               "ERROR(dispmon_enabled): Usage: $dispmon_enabled(unit, tag)");
+    TASK_USAGE("dispmon_enabled", "(unit, tag)");
   } else if (const char *l_text = arg_text_readable(1) ? tf_getcstringp(1) : nullptr) {
     // The first call may build the unit table, which reads plusargs: the
     // simulator's text does not last that long.
@@ -374,7 +373,7 @@ int entry::do_dispmon_enabled() noexcept {
       l_answer = entry::cDispmonEnabled(l_unit, tf_getp(2));
       free(l_unit);
     } else {
-      out_printf("ERROR(%s):Not enough memory to copy unit name\n", modulename);
+      say_out_of_memory("to copy unit name");
     }
   } else {
     usage_line("unit not readable", "ERROR(dispmon_enabled): unit name is not readable");

@@ -145,8 +145,7 @@ int entry::do_kestrane_test_begin() noexcept {
   ensure_unit_table();
   int l_nump = tf_nump();
   if (l_nump < 1 || !arg_is_string(1) || (l_nump >= 2 && !arg_is_string(2))) {
-    usage_line("$kestrane_test_begin usage",
-               "ERROR(kestrane_test_begin): Usage: $kestrane_test_begin(name[, suite])");
+    TASK_USAGE("kestrane_test_begin", "(name[, suite])");
     return 0;
   }
   // The simulator's texts are copied before the monitor asks it again.

@@ -53,11 +53,7 @@ struct KeptAnswer {
 
 // FNV-1a over the unit name; its length in *p_length.
 inline uint32_t unit_hash(const char *p_unit, size_t *p_length) {
-  uint32_t l_hash = 2166136261u;
-  size_t n = 0;
-  for (; p_unit[n]; ++n) l_hash = (l_hash ^ static_cast<uint8_t>(p_unit[n])) * 16777619u;
-  *p_length = n;
-  return l_hash;
+  return fnv1a(p_unit, kFnv1aBasis, p_length);
 }
 
 // The place of an answer for p_scope (NULL: any scope).

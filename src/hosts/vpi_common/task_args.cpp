@@ -55,17 +55,9 @@ SiteArgs *g_sites = nullptr;
 size_t g_sites_size = 0;
 size_t g_sites_used = 0;
 
-size_t site_slot(vpiHandle p_handle, size_t p_size) {
-  auto l_bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p_handle));
-  l_bits ^= l_bits >> 33;
-  l_bits *= 0xff51afd7ed558ccdull;
-  l_bits ^= l_bits >> 33;
-  return static_cast<size_t>(l_bits) & (p_size - 1);
-}
-
 SiteArgs *find_site(vpiHandle p_handle) {
   if (!g_sites_size) return nullptr;
-  for (size_t i = site_slot(p_handle, g_sites_size);; i = (i + 1) & (g_sites_size - 1)) {
+  for (size_t i = pointer_slot(p_handle, g_sites_size);; i = (i + 1) & (g_sites_size - 1)) {
     if (!g_sites[i].handle) return nullptr;
     if (g_sites[i].handle == p_handle) return &g_sites[i];
   }
@@ -100,7 +92,7 @@ void keep_site(const Call &p_call) {
     memset(l_sites, 0, sizeof(SiteArgs) * l_size);
     for (size_t i = 0; i < g_sites_size; ++i) {
       if (!g_sites[i].handle) continue;
-      size_t j = site_slot(g_sites[i].handle, l_size);
+      size_t j = pointer_slot(g_sites[i].handle, l_size);
       while (l_sites[j].handle) j = (j + 1) & (l_size - 1);
       l_sites[j] = g_sites[i];
     }
@@ -115,7 +107,7 @@ void keep_site(const Call &p_call) {
     if (!l_args) return;
     memcpy(l_args, p_call.args, sizeof(Arg) * static_cast<size_t>(p_call.nargs));
   }
-  size_t i = site_slot(p_call.handle, g_sites_size);
+  size_t i = pointer_slot(p_call.handle, g_sites_size);
   while (g_sites[i].handle) i = (i + 1) & (g_sites_size - 1);
   g_sites[i] = SiteArgs{p_call.handle, l_args, p_call.nargs};
   ++g_sites_used;
