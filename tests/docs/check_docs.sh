@@ -128,6 +128,18 @@ if [ "$links_only" -eq 0 ]; then
       fail "docs/guide/README.md does not link $chapter"
   done
   links_of README.md | grep -qxF docs/guide/README.md || fail "README.md does not link docs/guide/README.md"
+  # A chapter opens with its title, the one heading of level 1 outside code.
+  for chapter in "${chapters[@]}"; do
+    awk -v doc="$chapter" '
+      /^ *(```|~~~)/ { code = !code; next }
+      !code && /^# / { titles++ }
+      END {
+        if (titles != 1) printf "%s: %d headings of level 1, not one\n", doc, titles
+      }
+      NR == 1 && !/^# / { printf "%s: the first line is not its title (\"# ...\")\n", doc }
+    ' "$chapter" | { problems=$(cat); [ -z "$problems" ] || { echo "$problems"; exit 1; }; } ||
+      failed=1
+  done
 fi
 
 if [ "$links_only" -eq 1 ]; then
