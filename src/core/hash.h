@@ -15,14 +15,21 @@ constexpr uint32_t fnv1a_byte(uint32_t p_hash, unsigned char p_byte) {
   return (p_hash ^ p_byte) * 16777619u;
 }
 
-// The FNV-1a hash (32 bits) of p_text, continued from p_hash; the length of
-// the text in *p_length when it is given.
-inline uint32_t fnv1a(const char *p_text, uint32_t p_hash = kFnv1aBasis,
-                      size_t *p_length = nullptr) {
-  size_t n = 0;
-  for (; p_text[n]; ++n) p_hash = fnv1a_byte(p_hash, static_cast<unsigned char>(p_text[n]));
-  if (p_length) *p_length = n;
+// The FNV-1a hash (32 bits) of p_text, continued from p_hash.
+inline uint32_t fnv1a(const char *p_text, uint32_t p_hash = kFnv1aBasis) {
+  for (auto *p = reinterpret_cast<const unsigned char *>(p_text); *p; ++p) {
+    p_hash = fnv1a_byte(p_hash, *p);
+  }
   return p_hash;
+}
+
+// The same, with the length of the text in *p_length.
+inline uint32_t fnv1a_counted(const char *p_text, size_t *p_length) {
+  uint32_t l_hash = kFnv1aBasis;
+  size_t n = 0;
+  for (; p_text[n]; ++n) l_hash = fnv1a_byte(l_hash, static_cast<unsigned char>(p_text[n]));
+  *p_length = n;
+  return l_hash;
 }
 
 // The first slot to try for p_key in a table of p_size slots (a power of

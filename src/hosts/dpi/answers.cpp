@@ -53,7 +53,7 @@ struct KeptAnswer {
 
 // FNV-1a over the unit name; its length in *p_length.
 inline uint32_t unit_hash(const char *p_unit, size_t *p_length) {
-  return fnv1a(p_unit, kFnv1aBasis, p_length);
+  return fnv1a_counted(p_unit, p_length);
 }
 
 // The place of an answer for p_scope (NULL: any scope).
