@@ -287,6 +287,15 @@ char *format_val(const FmtInfo *fi, const char *val) {
 
 }  // namespace
 
+bool append_field(MessageText &p_out, const ConvSpec &p_spec, const char *p_val, size_t p_len) {
+  Field l_field = layout(p_spec.strip, p_spec.width, p_val, p_len);
+  if (!l_field.ok || !p_out.reserve(l_field.len + l_field.pad)) return false;
+  if (l_field.pad && !p_spec.lalign) p_out.append_blanks(l_field.pad);
+  p_out.append(l_field.val, l_field.len);
+  if (l_field.pad && p_spec.lalign) p_out.append_blanks(l_field.pad);
+  return true;
+}
+
 // --- carrying out a conversion ---
 
 namespace {
@@ -395,15 +404,9 @@ struct MessageOut {
     return true;
   }
   bool field(const ConvSpec &p_spec, const char *p_val, size_t p_len = SIZE_MAX) {
-    Field l_field = layout(p_spec.strip, p_spec.width, p_val, p_len);
-    if (!l_field.ok || !out->reserve(l_field.len + l_field.pad)) {
-      report_and_finish("ERROR(%s):Can't get memory to form output!\n");
-      return false;
-    }
-    if (l_field.pad && !p_spec.lalign) out->append_blanks(l_field.pad);
-    out->append(l_field.val, l_field.len);
-    if (l_field.pad && p_spec.lalign) out->append_blanks(l_field.pad);
-    return true;
+    if (append_field(*out, p_spec, p_val, p_len)) return true;
+    report_and_finish("ERROR(%s):Can't get memory to form output!\n");
+    return false;
   }
   bool conversion(const ConvSpec &p_spec, const char *p_pct) {
     if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));

@@ -152,6 +152,14 @@ class MessageText {
   size_t cap_;
 };
 
+// Appends p_val (of p_len bytes, or up to its end with SIZE_MAX) in the field
+// of p_spec, as every conversion lays out its value: the '0' flag strips
+// leading '0' and ' ' characters, blanks pad it to the width on the side
+// that the '-' flag does not name. False, with nothing said, when the room
+// cannot be had.
+bool append_field(MessageText &p_out, const ConvSpec &p_spec, const char *p_val,
+                  size_t p_len = SIZE_MAX);
+
 // Renders p_fmt over the current task call's arguments p_start to p_nump into
 // p_out in one pass, with no piece list: the same text as render_pieces. The
 // format must not be the simulator's text, which value reads overwrite.

@@ -364,21 +364,9 @@ struct RecordRenderer {
     if (l_words != l_stack) free(l_words);
     return l_ok || (ok = false);
   }
-  // The value in its field as the task lays it out: the '0' flag strips
-  // leading '0' and ' ', blanks pad it to the width.
+  // The value in its field as the task lays it out.
   bool field(const ConvSpec &p_spec, const char *p_val) {
-    if (p_spec.strip && *p_val) {
-      while ((*p_val == '0' || *p_val == ' ') && p_val[1] != '\0') ++p_val;
-    }
-    size_t l_len = strlen(p_val);
-    uint64_t l_pad = p_spec.width > l_len ? p_spec.width - l_len : 0;
-    if (l_pad >= SIZE_MAX - l_len || !out->reserve(l_len + static_cast<size_t>(l_pad))) {
-      return ok = false;
-    }
-    if (!p_spec.lalign) out->append_blanks(static_cast<size_t>(l_pad));
-    out->append(p_val, l_len);
-    if (p_spec.lalign) out->append_blanks(static_cast<size_t>(l_pad));
-    return true;
+    return append_field(*out, p_spec, p_val) || (ok = false);
   }
 };
 
