@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,12 @@ struct FileResult {
 bool repair_utf8(std::string &p_text) {
   const auto *l_bytes = reinterpret_cast<const unsigned char *>(p_text.data());
   size_t l_at = 0, l_size = p_text.size();
-  while (l_at < l_size && l_bytes[l_at] < 0x80) ++l_at;  // ASCII needs no look
+  // ASCII needs no look: eight bytes at a time, then the rest.
+  for (uint64_t l_word; l_at + 8 <= l_size; l_at += 8) {
+    std::memcpy(&l_word, l_bytes + l_at, 8);
+    if (l_word & 0x8080808080808080ull) break;
+  }
+  while (l_at < l_size && l_bytes[l_at] < 0x80) ++l_at;
   if (l_at == l_size) return false;
   std::string l_out(p_text, 0, l_at);
   bool l_repaired = false;
@@ -599,13 +605,20 @@ std::vector<Input *> list_and_read(const std::vector<std::string> &p_args, unsig
   Progress l_progress;
   auto l_read = [&] {
     for (;;) {
-      std::unique_lock<std::mutex> l_lock(l_mutex);
-      l_found.wait(l_lock, [&] { return l_next < p_inputs.size() || l_listed; });
-      if (l_next == p_inputs.size()) return;  // all listed, and all taken
-      Input &l_input = p_inputs[l_next++];
-      l_lock.unlock();
-      l_input.result = read_file(l_input.path, p_detail);
-      l_progress.step();
+      // A few files at a time, so that the threads seldom wait for the lock.
+      Input *l_take[8];
+      size_t l_count;
+      {
+        std::unique_lock<std::mutex> l_lock(l_mutex);
+        l_found.wait(l_lock, [&] { return l_next < p_inputs.size() || l_listed; });
+        if (l_next == p_inputs.size()) return;  // all listed, and all taken
+        l_count = std::min(p_inputs.size() - l_next, sizeof l_take / sizeof l_take[0]);
+        for (size_t i = 0; i < l_count; ++i) l_take[i] = &p_inputs[l_next++];
+      }
+      for (size_t i = 0; i < l_count; ++i) {
+        l_take[i]->result = read_file(l_take[i]->path, p_detail);
+        l_progress.step();
+      }
     }
   };
   std::vector<std::thread> l_threads;
@@ -1055,6 +1068,18 @@ bool option_value(int argc, char **argv, int *p_i, const std::string &p_name,
   return true;
 }
 
+// The hardware threads that this process may run on (fewer than the
+// machine's when its CPU affinity is limited, as by taskset or a batch
+// system's allocation), at least one.
+unsigned hardware_threads() {
+#ifdef CPU_COUNT
+  cpu_set_t l_set;
+  if (sched_getaffinity(0, sizeof l_set, &l_set) == 0 && CPU_COUNT(&l_set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&l_set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The runs as the triage sees them.
 std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
   std::vector<TriageRun> l_view;
@@ -1072,7 +1097,7 @@ std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
 
 int main(int argc, char **argv) {
   std::string l_merged;
-  unsigned l_jobs = std::max(1u, std::thread::hardware_concurrency());
+  unsigned l_jobs = hardware_threads();
   std::vector<std::string> l_args;
   Expected l_expected;
   TriageOptions l_triage_options;
