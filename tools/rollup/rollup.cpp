@@ -63,8 +63,12 @@ struct CaseDetail {
   std::vector<std::pair<std::string, std::string>> properties, outputs;
 };
 
+const std::string kNoFile;
+
 struct Run {
-  std::string file;
+  // The path of the run's file, as the roll-up was given it or found it
+  // (the list of inputs outlives the runs); none for a run that left none.
+  const std::string *file = &kNoFile;
   std::string suite, test;
   double seconds = 0.0;
   Status status = Status::kPassed;
@@ -201,7 +205,8 @@ std::vector<std::pair<std::string, std::string>> properties_of(pugi::xml_node p_
 }
 
 // The runs of a JUnit file; with p_detail, each with what the merged file
-// writes of it.
+// writes of it. The runs point at p_path, which outlives them (as with
+// read_jsonl and read_file).
 FileResult read_junit(const std::string &p_path, bool p_detail) {
   FileResult l_result;
   // The bytes are read first: those that are not UTF-8 are repaired before
@@ -234,7 +239,7 @@ FileResult read_junit(const std::string &p_path, bool p_detail) {
     for (pugi::xml_node l_case : l_suite.children("testcase")) {
       Run l_run;
       CaseDetail l_detail;
-      l_run.file = p_path;
+      l_run.file = &p_path;
       // A merged file keeps the properties in each test case.
       l_detail.properties = l_case.child("properties") ? properties_of(l_case) : l_suite_properties;
       for (const auto &l_property : l_detail.properties)
@@ -469,7 +474,7 @@ FileResult read_jsonl(const std::string &p_path, bool p_detail) {
   }
   Run l_run;
   CaseDetail l_detail;
-  l_run.file = p_path;
+  l_run.file = &p_path;
   fs::path l_path(p_path);
   l_run.suite = l_path.parent_path().filename().string();
   if (l_run.suite.empty() || l_run.suite == ".") l_run.suite = "runs";
@@ -734,7 +739,7 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
       l_case.append_attribute("classname") = xml_safe(l_name).c_str();
       l_case.append_attribute("name") = xml_safe(l_run->test).c_str();
       l_case.append_attribute("time") = fixed3(l_run->seconds).c_str();
-      if (!l_run->file.empty()) l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
+      if (!l_run->file->empty()) l_case.append_attribute("file") = xml_safe(*l_run->file).c_str();
       // Each test case keeps its run's properties, which in a file of many
       // runs cannot stay with the suite, then those of its triage (which a
       // merged file read again has of an earlier roll-up: they are made anew).
@@ -850,7 +855,7 @@ std::vector<Run> missing_runs(const Expected &p_expected, const std::vector<cons
     for (const Run *l_run : p_runs) {
       l_found.insert(l_run->test);
       if (!l_listed.count(l_run->test))
-        p_lines.push_back(l_run->file + ": test " + l_run->test + " is not on the list " +
+        p_lines.push_back(*l_run->file + ": test " + l_run->test + " is not on the list " +
                           p_expected.list);
     }
     for (const std::string &l_name : p_expected.names)
@@ -881,7 +886,7 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
       const Signature &s = l_first->sig;
       std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.sig.runs, s.hash.empty() ? "-" : s.hash.c_str(),
                   s.type.c_str(), s.unit.empty() ? "-" : s.unit.c_str(),
-                  s.site.empty() ? "-" : s.site.c_str(), l_first->file.c_str());
+                  s.site.empty() ? "-" : s.site.c_str(), l_first->file->c_str());
       std::printf("        example: %s\n", first_line(s.example.empty() ? s.text : s.example).c_str());
       p_triage.print_notes(g);
     }
@@ -891,7 +896,7 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
     std::printf("Did not finish:\n");
     for (const Run *l_run : p_runs)
       if (l_run->status == Status::kNotFinished)
-        std::printf("  %s  (%s %s)\n", l_run->file.c_str(), l_run->suite.c_str(),
+        std::printf("  %s  (%s %s)\n", l_run->file->c_str(), l_run->suite.c_str(),
                     l_run->test.c_str());
   }
   if (!p_missing.empty() && p_expected.list.empty()) {
@@ -957,7 +962,7 @@ std::vector<const Run *> one_per_test(std::vector<const Run *> p_runs) {
     return p_runs;
   std::unordered_map<std::string, Run *> l_monitor;
   auto key = [](const Run &p_run) {
-    return folder_of(p_run.file) + '\0' + p_run.test;
+    return folder_of(*p_run.file) + '\0' + p_run.test;
   };
   for (const Run *l_run : p_runs)
     if (!l_run->cocotb) l_monitor.emplace(key(*l_run), const_cast<Run *>(l_run));
@@ -1088,7 +1093,7 @@ std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
     TriageRun::Status l_status = r->status == Status::kPassed   ? TriageRun::kPassed
                                  : r->status == Status::kFailed ? TriageRun::kFailed
                                                                 : TriageRun::kNotFinished;
-    l_view.push_back({r, &r->file, &r->suite, &r->test, l_status, &r->sig, &facts_of(r->facts)});
+    l_view.push_back({r, r->file, &r->suite, &r->test, l_status, &r->sig, &facts_of(r->facts)});
   }
   return l_view;
 }
