@@ -353,21 +353,22 @@ class SummaryReader : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return end(); }
   bool end_array() override { return end(); }
   bool key(string_t &p_key) override {
+    std::string_view l_key = p_key;  // compared by length first
     if (m_depth == 1) {
-      m_key = p_key == "type"        ? kType
-              : p_key == "result"    ? kResult
-              : p_key == "revision"  ? kRevision
-              : p_key == "reasons"   ? kReasons
-              : p_key == "signature" ? kSignature
+      m_key = l_key == "type"        ? kType
+              : l_key == "result"    ? kResult
+              : l_key == "revision"  ? kRevision
+              : l_key == "reasons"   ? kReasons
+              : l_key == "signature" ? kSignature
                                      : kOther;
     } else if (m_depth == 2 && m_key == kSignature) {
       Signature &g = m_out.sig;
-      m_field = p_key == "hash"      ? &g.hash
-                : p_key == "type"    ? &g.type
-                : p_key == "unit"    ? &g.unit
-                : p_key == "site"    ? &g.site
-                : p_key == "text"    ? &g.text
-                : p_key == "example" ? &g.example
+      m_field = l_key == "hash"      ? &g.hash
+                : l_key == "type"    ? &g.type
+                : l_key == "unit"    ? &g.unit
+                : l_key == "site"    ? &g.site
+                : l_key == "text"    ? &g.text
+                : l_key == "example" ? &g.example
                                      : nullptr;
     }
     return true;
@@ -670,12 +671,20 @@ std::vector<Input *> list_and_read(const std::vector<std::string> &p_args, unsig
   l_found.notify_all();
   l_progress.set_total(p_inputs.size());
   // The deque no longer grows: its paths can be read without the lock.
+  // They were listed path by path given: only the files of each are put in
+  // order, by a view of their path, which is nearer at hand than the file.
+  std::vector<std::pair<std::string_view, Input *>> l_keys;
+  l_keys.reserve(p_inputs.size());
+  for (Input &l_input : p_inputs) l_keys.emplace_back(l_input.path, &l_input);
+  for (auto l_from = l_keys.begin(); l_from != l_keys.end();) {
+    auto l_to = std::find_if(l_from, l_keys.end(),
+                             [&](const auto &k) { return k.second->arg != l_from->second->arg; });
+    std::sort(l_from, l_to, [](const auto &a, const auto &b) { return a.first < b.first; });
+    l_from = l_to;
+  }
   std::vector<Input *> l_order;
-  l_order.reserve(p_inputs.size());
-  for (Input &l_input : p_inputs) l_order.push_back(&l_input);
-  std::sort(l_order.begin(), l_order.end(), [](const Input *a, const Input *b) {
-    return a->arg != b->arg ? a->arg < b->arg : a->path < b->path;
-  });
+  l_order.reserve(l_keys.size());
+  for (const auto &l_key : l_keys) l_order.push_back(l_key.second);
   l_read();
   for (std::thread &l_thread : l_threads) l_thread.join();
   return l_order;
