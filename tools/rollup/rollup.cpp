@@ -399,9 +399,9 @@ class SummaryReader : public nlohmann::json_sax<nlohmann::json> {
           break;
         case kOther: break;
       }
-    } else if (m_depth == 2 && m_key == kSignature && m_field) {
+    } else if (m_depth == 2 && m_key == kSignature && m_out.sig_object && m_field) {
       *m_field = p_text ? std::move(*p_text) : std::string();
-    } else if (m_depth == 2 && m_key == kReasons && p_text) {
+    } else if (m_depth == 2 && m_key == kReasons && m_out.reasons_array && p_text) {
       m_out.reasons.push_back(std::move(*p_text));
     }
     return true;
