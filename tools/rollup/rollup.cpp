@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -594,9 +595,9 @@ class Progress {
 // of each folder in path order. p_missing gets a line for each path that
 // cannot be listed.
 //
-// The threads read while the folders are listed: a night's folder of
-// 100,000 files takes about as long to list as 15 threads take to read a
-// third of it, on a thread that would otherwise keep them waiting. The
+// The threads read while the folders are listed: listing a night's folder
+// of 100,000 files takes a good part of the time that the threads take to
+// read them, and would otherwise keep them waiting. The
 // listing appends to l_inputs, a deque, whose elements never move: a thread
 // takes the next file under the lock and fills its result outside it. Once
 // all are listed, this thread puts them in order (which needs only their
@@ -629,7 +630,9 @@ std::vector<Input *> list_and_read(const std::vector<std::string> &p_args, unsig
   };
   std::vector<std::thread> l_threads;
   // Found files go to the threads a few at a time; a thread is started for
-  // each file found while fewer than p_jobs read.
+  // each file found while fewer than p_jobs read. Where no more threads can
+  // be started, those there are (this one at least) read all.
+  bool l_can_start = true;
   std::vector<std::string> l_batch;
   auto hand_over = [&](size_t p_arg) {
     {
@@ -638,11 +641,16 @@ std::vector<Input *> list_and_read(const std::vector<std::string> &p_args, unsig
     }
     l_batch.clear();
     l_found.notify_all();
-    while (l_threads.size() + 1 < p_jobs && l_threads.size() < p_inputs.size())
-      l_threads.emplace_back([&] {
-        own_descriptors();
-        l_read();
-      });
+    while (l_can_start && l_threads.size() + 1 < p_jobs && l_threads.size() < p_inputs.size()) {
+      try {
+        l_threads.emplace_back([&] {
+          own_descriptors();
+          l_read();
+        });
+      } catch (const std::system_error &) {
+        l_can_start = false;
+      }
+    }
   };
   for (size_t l_arg = 0; l_arg < p_args.size(); ++l_arg) {
     const std::string &l_path = p_args[l_arg];
