@@ -540,7 +540,9 @@ FileResult read_file(const std::string &p_path, bool p_detail) {
 // takes its lock: threads that open many small files at once spend most of
 // their time waiting for it. A thread with its own table opens and closes
 // without the others; it sees the files open when it called this, and the
-// files it opens itself are closed when it ends.
+// files it opens itself are closed when it ends. (ThreadSanitizer, which
+// knows of one table only, takes one descriptor number open in two such
+// threads for a race.)
 void own_descriptors() {
 #ifdef CLONE_FILES
   unshare(CLONE_FILES);  // without it, the shared table: slower, no other change
