@@ -6,8 +6,9 @@
 # error with its name; runs ended by a signal or by $stop known from their
 # records alone (an error, as their own JUnit file has it); a usage failure
 # without a unit; SUMMARY records of other shapes (a key twice, fields of
-# other types); bytes that are not UTF-8 (repaired, with one line); and a
-# merged file that is not put over anything but a regular file.
+# other types); records longer than one read; bytes that are not UTF-8
+# (repaired, with one line); and a merged file that is not put over anything
+# but a regular file.
 #
 #   run_inputs.sh ROLLUP DIR
 set -euo pipefail
@@ -131,6 +132,23 @@ run 1 -o "$work/merged.xml" "$work/shapes"
   bad "records of other shapes: the merged file"
 grep -c '<failure type="FAILED" message="">' "$work/merged.xml" | grep -qx 3 ||
   bad "records of other shapes: a failure without reasons got a text: $(grep '<failure' "$work/merged.xml")"
+
+# Records longer than one read of the file: a message of 40,000 bytes and
+# a SUMMARY of 20,000 before its end; a SUMMARY cut off after 40,000 bytes
+# (the one before it stands).
+mkdir "$work/long"
+long=$(head -c 40000 /dev/zero | tr '\0' x)
+printf '{"type":"MESSAGE","text":"%s"}\n{"type":"SUMMARY","result":"FAILED","signature":{"hash":"0000eeee","type":"ERROR","text":"%s"},"reasons":["1 error"]}\n' \
+  "$long" "${long:0:20000}" > "$work/long/whole.jsonl"
+printf '{"type":"SUMMARY","result":"PASSED"}\n{"type":"SUMMARY","result":"FAILED","signature":{"text":"%s' \
+  "$long" > "$work/long/cut.jsonl"
+run 1 -o "$work/merged.xml" "$work/long"
+[ ! -s "$work/err" ] || bad "long records: stderr $(cat "$work/err")"
+/usr/bin/python3 check_merged.py "$work/merged.xml" \
+  "long:whole:$work/long/whole.jsonl:failure:ERRORS" "long:cut:$work/long/cut.jsonl:passed" ||
+  bad "long records: the merged file"
+grep -q "message=\"0000eeee ERROR x\{20000\}\"" "$work/merged.xml" ||
+  bad "long records: the signature's text is not whole"
 
 # Bytes that are not UTF-8, in a JUnit file and in records: repaired (each
 # such byte becomes U+FFFD), with one line per file; never copied.
