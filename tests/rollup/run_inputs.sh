@@ -5,8 +5,10 @@
 # a regression expects (--expect N, --expect-list FILE), each missing one an
 # error with its name; runs ended by a signal or by $stop known from their
 # records alone (an error, as their own JUnit file has it); a usage failure
-# without a unit; bytes that are not UTF-8 (repaired, with one line); and a
-# merged file that is not put over anything but a regular file.
+# without a unit; SUMMARY records of other shapes (a key twice, fields of
+# other types); records longer than one read; bytes that are not UTF-8
+# (repaired, with one line); and a merged file that is not put over anything
+# but a regular file.
 #
 #   run_inputs.sh ROLLUP DIR
 set -euo pipefail
@@ -104,6 +106,49 @@ same "the inputs' table" "$work/out" < inputs/table.out
   "inputs:stopped:inputs/stopped.jsonl:error:STOP:2fb86193 RESULT ended by \$stop" \
   "cfg:cfg-flush:inputs/usage.xml:failure:USAGE" "cfg:cfg-tag:inputs/usage.xml:failure:USAGE" ||
   bad "the inputs: the merged file"
+
+# SUMMARY records of other shapes than the monitor's: a key given twice
+# counts with its last value; "reasons" that are not an array and a
+# "signature" that is not an object give nothing of what they hold.
+mkdir "$work/shapes"
+cd "$work/shapes"
+s='{"type":"SUMMARY","result":"FAILED"'
+echo "$s"',"signature":{"hash":"0000aaaa","type":"ERROR","text":"first"},"signature":{"hash":"0000bbbb","type":"USAGE","text":"last","type":"LIMIT"},"reasons":["1 error"]}' > twice.jsonl
+echo "$s"',"reasons":{"why":"interrupted by SIGTERM"},"signature":["0000cccc",{"hash":"0000dddd"}]}' > shapes.jsonl
+echo "$s"',"reasons":["ended by $stop"],"reasons":"interrupted by SIGINT"}' > reasons.jsonl
+echo '{"type":"SUMMARY","result":"PASSED","type":"MESSAGE"}' > type.jsonl
+echo '{"type":"SUMMARY","result":"PASSED","result":1}' > result.jsonl
+echo '{"type":"SUMMARY","result":"PASSED","revision":"r1","revision":7}' > passed.jsonl
+cd "$dir"
+run 1 -o "$work/merged.xml" "$work/shapes"
+[ ! -s "$work/err" ] || bad "records of other shapes: stderr $(cat "$work/err")"
+/usr/bin/python3 check_merged.py "$work/merged.xml" \
+  "shapes:twice:$work/shapes/twice.jsonl:failure:LIMIT:0000bbbb LIMIT last" \
+  "shapes:shapes:$work/shapes/shapes.jsonl:failure:FAILED" \
+  "shapes:reasons:$work/shapes/reasons.jsonl:failure:FAILED" \
+  "shapes:type:$work/shapes/type.jsonl:error:NOT_FINISHED" \
+  "shapes:result:$work/shapes/result.jsonl:failure:FAILED" \
+  "shapes:passed:$work/shapes/passed.jsonl:passed" ||
+  bad "records of other shapes: the merged file"
+grep -c '<failure type="FAILED" message="">' "$work/merged.xml" | grep -qx 3 ||
+  bad "records of other shapes: a failure without reasons got a text: $(grep '<failure' "$work/merged.xml")"
+
+# Records longer than one read of the file: a message of 40,000 bytes and
+# a SUMMARY of 20,000 before its end; a SUMMARY cut off after 40,000 bytes
+# (the one before it stands).
+mkdir "$work/long"
+long=$(head -c 40000 /dev/zero | tr '\0' x)
+printf '{"type":"MESSAGE","text":"%s"}\n{"type":"SUMMARY","result":"FAILED","signature":{"hash":"0000eeee","type":"ERROR","text":"%s"},"reasons":["1 error"]}\n' \
+  "$long" "${long:0:20000}" > "$work/long/whole.jsonl"
+printf '{"type":"SUMMARY","result":"PASSED"}\n{"type":"SUMMARY","result":"FAILED","signature":{"text":"%s' \
+  "$long" > "$work/long/cut.jsonl"
+run 1 -o "$work/merged.xml" "$work/long"
+[ ! -s "$work/err" ] || bad "long records: stderr $(cat "$work/err")"
+/usr/bin/python3 check_merged.py "$work/merged.xml" \
+  "long:whole:$work/long/whole.jsonl:failure:ERRORS" "long:cut:$work/long/cut.jsonl:passed" ||
+  bad "long records: the merged file"
+grep -q "message=\"0000eeee ERROR x\{20000\}\"" "$work/merged.xml" ||
+  bad "long records: the signature's text is not whole"
 
 # Bytes that are not UTF-8, in a JUnit file and in records: repaired (each
 # such byte becomes U+FFFD), with one line per file; never copied.

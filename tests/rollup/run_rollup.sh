@@ -2,7 +2,8 @@
 # kestrane-rollup over the fixture folder: the triage table and the lines
 # on stderr byte for byte, the exit status, the merged JUnit file read as CI
 # tools read it (check_merged.py), the same output whatever the number of
-# jobs, the progress bar on a terminal only, and the usage errors.
+# jobs, the runs in the order of the paths given, the progress bar on a
+# terminal only, and the usage errors.
 #
 #   run_rollup.sh ROLLUP DIR
 set -euo pipefail
@@ -70,6 +71,25 @@ if script -qec "'$rollup' -j 2 fixtures 2>&1 >'$work/tty.out'" /dev/null > "$wor
 fi
 grep -q '\] 15/15' "$work/tty" || bad "on a terminal: no progress bar: $(cat -v "$work/tty")"
 diff -u triage.out "$work/tty.out" || bad "on a terminal: the table differs"
+
+# The runs in the order of the paths given, and those of a folder in path
+# order (its subfolders among them), whatever the number of threads that
+# read them while the folders are still being listed.
+mkdir -p "$work/order/b/sub" "$work/order/a"
+for i in $(seq 1 150); do : > "$work/order/b/r-$i.jsonl"; done
+for i in $(seq 1 50); do : > "$work/order/b/sub/s-$i.jsonl"; done
+for i in $(seq 1 100); do : > "$work/order/a/q-$i.jsonl"; done
+: > "$work/order/z.jsonl"
+{
+  echo "$work/order/z.jsonl"
+  find "$work/order/b" -name '*.jsonl' | LC_ALL=C sort
+  find "$work/order/a" -name '*.jsonl' | LC_ALL=C sort
+} > "$work/order.want"
+for jobs in 1 7; do
+  expect 1 -j "$jobs" "$work/order/z.jsonl" "$work/order/b" "$work/order/a"
+  sed -n 's/^  \(.*\.jsonl\)  (.*)$/\1/p' "$work/out" | diff -u "$work/order.want" - ||
+    bad "-j $jobs: the runs are not in the order of the paths given"
+done
 
 # Usage errors: one line and the usage, status 2; a path that is not there
 # is named and counted as unreadable, which fails the roll-up (status 3).

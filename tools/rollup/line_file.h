@@ -1,6 +1,8 @@
 // The lines of a file, read with the system's own calls: no stdio stream,
 // whose opening and closing take one lock that all the roll-up's threads
-// share, so that many small files read in parallel.
+// share, so that many small files read in parallel. The file is read 16 KiB
+// at a time (a line may be longer): a run's records are mostly smaller, and
+// each reading thread's memory stays the same for files of any length.
 #ifndef KESTRANE_ROLLUP_LINE_FILE_H
 #define KESTRANE_ROLLUP_LINE_FILE_H
 
@@ -27,7 +29,7 @@ class LineFile {
   int m_errno = 0;
   bool m_end = false;
   size_t m_at = 0, m_len = 0;
-  char m_buffer[65536];
+  char m_buffer[16384];
 };
 
 #endif

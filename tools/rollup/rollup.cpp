@@ -9,22 +9,29 @@
 // expected that did not report, the totals) and exits with the status of
 // Triage::exit_status: 1 when any run failed, did not finish or did not
 // report, 3 when it found no run or could not read an input.
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -43,20 +50,32 @@ enum class Status { kPassed, kFailed, kNotFinished, kNotReported };
 
 using Signature = SignatureFields;
 
-struct Run {
-  std::string file;
-  std::string suite, test;
-  double seconds = 0.0;
-  Status status = Status::kPassed;
-  Signature sig;
+// What only the merged file writes of a run. A roll-up without -o keeps
+// none of it (a night of 100,000 runs would hold their failure texts twice
+// and each JUnit file's logs for nothing); a run read as a baseline keeps it.
+struct CaseDetail {
   // The failure element of a JUnit input, or what the merged file gets for
   // a run read from records.
   std::string element;  // "failure", "error" or empty
   std::string failure_type, message, body;
-  // What the run's JUnit file holds beside its result, kept for the merged
-  // file: the properties (of its test case, else of its suite), and its
-  // <system-out> and <system-err> in their order, each as tag and text.
+  // What the run's JUnit file holds beside its result: the properties (of
+  // its test case, else of its suite), and its <system-out> and
+  // <system-err> in their order, each as tag and text.
   std::vector<std::pair<std::string, std::string>> properties, outputs;
+};
+
+const std::string kNoFile;
+
+struct Run {
+  // The path of the run's file, as the roll-up was given it or found it
+  // (the list of inputs outlives the runs); none for a run that left none.
+  const std::string *file = &kNoFile;
+  std::string suite, test;
+  double seconds = 0.0;
+  Status status = Status::kPassed;
+  bool cocotb = false;  // a test case of cocotb's results.xml
+  Signature sig;
+  std::unique_ptr<CaseDetail> detail;  // kept for the merged file only
   RunFactsPtr facts;
 };
 
@@ -73,7 +92,12 @@ struct FileResult {
 bool repair_utf8(std::string &p_text) {
   const auto *l_bytes = reinterpret_cast<const unsigned char *>(p_text.data());
   size_t l_at = 0, l_size = p_text.size();
-  while (l_at < l_size && l_bytes[l_at] < 0x80) ++l_at;  // ASCII needs no look
+  // ASCII needs no look: eight bytes at a time, then the rest.
+  for (uint64_t l_word; l_at + 8 <= l_size; l_at += 8) {
+    std::memcpy(&l_word, l_bytes + l_at, 8);
+    if (l_word & 0x8080808080808080ull) break;
+  }
+  while (l_at < l_size && l_bytes[l_at] < 0x80) ++l_at;
   if (l_at == l_size) return false;
   std::string l_out(p_text, 0, l_at);
   bool l_repaired = false;
@@ -181,7 +205,10 @@ std::vector<std::pair<std::string, std::string>> properties_of(pugi::xml_node p_
   return l_properties;
 }
 
-FileResult read_junit(const std::string &p_path) {
+// The runs of a JUnit file; with p_detail, each with what the merged file
+// writes of it. The runs point at p_path, which outlives them (as with
+// read_jsonl and read_file).
+FileResult read_junit(const std::string &p_path, bool p_detail) {
   FileResult l_result;
   // The bytes are read first: those that are not UTF-8 are repaired before
   // the parser sees them, so that no text of the file carries them on.
@@ -212,13 +239,19 @@ FileResult read_junit(const std::string &p_path) {
     auto l_suite_properties = properties_of(l_suite);
     for (pugi::xml_node l_case : l_suite.children("testcase")) {
       Run l_run;
-      l_run.file = p_path;
+      CaseDetail l_detail;
+      l_run.file = &p_path;
       // A merged file keeps the properties in each test case.
-      l_run.properties = l_case.child("properties") ? properties_of(l_case) : l_suite_properties;
+      l_detail.properties = l_case.child("properties") ? properties_of(l_case) : l_suite_properties;
+      for (const auto &l_property : l_detail.properties)
+        if (l_property.first == "cocotb") {
+          l_run.cocotb = l_property.second == "True";
+          break;
+        }
       for (pugi::xml_node l_output : l_case.children())
         if (std::strcmp(l_output.name(), "system-out") == 0 ||
             std::strcmp(l_output.name(), "system-err") == 0)
-          l_run.outputs.emplace_back(l_output.name(), l_output.text().as_string());
+          l_detail.outputs.emplace_back(l_output.name(), l_output.text().as_string());
       // A test case names its suite in its classname (the monitor's tests
       // inside a run, cocotb's tests); a run's file in the suite too.
       l_run.suite = l_case.attribute("classname").as_string(l_suite.attribute("name").as_string());
@@ -228,34 +261,30 @@ FileResult read_junit(const std::string &p_path) {
       pugi::xml_node l_bad = l_case.child("failure");
       if (!l_bad) l_bad = l_case.child("error");
       if (l_bad) {
-        l_run.element = l_bad.name();
-        l_run.failure_type = l_bad.attribute("type").as_string();
-        l_run.message = l_bad.attribute("message").as_string();
-        l_run.body = l_bad.text().as_string();
-        if (l_run.failure_type == "NOT_FINISHED") {
+        l_detail.element = l_bad.name();
+        l_detail.failure_type = l_bad.attribute("type").as_string();
+        l_detail.message = l_bad.attribute("message").as_string();
+        l_detail.body = l_bad.text().as_string();
+        if (l_detail.failure_type == "NOT_FINISHED") {
           l_run.status = Status::kNotFinished;
         } else {
           l_run.status = Status::kFailed;
-          if (split_signature(l_run.message, l_run.sig)) {
-            if (l_run.sig.example.empty()) l_run.sig.example = first_message_text(l_run.body);
+          if (split_signature(l_detail.message, l_run.sig)) {
+            if (l_run.sig.example.empty()) l_run.sig.example = first_message_text(l_detail.body);
           } else {
             // A failure without a signature (a fault, a signal): grouped by
             // its type and message.
-            l_run.sig.type = l_run.failure_type;
-            l_run.sig.text = l_run.message;
+            l_run.sig.type = l_detail.failure_type;
+            l_run.sig.text = l_detail.message;
           }
         }
       }
+      if (p_detail) l_run.detail = std::make_unique<CaseDetail>(std::move(l_detail));
       l_result.runs.push_back(std::move(l_run));
     }
   }
   if (l_result.runs.empty()) l_result.error = "no <testcase>";
   return l_result;
-}
-
-std::string json_text(const nlohmann::json &p_object, const char *p_key) {
-  auto l_it = p_object.find(p_key);
-  return l_it != p_object.end() && l_it->is_string() ? l_it->get<std::string>() : std::string();
 }
 
 // The JUnit failure type of a run by the type of its signature, as
@@ -277,10 +306,123 @@ std::string error_type(const std::string &p_reason) {
   return "";
 }
 
-// A line that holds one JSON object.
-bool is_record(const std::string &p_line) {
+// What the roll-up reads of a SUMMARY record, taken from the parser's
+// events without building a document of the record: its "type", "result"
+// and "revision" (empty when not a string), its "reasons" (the strings of
+// it, when it is an array) and its "signature" (the string fields of it,
+// when it is an object). A key given twice counts with its last value, as
+// in a document.
+struct Summary {
+  std::string type, result, revision;
+  bool reasons_array = false;
+  std::vector<std::string> reasons;
+  bool sig_object = false;
+  Signature sig;
+};
+
+class SummaryReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit SummaryReader(Summary &p_out) : m_out(p_out) {}
+
+  bool null() override { return value(nullptr); }
+  bool boolean(bool) override { return value(nullptr); }
+  bool number_integer(number_integer_t) override { return value(nullptr); }
+  bool number_unsigned(number_unsigned_t) override { return value(nullptr); }
+  bool number_float(number_float_t, const string_t &) override { return value(nullptr); }
+  bool string(string_t &p_text) override { return value(&p_text); }
+  bool binary(binary_t &) override { return value(nullptr); }
+  bool start_object(std::size_t) override {
+    if (m_depth == 1 && m_key == kSignature) {
+      m_out.sig_object = true;
+      m_out.sig = Signature();
+    } else {
+      value(nullptr);
+    }
+    ++m_depth;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (m_depth == 1 && m_key == kReasons) {
+      m_out.reasons_array = true;
+      m_out.reasons.clear();
+    } else {
+      value(nullptr);
+    }
+    ++m_depth;
+    return true;
+  }
+  bool end_object() override { return end(); }
+  bool end_array() override { return end(); }
+  bool key(string_t &p_key) override {
+    std::string_view l_key = p_key;  // compared by length first
+    if (m_depth == 1) {
+      m_key = l_key == "type"        ? kType
+              : l_key == "result"    ? kResult
+              : l_key == "revision"  ? kRevision
+              : l_key == "reasons"   ? kReasons
+              : l_key == "signature" ? kSignature
+                                     : kOther;
+    } else if (m_depth == 2 && m_key == kSignature) {
+      Signature &g = m_out.sig;
+      m_field = l_key == "hash"      ? &g.hash
+                : l_key == "type"    ? &g.type
+                : l_key == "unit"    ? &g.unit
+                : l_key == "site"    ? &g.site
+                : l_key == "text"    ? &g.text
+                : l_key == "example" ? &g.example
+                                     : nullptr;
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override {
+    return false;
+  }
+
+ private:
+  enum Key { kOther, kType, kResult, kRevision, kReasons, kSignature };
+
+  // A value (a string, or nullptr for any other) where the record has one,
+  // before its depth is counted for an object or array.
+  bool value(std::string *p_text) {
+    if (m_depth == 1) {
+      std::string l_text = p_text ? std::move(*p_text) : std::string();
+      switch (m_key) {
+        case kType: m_out.type = std::move(l_text); break;
+        case kResult: m_out.result = std::move(l_text); break;
+        case kRevision: m_out.revision = std::move(l_text); break;
+        case kReasons:
+          m_out.reasons_array = false;
+          m_out.reasons.clear();
+          break;
+        case kSignature:
+          m_out.sig_object = false;
+          m_out.sig = Signature();
+          break;
+        case kOther: break;
+      }
+    } else if (m_depth == 2 && m_key == kSignature && m_out.sig_object && m_field) {
+      *m_field = p_text ? std::move(*p_text) : std::string();
+    } else if (m_depth == 2 && m_key == kReasons && m_out.reasons_array && p_text) {
+      m_out.reasons.push_back(std::move(*p_text));
+    }
+    return true;
+  }
+  bool end() {
+    --m_depth;
+    return true;
+  }
+
+  Summary &m_out;
+  int m_depth = 0;
+  Key m_key = kOther;
+  std::string *m_field = nullptr;
+};
+
+// Where a line's record starts: past the blanks before it, at its '{';
+// npos when the line does not start an object.
+size_t record_start(const std::string &p_line) {
   size_t l_start = p_line.find_first_not_of(" \t\r");
-  return l_start != std::string::npos && p_line[l_start] == '{' && nlohmann::json::accept(p_line);
+  return l_start != std::string::npos && p_line[l_start] == '{' ? l_start : std::string::npos;
 }
 
 // A run's records: the last SUMMARY record decides; a message after it (sent
@@ -288,85 +430,92 @@ bool is_record(const std::string &p_line) {
 // changes nothing. A file cut off mid-record is read up to its last whole
 // one; without a SUMMARY record (an empty file too: the run ended before its
 // first record) the run did not finish. Only the last SUMMARY record is
-// kept, so memory does not grow with the file.
-FileResult read_jsonl(const std::string &p_path) {
+// kept, so memory does not grow with the file. With p_detail, the run has
+// what the merged file writes of it.
+FileResult read_jsonl(const std::string &p_path, bool p_detail) {
   FileResult l_result;
   LineFile l_in(p_path);
   if (l_in.error()) {
     l_result.error = std::strerror(l_in.error());
     return l_result;
   }
-  // Only the last SUMMARY record is parsed into a document; the records are
-  // only checked, which builds nothing.
-  std::string l_line, l_last_line;
+  // Of the SUMMARY records, each parsed once, only what the run needs is
+  // kept; the other records are only checked, which builds nothing.
+  std::string l_line;
+  Summary l_last;
+  bool l_summary = false;
   size_t l_number = 0;
   bool l_whole = true;
   while (l_in.next(l_line, &l_whole)) {
     ++l_number;
     if (l_line.empty()) continue;
     if (repair_utf8(l_line)) l_result.repaired = true;
-    if (!is_record(l_line)) {
+    size_t l_start = record_start(l_line);
+    bool l_record = false;
+    // The monitor writes its SUMMARY records with their type first.
+    if (l_start != std::string::npos && l_line.compare(l_start, 17, "{\"type\":\"SUMMARY\"") == 0) {
+      Summary l_this;
+      SummaryReader l_reader(l_this);
+      l_record = nlohmann::json::sax_parse(l_line, &l_reader);
+      if (l_record) {
+        l_last = std::move(l_this);
+        l_summary = true;
+      }
+    } else {
+      l_record = l_start != std::string::npos && nlohmann::json::accept(l_line);
+    }
+    if (!l_record) {
       if (!l_whole) break;  // cut off: the run stopped while writing it
       l_result.error = "line " + std::to_string(l_number) + " is not a JSON record";
       return l_result;
     }
-    // The monitor writes its SUMMARY records with their type first.
-    if (l_line.compare(l_line.find_first_not_of(" \t\r"), 17, "{\"type\":\"SUMMARY\"") == 0)
-      l_last_line.swap(l_line);
   }
   if (l_in.error()) {
     l_result.error = std::strerror(l_in.error());
     return l_result;
   }
-  nlohmann::json l_last;
-  if (!l_last_line.empty()) l_last = nlohmann::json::parse(l_last_line, nullptr, false);
   Run l_run;
-  l_run.file = p_path;
+  CaseDetail l_detail;
+  l_run.file = &p_path;
   fs::path l_path(p_path);
   l_run.suite = l_path.parent_path().filename().string();
   if (l_run.suite.empty() || l_run.suite == ".") l_run.suite = "runs";
   l_run.test = l_path.stem().string();
-  read_facts(l_last, l_run.facts);
-  if (!l_last.is_object() || json_text(l_last, "type") != "SUMMARY") {
+  read_facts(std::move(l_last.revision), l_run.facts);
+  if (!l_summary || l_last.type != "SUMMARY") {
     l_run.status = Status::kNotFinished;
-    l_run.element = "error";
-    l_run.failure_type = "NOT_FINISHED";
-    l_run.message = "the simulation did not finish";
-    l_run.body = l_run.message;
-  } else if (json_text(l_last, "result") != "PASSED") {
+    l_detail.element = "error";
+    l_detail.failure_type = "NOT_FINISHED";
+    l_detail.message = "the simulation did not finish";
+    l_detail.body = l_detail.message;
+  } else if (l_last.result != "PASSED") {
     l_run.status = Status::kFailed;
-    l_run.element = "failure";
+    l_detail.element = "failure";
     std::string l_error_type;
-    auto l_reasons = l_last.find("reasons");
-    if (l_reasons != l_last.end() && l_reasons->is_array())
-      for (const nlohmann::json &l_reason : *l_reasons)
-        if (l_reason.is_string()) {
-          l_run.body += (l_run.body.empty() ? "" : ", ") + l_reason.get<std::string>();
-          if (l_error_type.empty()) l_error_type = error_type(l_reason.get<std::string>());
-        }
-    auto l_sig = l_last.find("signature");
-    if (l_sig != l_last.end() && l_sig->is_object()) {
-      l_run.sig.hash = json_text(*l_sig, "hash");
-      l_run.sig.type = json_text(*l_sig, "type");
-      l_run.sig.unit = json_text(*l_sig, "unit");
-      l_run.sig.site = json_text(*l_sig, "site");
-      l_run.sig.text = json_text(*l_sig, "text");
-      l_run.sig.example = json_text(*l_sig, "example");
-      l_run.failure_type = junit_type(l_run.sig.type);
+    for (const std::string &l_reason : l_last.reasons) {
+      l_detail.body += (l_detail.body.empty() ? "" : ", ") + l_reason;
+      if (l_error_type.empty()) l_error_type = error_type(l_reason);
+    }
+    if (l_last.sig_object) {
+      // Copied, not moved: the parser's texts are built with room to grow,
+      // and a night of runs keeps them.
+      l_run.sig = Signature(l_last.sig);
+      l_detail.failure_type = junit_type(l_run.sig.type);
       // As the run's JUnit file has it: the example on a line of its own.
-      l_run.message = signature_line(l_run.sig);
+      l_detail.message = signature_line(l_run.sig);
       if (!l_run.sig.example.empty() && l_run.sig.example != l_run.sig.text)
-        l_run.message += "\n" + l_run.sig.example.substr(0, l_run.sig.example.find('\n'));
+        l_detail.message += "\n" + l_run.sig.example.substr(0, l_run.sig.example.find('\n'));
     } else {
-      l_run.sig.type = l_run.failure_type = "FAILED";
-      l_run.sig.text = l_run.message = l_run.body;
+      l_run.sig.type = l_detail.failure_type = "FAILED";
+      l_run.sig.text = l_detail.message = l_detail.body;
     }
     // A run that did not reach its end is an error, as its JUnit file has it.
     if (!l_error_type.empty()) {
-      l_run.element = "error";
-      l_run.failure_type = l_error_type;
+      l_detail.element = "error";
+      l_detail.failure_type = l_error_type;
     }
   }
+  if (p_detail) l_run.detail = std::make_unique<CaseDetail>(std::move(l_detail));
   l_result.runs.push_back(std::move(l_run));
   return l_result;
 }
@@ -376,9 +525,9 @@ bool ends_with(const std::string &p_text, const char *p_end) {
   return p_text.size() >= l_len && p_text.compare(p_text.size() - l_len, l_len, p_end) == 0;
 }
 
-FileResult read_file(const std::string &p_path) {
+FileResult read_file(const std::string &p_path, bool p_detail) {
   try {
-    return ends_with(p_path, ".xml") ? read_junit(p_path) : read_jsonl(p_path);
+    return ends_with(p_path, ".xml") ? read_junit(p_path, p_detail) : read_jsonl(p_path, p_detail);
   } catch (const std::exception &e) {
     FileResult l_result;
     l_result.error = e.what();
@@ -386,66 +535,169 @@ FileResult read_file(const std::string &p_path) {
   }
 }
 
-// The files named or found below the folders named, in path order.
-void collect(const std::string &p_arg, std::vector<std::string> &p_files,
-             std::vector<std::string> &p_missing) {
-  std::error_code l_ec;
-  if (fs::is_directory(p_arg, l_ec)) {
-    std::vector<std::string> l_found;
-    for (fs::recursive_directory_iterator l_it(p_arg, l_ec), l_end; !l_ec && l_it != l_end;
-         l_it.increment(l_ec)) {
-      std::string l_name = l_it->path().string();
-      if (l_it->is_regular_file(l_ec) && (ends_with(l_name, ".xml") || ends_with(l_name, ".jsonl")))
-        l_found.push_back(l_name);
-    }
-    if (l_ec) p_missing.push_back(p_arg + ": " + l_ec.message());
-    std::sort(l_found.begin(), l_found.end());
-    p_files.insert(p_files.end(), l_found.begin(), l_found.end());
-  } else if (fs::exists(p_arg, l_ec)) {
-    p_files.push_back(p_arg);
-  } else {
-    p_missing.push_back(p_arg + ": no such file or folder");
-  }
+// Gives the calling thread a table of file descriptors of its own. The
+// threads of one process share one table, and opening or closing a file
+// takes its lock: threads that open many small files at once spend most of
+// their time waiting for it. A thread with its own table opens and closes
+// without the others; it sees the files open when it called this, and the
+// files it opens itself are closed when it ends. (ThreadSanitizer, which
+// knows of one table only, takes one descriptor number open in two such
+// threads for a race.)
+void own_descriptors() {
+#ifdef CLONE_FILES
+  unshare(CLONE_FILES);  // without it, the shared table: slower, no other change
+#endif
 }
 
+// A file of the roll-up's input and what reading it gave.
+struct Input {
+  std::string path;
+  size_t arg;  // the index of the path given that named it or the folder that holds it
+  FileResult result;
+};
+
+// The bar of files read, on a terminal only. It is drawn once the listing
+// has found every file; the files read before then count.
 class Progress {
  public:
-  explicit Progress(size_t p_total) : m_total(p_total), m_shown(isatty(STDERR_FILENO) == 1) {}
+  Progress() : m_shown(isatty(STDERR_FILENO) == 1) {}
+  void set_total(size_t p_total) {
+    std::lock_guard<std::mutex> l_lock(m_mutex);
+    m_total = p_total;
+    m_known = true;
+    if (m_done) draw();
+  }
   void step() {
     if (!m_shown) return;
     // Counted under the lock, so that the bar never goes back.
     std::lock_guard<std::mutex> l_lock(m_mutex);
-    size_t l_done = ++m_done;
-    const size_t l_width = 40;
-    size_t l_filled = m_total ? l_done * l_width / m_total : l_width;
-    std::fprintf(stderr, "\r[%s%s] %zu/%zu", std::string(l_filled, '#').c_str(),
-                 std::string(l_width - l_filled, ' ').c_str(), l_done, m_total);
-    if (l_done == m_total) std::fputc('\n', stderr);
+    ++m_done;
+    if (m_known) draw();
   }
 
  private:
-  size_t m_total;
+  void draw() {
+    if (!m_shown) return;
+    const size_t l_width = 40;
+    size_t l_filled = m_total ? m_done * l_width / m_total : l_width;
+    std::fprintf(stderr, "\r[%s%s] %zu/%zu", std::string(l_filled, '#').c_str(),
+                 std::string(l_width - l_filled, ' ').c_str(), m_done, m_total);
+    if (m_done == m_total) std::fputc('\n', stderr);
+  }
+
+  size_t m_total = 0;
+  bool m_known = false;
   bool m_shown;
   size_t m_done = 0;
   std::mutex m_mutex;
 };
 
-std::vector<FileResult> read_all(const std::vector<std::string> &p_files, unsigned p_jobs) {
-  std::vector<FileResult> l_results(p_files.size());
-  std::atomic<size_t> l_next{0};
-  Progress l_progress(p_files.size());
-  auto l_work = [&] {
-    for (size_t i; (i = l_next++) < p_files.size();) {
-      l_results[i] = read_file(p_files[i]);
-      l_progress.step();
+// The files named and those found below the folders named (*.xml and
+// *.jsonl), each read with p_jobs threads, in the order of p_args and those
+// of each folder in path order. p_missing gets a line for each path that
+// cannot be listed.
+//
+// The threads read while the folders are listed: listing a night's folder
+// of 100,000 files takes a good part of the time that the threads take to
+// read them, and would otherwise keep them waiting. The
+// listing appends to l_inputs, a deque, whose elements never move: a thread
+// takes the next file under the lock and fills its result outside it. Once
+// all are listed, this thread puts them in order (which needs only their
+// paths) while the others read, then reads too.
+std::vector<Input *> list_and_read(const std::vector<std::string> &p_args, unsigned p_jobs,
+                                   bool p_detail, std::deque<Input> &p_inputs,
+                                   std::vector<std::string> &p_missing) {
+  std::mutex l_mutex;
+  std::condition_variable l_found;
+  size_t l_next = 0;
+  bool l_listed = false;
+  Progress l_progress;
+  auto l_read = [&] {
+    for (;;) {
+      // A few files at a time, so that the threads seldom wait for the lock.
+      Input *l_take[8];
+      size_t l_count;
+      {
+        std::unique_lock<std::mutex> l_lock(l_mutex);
+        l_found.wait(l_lock, [&] { return l_next < p_inputs.size() || l_listed; });
+        if (l_next == p_inputs.size()) return;  // all listed, and all taken
+        l_count = std::min(p_inputs.size() - l_next, sizeof l_take / sizeof l_take[0]);
+        for (size_t i = 0; i < l_count; ++i) l_take[i] = &p_inputs[l_next++];
+      }
+      for (size_t i = 0; i < l_count; ++i) {
+        l_take[i]->result = read_file(l_take[i]->path, p_detail);
+        l_progress.step();
+      }
     }
   };
   std::vector<std::thread> l_threads;
-  unsigned l_count = std::max(1u, std::min<unsigned>(p_jobs, static_cast<unsigned>(p_files.size())));
-  for (unsigned i = 1; i < l_count; ++i) l_threads.emplace_back(l_work);
-  l_work();
+  // Found files go to the threads a few at a time; a thread is started for
+  // each file found while fewer than p_jobs read. Where no more threads can
+  // be started, those there are (this one at least) read all.
+  bool l_can_start = true;
+  std::vector<std::string> l_batch;
+  auto hand_over = [&](size_t p_arg) {
+    {
+      std::lock_guard<std::mutex> l_lock(l_mutex);
+      for (std::string &l_path : l_batch) p_inputs.push_back({std::move(l_path), p_arg, {}});
+    }
+    l_batch.clear();
+    l_found.notify_all();
+    while (l_can_start && l_threads.size() + 1 < p_jobs && l_threads.size() < p_inputs.size()) {
+      try {
+        l_threads.emplace_back([&] {
+          own_descriptors();
+          l_read();
+        });
+      } catch (const std::system_error &) {
+        l_can_start = false;
+      }
+    }
+  };
+  for (size_t l_arg = 0; l_arg < p_args.size(); ++l_arg) {
+    const std::string &l_path = p_args[l_arg];
+    std::error_code l_ec;
+    if (fs::is_directory(l_path, l_ec)) {
+      for (fs::recursive_directory_iterator l_it(l_path, l_ec), l_end; !l_ec && l_it != l_end;
+           l_it.increment(l_ec)) {
+        const std::string &l_name = l_it->path().native();
+        if (l_it->is_regular_file(l_ec) && (ends_with(l_name, ".xml") || ends_with(l_name, ".jsonl"))) {
+          l_batch.push_back(l_name);
+          if (l_batch.size() == 64) hand_over(l_arg);
+        }
+      }
+      if (l_ec) p_missing.push_back(l_path + ": " + l_ec.message());
+    } else if (fs::exists(l_path, l_ec)) {
+      l_batch.push_back(l_path);
+    } else {
+      p_missing.push_back(l_path + ": no such file or folder");
+    }
+    hand_over(l_arg);
+  }
+  {
+    std::lock_guard<std::mutex> l_lock(l_mutex);
+    l_listed = true;
+  }
+  l_found.notify_all();
+  l_progress.set_total(p_inputs.size());
+  // The deque no longer grows: its paths can be read without the lock.
+  // They were listed path by path given: only the files of each are put in
+  // order, by a view of their path, which is nearer at hand than the file.
+  std::vector<std::pair<std::string_view, Input *>> l_keys;
+  l_keys.reserve(p_inputs.size());
+  for (Input &l_input : p_inputs) l_keys.emplace_back(l_input.path, &l_input);
+  for (auto l_from = l_keys.begin(); l_from != l_keys.end();) {
+    auto l_to = std::find_if(l_from, l_keys.end(),
+                             [&](const auto &k) { return k.second->arg != l_from->second->arg; });
+    std::sort(l_from, l_to, [](const auto &a, const auto &b) { return a.first < b.first; });
+    l_from = l_to;
+  }
+  std::vector<Input *> l_order;
+  l_order.reserve(l_keys.size());
+  for (const auto &l_key : l_keys) l_order.push_back(l_key.second);
+  l_read();
   for (std::thread &l_thread : l_threads) l_thread.join();
-  return l_results;
+  return l_order;
 }
 
 // The text as valid UTF-8 (a path may hold any bytes) without the characters
@@ -473,7 +725,7 @@ std::string fixed3(double p_seconds) {
 
 // Writes the merged file of p_runs at p_path, each failing run's test case
 // with the properties of its triage; false, with *p_error saying why, when
-// it cannot be written.
+// it cannot be written. Each run has its detail: -o keeps it.
 bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_runs,
                   const Triage &p_triage, std::string *p_error) {
   pugi::xml_document l_doc;
@@ -485,14 +737,13 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
   for (const Run *l_run : p_runs) l_suites[l_run->suite].push_back(l_run);
   size_t l_tests = 0, l_failures = 0, l_errors = 0;
   double l_time = 0.0;
-  std::vector<pugi::xml_node> l_nodes;
   for (const auto &[l_name, l_runs] : l_suites) {
     pugi::xml_node l_suite = l_all.append_child("testsuite");
     size_t l_sf = 0, l_se = 0;
     double l_st = 0.0;
     for (const Run *l_run : l_runs) {
-      if (l_run->element == "failure") ++l_sf;
-      if (l_run->element == "error") ++l_se;
+      if (l_run->detail->element == "failure") ++l_sf;
+      if (l_run->detail->element == "error") ++l_se;
       l_st += l_run->seconds;
     }
     l_suite.append_attribute("name") = xml_safe(l_name).c_str();
@@ -502,16 +753,17 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
     l_suite.append_attribute("skipped") = 0;
     l_suite.append_attribute("time") = fixed3(l_st).c_str();
     for (const Run *l_run : l_runs) {
+      const CaseDetail &d = *l_run->detail;
       pugi::xml_node l_case = l_suite.append_child("testcase");
       l_case.append_attribute("classname") = xml_safe(l_name).c_str();
       l_case.append_attribute("name") = xml_safe(l_run->test).c_str();
       l_case.append_attribute("time") = fixed3(l_run->seconds).c_str();
-      if (!l_run->file.empty()) l_case.append_attribute("file") = xml_safe(l_run->file).c_str();
+      if (!l_run->file->empty()) l_case.append_attribute("file") = xml_safe(*l_run->file).c_str();
       // Each test case keeps its run's properties, which in a file of many
       // runs cannot stay with the suite, then those of its triage (which a
       // merged file read again has of an earlier roll-up: they are made anew).
       std::vector<std::pair<std::string, std::string>> l_own_properties;
-      for (const auto &l_property : l_run->properties)
+      for (const auto &l_property : d.properties)
         if (!Triage::is_case_property(l_property.first)) l_own_properties.push_back(l_property);
       std::vector<std::pair<std::string, std::string>> l_triage_properties =
           p_triage.case_properties(l_run);
@@ -524,13 +776,13 @@ bool write_merged(const std::string &p_path, const std::vector<const Run *> &p_r
             l_property.append_attribute("value") = xml_safe(l_value).c_str();
           }
       }
-      if (!l_run->element.empty()) {
-        pugi::xml_node l_bad = l_case.append_child(l_run->element.c_str());
-        l_bad.append_attribute("type") = xml_safe(l_run->failure_type).c_str();
-        l_bad.append_attribute("message") = xml_safe(l_run->message).c_str();
-        l_bad.text() = xml_safe(l_run->body).c_str();
+      if (!d.element.empty()) {
+        pugi::xml_node l_bad = l_case.append_child(d.element.c_str());
+        l_bad.append_attribute("type") = xml_safe(d.failure_type).c_str();
+        l_bad.append_attribute("message") = xml_safe(d.message).c_str();
+        l_bad.text() = xml_safe(d.body).c_str();
       }
-      for (const auto &[l_tag, l_text] : l_run->outputs)
+      for (const auto &[l_tag, l_text] : d.outputs)
         l_case.append_child(l_tag.c_str()).text() = xml_safe(l_text).c_str();
     }
     l_tests += l_runs.size();
@@ -596,9 +848,10 @@ Run not_reported(const std::string &p_name) {
   l_run.suite = "not-reported";
   l_run.test = p_name;
   l_run.status = Status::kNotReported;
-  l_run.element = "error";
-  l_run.failure_type = "NOT_REPORTED";
-  l_run.message = l_run.body = "the run left no result";
+  l_run.detail = std::make_unique<CaseDetail>();
+  l_run.detail->element = "error";
+  l_run.detail->failure_type = "NOT_REPORTED";
+  l_run.detail->message = l_run.detail->body = "the run left no result";
   return l_run;
 }
 
@@ -621,7 +874,7 @@ std::vector<Run> missing_runs(const Expected &p_expected, const std::vector<cons
     for (const Run *l_run : p_runs) {
       l_found.insert(l_run->test);
       if (!l_listed.count(l_run->test))
-        p_lines.push_back(l_run->file + ": test " + l_run->test + " is not on the list " +
+        p_lines.push_back(*l_run->file + ": test " + l_run->test + " is not on the list " +
                           p_expected.list);
     }
     for (const std::string &l_name : p_expected.names)
@@ -652,7 +905,7 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
       const Signature &s = l_first->sig;
       std::printf("  %4zu  %-8s  %-8s  %-10s  %-20s  %s\n", g.sig.runs, s.hash.empty() ? "-" : s.hash.c_str(),
                   s.type.c_str(), s.unit.empty() ? "-" : s.unit.c_str(),
-                  s.site.empty() ? "-" : s.site.c_str(), l_first->file.c_str());
+                  s.site.empty() ? "-" : s.site.c_str(), l_first->file->c_str());
       std::printf("        example: %s\n", first_line(s.example.empty() ? s.text : s.example).c_str());
       p_triage.print_notes(g);
     }
@@ -662,7 +915,7 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
     std::printf("Did not finish:\n");
     for (const Run *l_run : p_runs)
       if (l_run->status == Status::kNotFinished)
-        std::printf("  %s  (%s %s)\n", l_run->file.c_str(), l_run->suite.c_str(),
+        std::printf("  %s  (%s %s)\n", l_run->file->c_str(), l_run->suite.c_str(),
                     l_run->test.c_str());
   }
   if (!p_missing.empty() && p_expected.list.empty()) {
@@ -681,8 +934,21 @@ void print_triage(const std::vector<const Run *> &p_runs, size_t p_unreadable,
 // The path of a result without its extension: the key that pairs the JUnit
 // file and the records of one run, as one setting such as
 // +mon_junit=results/{test}.xml +mon_jsonl=results/{test}.jsonl writes them.
-std::string run_key(const std::string &p_path) {
-  return p_path.substr(0, p_path.size() - (ends_with(p_path, ".xml") ? 4 : 6));
+std::string_view run_key(const std::string &p_path) {
+  return std::string_view(p_path).substr(0, p_path.size() - (ends_with(p_path, ".xml") ? 4 : 6));
+}
+
+// The result of p_from given to p_to: its status, its signature and its
+// failure element.
+void take_failure(Run &p_to, const Run &p_from) {
+  p_to.status = p_from.status;
+  p_to.sig = p_from.sig;
+  if (p_to.detail && p_from.detail) {
+    p_to.detail->element = p_from.detail->element;
+    p_to.detail->failure_type = p_from.detail->failure_type;
+    p_to.detail->message = p_from.detail->message;
+    p_to.detail->body = p_from.detail->body;
+  }
 }
 
 // One run read from both its files: the names, the time and the failure as
@@ -692,24 +958,12 @@ std::string run_key(const std::string &p_path) {
 void pair(Run &p_junit, Run &p_records) {
   merge_facts(p_junit.facts, p_records.facts);
   if (p_junit.status == Status::kNotFinished && p_records.status != Status::kNotFinished) {
-    p_junit.status = p_records.status;
-    p_junit.sig = p_records.sig;
-    p_junit.element = p_records.element;
-    p_junit.failure_type = p_records.failure_type;
-    p_junit.message = p_records.message;
-    p_junit.body = p_records.body;
+    take_failure(p_junit, p_records);
   } else if (p_junit.status == Status::kFailed && p_records.status == Status::kFailed &&
              !p_junit.sig.hash.empty() && p_junit.sig.hash == p_records.sig.hash &&
              !p_records.sig.example.empty()) {
     p_junit.sig.example = p_records.sig.example;
   }
-}
-
-// Whether p_run is a test case of cocotb's results.xml.
-bool from_cocotb(const Run &p_run) {
-  for (const auto &l_property : p_run.properties)
-    if (l_property.first == "cocotb") return l_property.second == "True";
-  return false;
 }
 
 std::string folder_of(const std::string &p_path) {
@@ -722,16 +976,18 @@ std::string folder_of(const std::string &p_path) {
 // the same name; its suite may carry the run's name too).
 // Each test is counted once, as the monitor's test case; it fails when
 // either file failed it, with cocotb's failure where only cocotb saw one.
-std::vector<const Run *> one_per_test(const std::vector<const Run *> &p_runs) {
+std::vector<const Run *> one_per_test(std::vector<const Run *> p_runs) {
+  if (std::none_of(p_runs.begin(), p_runs.end(), [](const Run *r) { return r->cocotb; }))
+    return p_runs;
   std::unordered_map<std::string, Run *> l_monitor;
   auto key = [](const Run &p_run) {
-    return folder_of(p_run.file) + '\0' + p_run.test;
+    return folder_of(*p_run.file) + '\0' + p_run.test;
   };
   for (const Run *l_run : p_runs)
-    if (!from_cocotb(*l_run)) l_monitor.emplace(key(*l_run), const_cast<Run *>(l_run));
+    if (!l_run->cocotb) l_monitor.emplace(key(*l_run), const_cast<Run *>(l_run));
   std::vector<const Run *> l_out;
   for (const Run *l_run : p_runs) {
-    if (!from_cocotb(*l_run)) {
+    if (!l_run->cocotb) {
       l_out.push_back(l_run);
       continue;
     }
@@ -741,14 +997,8 @@ std::vector<const Run *> one_per_test(const std::vector<const Run *> &p_runs) {
       continue;
     }
     Run &l_same = *l_it->second;
-    if (l_same.status == Status::kPassed && l_run->status != Status::kPassed) {
-      l_same.status = l_run->status;
-      l_same.sig = l_run->sig;
-      l_same.element = l_run->element;
-      l_same.failure_type = l_run->failure_type;
-      l_same.message = l_run->message;
-      l_same.body = l_run->body;
-    }
+    if (l_same.status == Status::kPassed && l_run->status != Status::kPassed)
+      take_failure(l_same, *l_run);
   }
   return l_out;
 }
@@ -757,27 +1007,31 @@ std::vector<const Run *> one_per_test(const std::vector<const Run *> &p_runs) {
 // records file of the same path with .jsonl for .xml are one run; a test of
 // cocotb's results.xml and the same test of the monitor's file beside it are
 // one test.
-std::vector<const Run *> pair_runs(const std::vector<std::string> &p_files,
-                                   std::vector<FileResult> &p_results) {
-  std::unordered_map<std::string, size_t> l_records;
-  for (size_t i = 0; i < p_files.size(); ++i)
-    if (p_results[i].error.empty() && ends_with(p_files[i], ".jsonl"))
-      l_records.emplace(run_key(p_files[i]), i);
-  std::vector<bool> l_paired(p_files.size(), false);
-  for (size_t i = 0; i < p_files.size(); ++i) {
-    if (!p_results[i].error.empty() || p_results[i].runs.size() != 1 ||
-        !ends_with(p_files[i], ".xml"))
+std::vector<const Run *> pair_runs(const std::vector<Input *> &p_inputs) {
+  // The records files by their run's key (a view of the path: the inputs
+  // outlive the map), when there are JUnit files to look them up.
+  std::unordered_map<std::string_view, size_t> l_records;
+  if (std::any_of(p_inputs.begin(), p_inputs.end(),
+                  [](const Input *f) { return ends_with(f->path, ".xml"); }))
+    for (size_t i = 0; i < p_inputs.size(); ++i)
+      if (p_inputs[i]->result.error.empty() && ends_with(p_inputs[i]->path, ".jsonl"))
+        l_records.emplace(run_key(p_inputs[i]->path), i);
+  std::vector<bool> l_paired(p_inputs.size(), false);
+  for (size_t i = 0; i < p_inputs.size(); ++i) {
+    FileResult &l_result = p_inputs[i]->result;
+    if (!l_result.error.empty() || l_result.runs.size() != 1 || !ends_with(p_inputs[i]->path, ".xml"))
       continue;
-    auto l_it = l_records.find(run_key(p_files[i]));
+    auto l_it = l_records.find(run_key(p_inputs[i]->path));
     if (l_it == l_records.end()) continue;
-    pair(p_results[i].runs[0], p_results[l_it->second].runs[0]);
+    pair(l_result.runs[0], p_inputs[l_it->second]->result.runs[0]);
     l_paired[l_it->second] = true;
   }
   std::vector<const Run *> l_runs;
-  for (size_t i = 0; i < p_files.size(); ++i)
+  l_runs.reserve(p_inputs.size());
+  for (size_t i = 0; i < p_inputs.size(); ++i)
     if (!l_paired[i])
-      for (const Run &l_run : p_results[i].runs) l_runs.push_back(&l_run);
-  return one_per_test(l_runs);
+      for (const Run &l_run : p_inputs[i]->result.runs) l_runs.push_back(&l_run);
+  return one_per_test(std::move(l_runs));
 }
 
 const char kUsage[] =
@@ -838,6 +1092,18 @@ bool option_value(int argc, char **argv, int *p_i, const std::string &p_name,
   return true;
 }
 
+// The hardware threads that this process may run on (fewer than the
+// machine's when its CPU affinity is limited, as by taskset or a batch
+// system's allocation), at least one.
+unsigned hardware_threads() {
+#ifdef CPU_COUNT
+  cpu_set_t l_set;
+  if (sched_getaffinity(0, sizeof l_set, &l_set) == 0 && CPU_COUNT(&l_set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&l_set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The runs as the triage sees them.
 std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
   std::vector<TriageRun> l_view;
@@ -846,7 +1112,7 @@ std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
     TriageRun::Status l_status = r->status == Status::kPassed   ? TriageRun::kPassed
                                  : r->status == Status::kFailed ? TriageRun::kFailed
                                                                 : TriageRun::kNotFinished;
-    l_view.push_back({r, &r->file, &r->suite, &r->test, l_status, &r->sig, &facts_of(r->facts)});
+    l_view.push_back({r, r->file, &r->suite, &r->test, l_status, &r->sig, &facts_of(r->facts)});
   }
   return l_view;
 }
@@ -855,7 +1121,7 @@ std::vector<TriageRun> triage_view(const std::vector<const Run *> &p_runs) {
 
 int main(int argc, char **argv) {
   std::string l_merged;
-  unsigned l_jobs = std::max(1u, std::thread::hardware_concurrency());
+  unsigned l_jobs = hardware_threads();
   std::vector<std::string> l_args;
   Expected l_expected;
   TriageOptions l_triage_options;
@@ -931,7 +1197,7 @@ int main(int argc, char **argv) {
   FileResult l_baseline;
   if (!l_triage_options.baseline.empty() && !Triage::is_json_form(l_triage_options.baseline)) {
     try {
-      l_baseline = read_junit(l_triage_options.baseline);
+      l_baseline = read_junit(l_triage_options.baseline, true);
     } catch (const std::exception &e) {
       l_baseline.error = e.what();
     }
@@ -945,28 +1211,29 @@ int main(int argc, char **argv) {
     std::vector<const Run *> l_base_runs;
     // The runs that a roll-up found missing are no signatures.
     for (const Run &l_run : l_baseline.runs)
-      if (l_run.status != Status::kFailed || l_run.failure_type != "NOT_REPORTED")
+      if (l_run.status != Status::kFailed || l_run.detail->failure_type != "NOT_REPORTED")
         l_base_runs.push_back(&l_run);
     if (!l_triage.set_baseline_runs(triage_view(l_base_runs))) return kStatusBadBaseline;
   }
 
-  std::vector<std::string> l_files, l_missing;
-  for (const std::string &l_arg : l_args) collect(l_arg, l_files, l_missing);
-  for (const std::string &l_line : l_missing) std::fprintf(stderr, "kestrane-rollup: cannot read %s\n", l_line.c_str());
-
-  std::vector<FileResult> l_results = read_all(l_files, l_jobs);
+  // What only the merged file writes is kept only for it.
+  std::deque<Input> l_inputs;
+  std::vector<std::string> l_missing;
+  std::vector<Input *> l_files = list_and_read(l_args, l_jobs, !l_merged.empty(), l_inputs, l_missing);
+  for (const std::string &l_line : l_missing)
+    std::fprintf(stderr, "kestrane-rollup: cannot read %s\n", l_line.c_str());
   size_t l_unreadable = l_missing.size();
-  for (size_t i = 0; i < l_results.size(); ++i) {
-    if (!l_results[i].error.empty()) {
+  for (const Input *l_file : l_files) {
+    if (!l_file->result.error.empty()) {
       ++l_unreadable;
-      std::fprintf(stderr, "kestrane-rollup: cannot read %s: %s\n", l_files[i].c_str(),
-                   l_results[i].error.c_str());
-    } else if (l_results[i].repaired) {
+      std::fprintf(stderr, "kestrane-rollup: cannot read %s: %s\n", l_file->path.c_str(),
+                   l_file->result.error.c_str());
+    } else if (l_file->result.repaired) {
       std::fprintf(stderr, "kestrane-rollup: %s: bytes that are not UTF-8 replaced by U+FFFD\n",
-                   l_files[i].c_str());
+                   l_file->path.c_str());
     }
   }
-  std::vector<const Run *> l_runs = pair_runs(l_files, l_results);
+  std::vector<const Run *> l_runs = pair_runs(l_files);
   // The input is to be trusted only when it holds runs (or as many as
   // expected) and every file of it could be read.
   std::vector<std::string> l_untrusted;
@@ -978,17 +1245,19 @@ int main(int argc, char **argv) {
   }
   for (const std::string &l_line : l_untrusted)
     std::fprintf(stderr, "kestrane-rollup: %s\n", l_line.c_str());
-  std::vector<const Run *> l_merged_runs = l_runs;
-  for (const Run &l_run : l_not_reported) l_merged_runs.push_back(&l_run);
 
   l_triage.build(triage_view(l_runs), l_unreadable);
   l_triage.set_expected(l_expected.given(), l_not_reported.size(), !l_untrusted.empty());
 
   std::string l_error;
-  if (!l_merged.empty() && !write_merged(l_merged, l_merged_runs, l_triage, &l_error)) {
-    std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
-                 l_error.c_str());
-    return kStatusUsage;
+  if (!l_merged.empty()) {
+    std::vector<const Run *> l_merged_runs = l_runs;
+    for (const Run &l_run : l_not_reported) l_merged_runs.push_back(&l_run);
+    if (!write_merged(l_merged, l_merged_runs, l_triage, &l_error)) {
+      std::fprintf(stderr, "kestrane-rollup: cannot write %s: %s\n", l_merged.c_str(),
+                   l_error.c_str());
+      return kStatusUsage;
+    }
   }
   for (const auto &[l_path, l_write] :
        {std::make_pair(&l_triage_options.json, &Triage::write_json),

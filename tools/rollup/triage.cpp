@@ -159,11 +159,10 @@ void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFactsPtr &p_fa
   }
 }
 
-void read_facts(const nlohmann::json &p_summary, RunFactsPtr &p_facts) {
-  std::string l_revision = p_summary.is_object() ? json_string(p_summary, "revision") : "";
-  if (l_revision.empty()) return;
+void read_facts(std::string p_revision, RunFactsPtr &p_facts) {
+  if (p_revision.empty()) return;
   if (!p_facts) p_facts = std::make_unique<RunFacts>();
-  p_facts->revision = std::move(l_revision);
+  p_facts->revision = std::move(p_revision);
 }
 
 void merge_facts(RunFactsPtr &p_junit, const RunFactsPtr &p_records) {

@@ -38,8 +38,8 @@ const RunFacts &facts_of(const RunFactsPtr &p_facts);
 // The facts of a test case of a JUnit file: its own properties (a merged
 // file's), else its suite's (a run's own file).
 void read_facts(pugi::xml_node p_suite, pugi::xml_node p_case, RunFactsPtr &p_facts);
-// The facts of a records file's summary.
-void read_facts(const nlohmann::json &p_summary, RunFactsPtr &p_facts);
+// The facts of a records file's summary: its revision (empty: none).
+void read_facts(std::string p_revision, RunFactsPtr &p_facts);
 // A run read from both its files: what the JUnit file lacks, from the records.
 void merge_facts(RunFactsPtr &p_junit, const RunFactsPtr &p_records);
 
