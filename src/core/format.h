@@ -6,8 +6,9 @@
 // what a piece means: parse_fmt's handler keeps the pieces as a list (the
 // compile-time check counts and reports from it, and dispmon_parse renders
 // it piece by piece), and render_message's handler renders each piece as it
-// comes, with no list. Both renderers carry out a conversion with the same
-// code (render_conversion in format.cpp), so they give the same text.
+// comes, with no list. Both renderers, and the recorder's when it prints a
+// ring, carry out a conversion with the same code (render_conversion in
+// conversion.h), so they give the same text.
 //
 // A piece with text is printed as it stands (literal text, or an invalid
 // conversion with its source text); a piece without text is a conversion.
