@@ -28,6 +28,7 @@
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "core/where.h"
 #include "sinks/sinks.h"
 
@@ -469,22 +470,11 @@ void recorder_keep_formatted(UnitInfo *p_unit, const char *p_unit_name, int p_ta
   if (!recorder_takes(p_tag) || !p_fmt) return;
   Gathered l_bytes;
   gather_site(l_bytes, false);
-  // A short text is rendered on the stack; a longer one, measured there,
-  // gets a buffer of its size.
   char l_stack[256];
-  va_list l_measure;
-  va_copy(l_measure, p_args);
-  int l_len = vsnprintf(l_stack, sizeof l_stack, p_fmt, l_measure);
-  va_end(l_measure);
-  if (l_len < 0) return;
-  char *l_text = l_stack;
-  if (static_cast<size_t>(l_len) >= sizeof l_stack) {
-    l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(l_len) + 1));
-    if (!l_text) return;
-    vsnprintf(l_text, static_cast<size_t>(l_len) + 1, p_fmt, p_args);
-  }
+  char *l_text = format_text(l_stack, sizeof l_stack, p_fmt, p_args);
+  if (!l_text) return;
   l_bytes.add_text(l_text);
-  if (l_text != l_stack) free(l_text);
+  release_copy(l_text, l_stack);
   keep(p_unit, p_unit_name, p_tag, p_add_newline, true, l_bytes);
 }
 
