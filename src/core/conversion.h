@@ -1,10 +1,12 @@
-// One conversion of a message carried out: the renderer that every message
-// text goes through, the task's at its call (format.cpp) and the recorder's
-// when a ring is printed (recorder.cpp), so that both give the same text.
+// One conversion of the format language, as it is read and as it is carried
+// out. render_conversion is the renderer that every message text goes
+// through, the task's at its call (format.cpp) and the recorder's when a ring
+// is printed (recorder.cpp), so that both give the same text.
 //
 // What a conversion shows beyond its format comes from the source of its
 // call, which gives:
-//   const char *instance()   the name of the call's instance; NULL for none
+//   const char *instance()   the name of the call's instance (kNoInstance for
+//                            none)
 //   uint64_t ticks()         the call's time in ticks
 //   Rendered value(spec, out)  the conversion's value, put into out through
 //                            out.field, and moves on to the next value;
@@ -17,9 +19,21 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/callsite.h"
-#include "core/format.h"
 #include "core/numbers.h"
+
+// One conversion as the format language reads it, from its '%' on: the
+// letter (0 when the format ends inside it), the flags and the width, whether
+// it is invalid, and where the text after it starts, as scan_conversion
+// reads it.
+struct ConvSpec {
+  char letter;
+  bool strip;
+  bool lalign;
+  bool failed;
+  uint64_t width;
+  const char *next;
+};
+ConvSpec scan_conversion(const char *p_pct);
 
 enum class Rendered { kDone, kRanOut, kFailed };
 
@@ -33,7 +47,6 @@ Rendered render_conversion(const ConvSpec &p_spec, Source &p_source, Out &p_out)
       break;
     case 'm': {
       const char *l_name = p_source.instance();
-      if (!l_name) l_name = kNoInstance;
       l_ok = p_out.text(l_name, strlen(l_name));
       break;
     }

@@ -17,7 +17,6 @@
 #include "core/alloc.h"
 #include "core/args.h"
 #include "core/callsite.h"
-#include "core/conversion.h"
 #include "core/format_values.h"
 #include "core/host.h"
 #include "core/lifecycle.h"
@@ -311,7 +310,10 @@ struct TaskValues {
   const SiteValues *values;
   int first;
 
-  const char *instance() const { return current_instance_name(); }
+  const char *instance() const {
+    const char *l_name = current_instance_name();
+    return l_name ? l_name : kNoInstance;
+  }
   uint64_t ticks() const { return host_time_ticks(); }
   template <typename Out>
   Rendered value(const ConvSpec &p_spec, Out &p_out) {

@@ -23,21 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/conversion.h"
+
 extern const char has_nfld[];
 extern const char no_nparam[];
-
-// One conversion as the format language reads it, from its '%' on: the
-// letter (0 when the format ends inside it), the flags and the width, whether
-// it is invalid, and where the text after it starts.
-struct ConvSpec {
-  char letter;
-  bool strip;
-  bool lalign;
-  bool failed;
-  uint64_t width;
-  const char *next;
-};
-ConvSpec scan_conversion(const char *p_pct);
 
 // Walks p_fmt (NULL reads as the empty format): p_handler.text(start, len)
 // for each run of literal text, p_handler.conversion(spec, pct) for each

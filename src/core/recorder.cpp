@@ -301,7 +301,7 @@ struct RecordedValues {
   const char *instance_name;
   uint64_t call_ticks;
 
-  const char *instance() const { return instance_name; }
+  const char *instance() const { return instance_name ? instance_name : kNoInstance; }
   uint64_t ticks() const { return call_ticks; }
   template <typename Out>
   Rendered value(const ConvSpec &p_spec, Out &p_out) {
