@@ -22,7 +22,6 @@
 #include "core/lifecycle.h"
 #include "core/numbers.h"
 #include "core/signature.h"
-#include "core/time_text.h"
 #include "core/units.h"
 #include "sinks/sinks.h"
 
@@ -300,75 +299,62 @@ bool append_field(MessageText &p_out, const ConvSpec &p_spec, const char *p_val,
 
 namespace {
 
-enum class Rendered { kDone, kRanOut, kFailed };
+// The source of the current task call's conversions: its instance, the time
+// now, and its arguments from pno to nump. Each simulator text is copied
+// into the output before the next call into the simulator. A value whose
+// site keeps its handle (values, of the arguments from first on) is read as
+// binary digits and its text made here.
+struct TaskValues {
+  int pno;
+  int nump;
+  const SiteValues *values;
+  int first;
 
-// Carries out one conversion that is not invalid into p_out, reading its
-// value (when it takes one) from argument *p_pno, which then moves on. Each
-// simulator text is copied into the output before the next call into the
-// simulator. Out gives text(start, len), the start terminated at len, and
-// field(spec, value), each false after a reported failure.
-// A value whose site keeps its handle (p_values, of the arguments from
-// p_first on) is read as binary digits and its text made here.
-template <typename Out>
-Rendered render_conversion(const ConvSpec &p_spec, int *p_pno, int p_nump, Out &p_out,
-                           const SiteValues *p_values = nullptr, int p_first = 0) {
-  bool l_ok = true;
-  switch (p_spec.letter) {
-    case '%':
-      l_ok = p_out.text("%", 1);
-      break;
-    case 'm': {
-      const char *l_name = current_instance_name();
-      if (!l_name) l_name = kNoInstance;
-      l_ok = p_out.text(l_name, strlen(l_name));
-      break;
-    }
-    case 't': {
-      char l_time[kTimeTextSize];
-      const char *l_text = tick_text(l_time);
-      l_ok = p_out.text(l_text, strlen(l_text));
-      break;
-    }
-    default: {
-      int l_group = radix_group(p_spec.letter);
-      const void *l_handle = nullptr;
-      if (l_group >= 0 && (l_handle = site_value_handle(p_values, *p_pno - p_first)) != nullptr) {
-        if (*p_pno > p_nump) return Rendered::kRanOut;
-        // A value of bits is readable in every radix.
-        if (const char *l_digits = host_arg_binary(l_handle)) {
-          uint32_t l_shape = site_value_shape(*p_values, *p_pno - p_first);
-          uint32_t l_width = l_shape & ~kSiteValueSigned;
-          ValueText l_text;
-          const char *l_val = l_text.make_from_digits(
-              l_digits, l_width ? l_width : strlen(l_digits), (l_shape & kSiteValueSigned) != 0,
-              l_group);
-          if (!l_val) {
-            report_and_finish("ERROR(%s):Can't get memory to form output!\n");
-            return Rendered::kFailed;
-          }
-          l_ok = p_out.field(p_spec, l_val, l_text.size());
-        }
-        ++*p_pno;
-        break;
-      }
-      if (!in_set(has_nfld, p_spec.letter)) break;
-      if (*p_pno > p_nump) return Rendered::kRanOut;
-      // An argument the simulator cannot give in this form shows nothing.
-      if (g_look_at_values == 0 || arg_conversion_readable(*p_pno, p_spec.letter)) {
-        char l_letter = p_spec.letter == 'x' ? 'h' : p_spec.letter == 'X' ? 'H' : p_spec.letter;
-        const char *l_val = host_arg_text(*p_pno, l_letter);
-        if (g_look_at_values != 0 && (l_letter == 'b' || l_letter == 'B')) {
-          l_val = arg_binary_digits(*p_pno, l_val);
-        }
-        // The simulator gave no text: nothing to show.
-        if (l_val) l_ok = p_out.field(p_spec, l_val);
-      }
-      ++*p_pno;
-      break;
-    }
+  const char *instance() const {
+    const char *l_name = current_instance_name();
+    return l_name ? l_name : kNoInstance;
   }
-  return l_ok ? Rendered::kDone : Rendered::kFailed;
-}
+  uint64_t ticks() const { return host_time_ticks(); }
+  template <typename Out>
+  Rendered value(const ConvSpec &p_spec, Out &p_out) {
+    bool l_ok = true;
+    int l_group = radix_group(p_spec.letter);
+    const void *l_handle = nullptr;
+    if (l_group >= 0 && (l_handle = site_value_handle(values, pno - first)) != nullptr) {
+      if (pno > nump) return Rendered::kRanOut;
+      // A value of bits is readable in every radix.
+      if (const char *l_digits = host_arg_binary(l_handle)) {
+        uint32_t l_shape = site_value_shape(*values, pno - first);
+        uint32_t l_width = l_shape & ~kSiteValueSigned;
+        ValueText l_text;
+        const char *l_val = l_text.make_from_digits(
+            l_digits, l_width ? l_width : strlen(l_digits), (l_shape & kSiteValueSigned) != 0,
+            l_group);
+        if (!l_val) {
+          report_and_finish("ERROR(%s):Can't get memory to form output!\n");
+          return Rendered::kFailed;
+        }
+        l_ok = p_out.field(p_spec, l_val, l_text.size());
+      }
+      ++pno;
+      return l_ok ? Rendered::kDone : Rendered::kFailed;
+    }
+    if (!in_set(has_nfld, p_spec.letter)) return Rendered::kDone;
+    if (pno > nump) return Rendered::kRanOut;
+    // An argument the simulator cannot give in this form shows nothing.
+    if (g_look_at_values == 0 || arg_conversion_readable(pno, p_spec.letter)) {
+      char l_letter = p_spec.letter == 'x' ? 'h' : p_spec.letter == 'X' ? 'H' : p_spec.letter;
+      const char *l_val = host_arg_text(pno, l_letter);
+      if (g_look_at_values != 0 && (l_letter == 'b' || l_letter == 'B')) {
+        l_val = arg_binary_digits(pno, l_val);
+      }
+      // The simulator gave no text: nothing to show.
+      if (l_val) l_ok = p_out.field(p_spec, l_val);
+    }
+    ++pno;
+    return l_ok ? Rendered::kDone : Rendered::kFailed;
+  }
+};
 
 // The growable string as the output of render_conversion.
 struct RStrOut {
@@ -388,11 +374,8 @@ struct RStrOut {
 // handler of render_message.
 struct MessageOut {
   MessageText *out;
-  int pno;
-  int nump;
+  TaskValues source;
   bool ran_out;
-  const SiteValues *values;
-  int first;
   SignatureValues *signature;  // notes where each value went; NULL: none wanted
 
   bool text(const char *p_text, size_t p_len) {
@@ -412,7 +395,7 @@ struct MessageOut {
     if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));
     // Arguments that ran out print nothing, as a failure does.
     size_t l_start = out->size();
-    Rendered l_done = render_conversion(p_spec, &pno, nump, *this, values, first);
+    Rendered l_done = render_conversion(p_spec, source, *this);
     ran_out = l_done == Rendered::kRanOut;
     if (signature && l_done == Rendered::kDone && p_spec.letter != '%') {
       signature->note(p_spec.letter, l_start, out->size());
@@ -426,7 +409,8 @@ struct MessageOut {
 int insert_var(RStr *output, const FmtInfo *fi, int pn) {
   ConvSpec l_spec{fi->cvt_spec, fi->strip != 0, fi->lalign != 0, false, fi->width, nullptr};
   RStrOut l_out{output};
-  return render_conversion(l_spec, &pn, INT_MAX, l_out) == Rendered::kDone ? pn : -1;
+  TaskValues l_source{pn, INT_MAX, nullptr, 0};
+  return render_conversion(l_spec, l_source, l_out) == Rendered::kDone ? l_source.pno : -1;
 }
 
 }  // namespace
@@ -481,7 +465,7 @@ bool MessageText::grow(size_t p_more) {
 
 bool render_message(const char *p_fmt, int p_nump, int p_start, MessageText &p_out,
                     bool *p_ran_out, const SiteValues *p_values) {
-  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start, signature_values()};
+  MessageOut l_out{&p_out, {p_start, p_nump, p_values, p_start}, false, signature_values()};
   bool l_done = format_walk(p_fmt, l_out);
   if (p_ran_out) *p_ran_out = l_out.ran_out;
   return l_done;
@@ -573,7 +557,7 @@ void callsite_keep_parts(CallSite *p_site, int p_first, int p_nump) {
 
 bool render_pieces_message(const char *p_fmt, const FormatPieces &p_pieces, int p_nump,
                            int p_start, MessageText &p_out, const SiteValues *p_values) {
-  MessageOut l_out{&p_out, p_start, p_nump, false, p_values, p_start, signature_values()};
+  MessageOut l_out{&p_out, {p_start, p_nump, p_values, p_start}, false, signature_values()};
   const char *l_text = p_fmt;  // the run of the piece at hand
   for (uint32_t i = 0; i < p_pieces.count; ++i) {
     const FormatPiece &l_piece = p_pieces.piece[i];

@@ -6,8 +6,9 @@
 // what a piece means: parse_fmt's handler keeps the pieces as a list (the
 // compile-time check counts and reports from it, and dispmon_parse renders
 // it piece by piece), and render_message's handler renders each piece as it
-// comes, with no list. Both renderers carry out a conversion with the same
-// code (render_conversion in format.cpp), so they give the same text.
+// comes, with no list. Both renderers, and the recorder's when it prints a
+// ring, carry out a conversion with the same code (render_conversion in
+// conversion.h), so they give the same text.
 //
 // A piece with text is printed as it stands (literal text, or an invalid
 // conversion with its source text); a piece without text is a conversion.
@@ -22,21 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/conversion.h"
+
 extern const char has_nfld[];
 extern const char no_nparam[];
-
-// One conversion as the format language reads it, from its '%' on: the
-// letter (0 when the format ends inside it), the flags and the width, whether
-// it is invalid, and where the text after it starts.
-struct ConvSpec {
-  char letter;
-  bool strip;
-  bool lalign;
-  bool failed;
-  uint64_t width;
-  const char *next;
-};
-ConvSpec scan_conversion(const char *p_pct);
 
 // Walks p_fmt (NULL reads as the empty format): p_handler.text(start, len)
 // for each run of literal text, p_handler.conversion(spec, pct) for each

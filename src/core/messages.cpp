@@ -123,27 +123,6 @@ void deliver_message(const MessageRoute &p_route, const char *p_unit, int p_tag,
 
 namespace {
 
-// The text of p_fmt over p_args: in p_stack (p_size bytes) when it fits,
-// else from the heap (freed with release_copy); NULL when it cannot be had.
-// One pass into the stack buffer gives the text, or its length when it is
-// longer; a longer text gets a second pass into a buffer of its size. Each
-// pass walks a copy of p_args, which the caller can walk again.
-char *format_text(char *p_stack, size_t p_size, const char *p_fmt, va_list p_args) {
-  if (!p_fmt) return nullptr;
-  va_list l_pass;
-  va_copy(l_pass, p_args);
-  int osize = vsnprintf(p_stack, p_size, p_fmt, l_pass);
-  va_end(l_pass);
-  if (osize < 0) return nullptr;
-  if (static_cast<size_t>(osize) < p_size) return p_stack;
-  char *l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(osize) + 1));
-  if (!l_text) return nullptr;
-  va_copy(l_pass, p_args);
-  vsnprintf(l_text, static_cast<size_t>(osize) + 1, p_fmt, l_pass);
-  va_end(l_pass);
-  return l_text;
-}
-
 // Whether a message of p_tag may become the run's signature, which is made
 // from the format and its values.
 bool signature_wanted(int p_tag, const char *p_fmt) {

@@ -21,12 +21,14 @@
 #include "core/alloc.h"
 #include "core/args.h"
 #include "core/callsite.h"
+#include "core/conversion.h"
 #include "core/format.h"
 #include "core/format_values.h"
 #include "core/host.h"
 #include "core/lifecycle.h"
 #include "core/line_writer.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "core/where.h"
 #include "sinks/sinks.h"
 
@@ -292,49 +294,32 @@ RecordParts parts_of(const RecordedCall *p_rec) {
   return l_parts;
 }
 
-// The walker's handler that renders a recorded format over its kept values,
-// as the task would have rendered it at the call.
-struct RecordRenderer {
-  MessageText *out;
-  const char *value;  // the next kept value item
-  const char *instance;
-  uint64_t ticks;
-  bool ok = true;
+// The source of a recorded call's conversions: its instance, its time, and
+// its kept value items from value on.
+struct RecordedValues {
+  const char *item;  // the next kept value item
+  const char *instance_name;
+  uint64_t call_ticks;
 
-  bool put(const char *p_text, size_t p_len) {
-    if (!out->reserve(p_len)) return ok = false;
-    out->append(p_text, p_len);
-    return true;
-  }
-  bool text(const char *p_text, size_t p_len) { return put(p_text, p_len); }
-  bool conversion(const ConvSpec &p_spec, const char *p_pct) {
-    if (p_spec.failed) return put(p_pct, static_cast<size_t>(p_spec.next - p_pct));
-    switch (p_spec.letter) {
-      case '%': return put("%", 1);
-      case 'm': {
-        const char *l_name = instance ? instance : kNoInstance;
-        return put(l_name, strlen(l_name));
-      }
-      case 't': {
-        char l_digits[kU64TextSize];
-        return put(l_digits, write_u64(l_digits, ticks));
-      }
-      default: break;
-    }
-    if (!strchr(has_nfld, p_spec.letter)) return true;
-    char l_item = *value++;
-    if (l_item == kNoValue) return true;
-    if (l_item & kRawBits) return raw_field(p_spec, l_item);
-    const char *l_val = value;
-    value += strlen(value) + 1;
-    return field(p_spec, l_val);
+  const char *instance() const { return instance_name ? instance_name : kNoInstance; }
+  uint64_t ticks() const { return call_ticks; }
+  template <typename Out>
+  Rendered value(const ConvSpec &p_spec, Out &p_out) {
+    if (!strchr(has_nfld, p_spec.letter)) return Rendered::kDone;
+    char l_kind = *item++;
+    if (l_kind == kNoValue) return Rendered::kDone;
+    if (l_kind & kRawBits) return raw_field(p_spec, l_kind, p_out);
+    const char *l_val = item;
+    item += strlen(item) + 1;
+    return p_out.field(p_spec, l_val) ? Rendered::kDone : Rendered::kFailed;
   }
   // The text of kept words, made now as the conversion would have made it at
   // the call.
-  bool raw_field(const ConvSpec &p_spec, char p_item) {
+  template <typename Out>
+  Rendered raw_field(const ConvSpec &p_spec, char p_item, Out &p_out) {
     size_t l_width = 0;
     for (unsigned l_shift = 0;; l_shift += 7) {
-      auto l_byte = static_cast<unsigned char>(*value++);
+      auto l_byte = static_cast<unsigned char>(*item++);
       l_width |= static_cast<size_t>(l_byte & 0x7f) << l_shift;
       if (!(l_byte & 0x80)) break;
     }
@@ -344,10 +329,10 @@ struct RecordRenderer {
     BitWord *l_words = l_stack;
     if (l_nwords > kWordsOnStack) {
       l_words = static_cast<BitWord *>(mon_malloc(sizeof(BitWord) * l_nwords));
-      if (!l_words) return ok = false;
+      if (!l_words) return Rendered::kFailed;
     }
     memset(l_words, 0, sizeof(BitWord) * l_nwords);
-    const auto *l_bytes = reinterpret_cast<const unsigned char *>(value);
+    const auto *l_bytes = reinterpret_cast<const unsigned char *>(item);
     for (size_t j = 0; j < l_nbytes; ++j) {
       l_words[j / 4].aval |= static_cast<uint32_t>(l_bytes[j]) << (8 * (j % 4));
     }
@@ -356,17 +341,35 @@ struct RecordRenderer {
         l_words[j / 4].bval |= static_cast<uint32_t>(l_bytes[l_nbytes + j]) << (8 * (j % 4));
       }
     }
-    value += l_nbytes * ((p_item & kRawUnknown) ? 2 : 1);
+    item += l_nbytes * ((p_item & kRawUnknown) ? 2 : 1);
     ValueText l_text;
     const char *l_val =
         l_text.make(l_words, l_width, (p_item & kRawSigned) != 0, radix_group(p_spec.letter));
-    bool l_ok = l_val && field(p_spec, l_val);
+    bool l_ok = l_val && p_out.field(p_spec, l_val, l_text.size());
     if (l_words != l_stack) free(l_words);
-    return l_ok || (ok = false);
+    return l_ok ? Rendered::kDone : Rendered::kFailed;
   }
-  // The value in its field as the task lays it out.
-  bool field(const ConvSpec &p_spec, const char *p_val) {
-    return append_field(*out, p_spec, p_val) || (ok = false);
+};
+
+// The walker's handler that renders a recorded format over its kept values,
+// as the task would have rendered it at the call; ok false when the room
+// could not be had.
+struct RecordRenderer {
+  MessageText *out;
+  RecordedValues source;
+  bool ok = true;
+
+  bool text(const char *p_text, size_t p_len) {
+    if (!out->reserve(p_len)) return ok = false;
+    out->append(p_text, p_len);
+    return true;
+  }
+  bool field(const ConvSpec &p_spec, const char *p_val, size_t p_len = SIZE_MAX) {
+    return append_field(*out, p_spec, p_val, p_len) || (ok = false);
+  }
+  bool conversion(const ConvSpec &p_spec, const char *p_pct) {
+    if (p_spec.failed) return text(p_pct, static_cast<size_t>(p_spec.next - p_pct));
+    return render_conversion(p_spec, source, *this) == Rendered::kDone || (ok = false);
   }
 };
 
@@ -377,8 +380,8 @@ void print_record(const RecordedCall *p_rec) {
   const char *l_shown = l_parts.body;
   if (!p_rec->rendered) {
     const char *l_format = l_parts.body;
-    RecordRenderer l_render{&l_text, l_format + strlen(l_format) + 1, l_parts.instance,
-                            p_rec->ticks};
+    RecordRenderer l_render{&l_text, {l_format + strlen(l_format) + 1, l_parts.instance,
+                                      p_rec->ticks}};
     format_walk(l_format, l_render);
     if (!l_render.ok) {
       out_printf("ERROR(%s): could not render a recorded message\n", modulename);
@@ -467,22 +470,11 @@ void recorder_keep_formatted(UnitInfo *p_unit, const char *p_unit_name, int p_ta
   if (!recorder_takes(p_tag) || !p_fmt) return;
   Gathered l_bytes;
   gather_site(l_bytes, false);
-  // A short text is rendered on the stack; a longer one, measured there,
-  // gets a buffer of its size.
   char l_stack[256];
-  va_list l_measure;
-  va_copy(l_measure, p_args);
-  int l_len = vsnprintf(l_stack, sizeof l_stack, p_fmt, l_measure);
-  va_end(l_measure);
-  if (l_len < 0) return;
-  char *l_text = l_stack;
-  if (static_cast<size_t>(l_len) >= sizeof l_stack) {
-    l_text = static_cast<char *>(mon_malloc(static_cast<size_t>(l_len) + 1));
-    if (!l_text) return;
-    vsnprintf(l_text, static_cast<size_t>(l_len) + 1, p_fmt, p_args);
-  }
+  char *l_text = format_text(l_stack, sizeof l_stack, p_fmt, p_args);
+  if (!l_text) return;
   l_bytes.add_text(l_text);
-  if (l_text != l_stack) free(l_text);
+  release_copy(l_text, l_stack);
   keep(p_unit, p_unit_name, p_tag, p_add_newline, true, l_bytes);
 }
 

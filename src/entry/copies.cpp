@@ -20,6 +20,7 @@
 #include "core/alloc.h"
 #include "core/host.h"
 #include "core/serial.h"
+#include "core/text.h"
 #include "core/units.h"
 #include "entry/entry.h"
 #include "kestrane/monitor.h"
@@ -232,13 +233,10 @@ void hold_message(int p_add_newline, const char *p_unit, int p_tag, const char *
   char *l_text = nullptr;
   bool l_ok = true;
   if (p_format) {
-    va_list l_measure;
-    va_copy(l_measure, p_args);
-    int l_size = vsnprintf(nullptr, 0, p_format, l_measure);
-    va_end(l_measure);
-    l_text = l_size >= 0 ? static_cast<char *>(mon_malloc(static_cast<size_t>(l_size) + 1)) : nullptr;
-    if (l_text) vsnprintf(l_text, static_cast<size_t>(l_size) + 1, p_format, p_args);
-    else l_ok = false;
+    // Without room on the stack the text is always the heap's, which the
+    // held call keeps.
+    l_text = format_text(nullptr, 0, p_format, p_args);
+    l_ok = l_text != nullptr;
   }
   hold(HeldKind::kMessage, p_add_newline, p_unit, p_tag, 0, l_text, l_ok);
 }

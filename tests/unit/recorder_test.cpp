@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,51 @@ TEST(Recorder, KeptBitsShowTheValuesOfTheCall) {
             "12: DBG (recorded): cpu[cpu0]: 0f 1x0zxxxx [  -5] 4" + std::string(99, '0') + "\n"
             "20: DBG (recorded): cpu[cpu0]: f0 00000000 [   1] " + std::string(100, '0') + "\n");
 }
+
+// A recorded call is rendered, when its ring is printed, as the same call
+// shown at once: the instance, the time, the flags and widths, the values
+// and the invalid conversions give the same text.
+struct ShownCase {
+  const char *name;
+  std::vector<host::Arg> values;
+  const char *format;
+  const char *instance;
+  const char *text;
+};
+
+void PrintTo(const ShownCase &c, std::ostream *os) { *os << c.name; }
+
+class RecordedAsShown : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(RecordedAsShown, ARecordedCallShowsTheTextOfTheSameCallShown) {
+  const ShownCase &c = GetParam();
+  support::start_quietly({"mon_recorder=4"});
+  host::set_time("7");
+  auto call_at = [&](int tag) {
+    std::vector<host::Arg> args = {str("cpu"), reg(tag), str(c.format)};
+    args.insert(args.end(), c.values.begin(), c.values.end());
+    support::call(args, c.instance);
+    do_dispmon_mon();
+    host::end_call();
+  };
+  call_at(5);
+  std::string out = output_of([&] { call_at(49); });
+  std::string where = c.instance ? "cpu[cpu0]: " : "cpu[pli callback]: ";
+  EXPECT_EQ(out, "7: DBG (recorded): " + where + c.text + "\n7: ERROR: " + where + c.text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, RecordedAsShown,
+    testing::Values(
+        ShownCase{"instance_time_percent", {}, "%m at %t: 100%%", "top.cpu0", "top.cpu0 at 7: 100%"},
+        ShownCase{"no_instance", {}, "%m", nullptr, "pli callback"},
+        ShownCase{"widths_and_flags", {reg(42), reg(10, 8), reg(3, 4)}, "[%6d|%-4h|%03b]",
+                  "top.cpu0", "[    42|0a  | 11]"},
+        ShownCase{"strings", {reg(9, 8), str("ab"), str("c")}, "%0d:%5s:%-3s|", "top.cpu0",
+                  "9:   ab:c  |"},
+        ShownCase{"unknown_bits_and_invalid", {host::bits({{'H', "xZ"}})}, "%X and %%q %q %5",
+                  "top.cpu0", "xZ and %q %q %5"}),
+    [](const testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.name); });
 
 // The monitor's own end for a fault prints every ring after the line that
 // says why.
