@@ -44,15 +44,9 @@ Expectation *append(UnitInfo *p_unit, int32_t p_tag, const char *p_text) {
     say_out_of_memory("to record an expected message");
     return nullptr;
   }
-  if (g_used == g_size) {
-    size_t l_size = g_size ? 2 * g_size : 8;
-    auto *l_list = static_cast<Expectation *>(mon_realloc(g_list, l_size * sizeof *g_list));
-    if (!l_list) {
-      say_out_of_memory("to record an expected message");
-      return nullptr;
-    }
-    g_list = l_list;
-    g_size = l_size;
+  if (!mon_room_for_one(g_list, g_used, g_size, 8)) {
+    say_out_of_memory("to record an expected message");
+    return nullptr;
   }
   char *l_text = p_text ? mon_strdup(p_text) : nullptr;
   if (p_text && !l_text) {

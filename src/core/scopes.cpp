@@ -143,15 +143,9 @@ bool scope_rule_add(const char *p_pattern, const char *p_unit, int p_tag, int p_
     l_record->named = true;
     l_unit = l_record;
   }
-  if (g_used == g_size) {
-    size_t l_size = g_size ? 2 * g_size : 8;
-    auto *l_rules = static_cast<ScopeRule *>(mon_realloc(g_rules, l_size * sizeof *g_rules));
-    if (!l_rules) {
-      say_out_of_memory("to record a scope rule");
-      return false;
-    }
-    g_rules = l_rules;
-    g_size = l_size;
+  if (!mon_room_for_one(g_rules, g_used, g_size, 8)) {
+    say_out_of_memory("to record a scope rule");
+    return false;
   }
   char *l_pattern = mon_strdup(p_pattern);
   if (!l_pattern) {

@@ -174,16 +174,9 @@ void close_open_test(const char *p_extra_reason) {
 }
 
 bool make_room() {
-  if (g_ntests < g_size) return true;
-  size_t l_size = g_size ? 2 * g_size : 16;
-  auto *l_list = static_cast<TestResult *>(mon_realloc(g_tests, l_size * sizeof(TestResult)));
-  if (!l_list) {
-    out_printf("ERROR(%s): Not enough memory to record a test\n", modulename);
-    return false;
-  }
-  g_tests = l_list;
-  g_size = l_size;
-  return true;
+  if (mon_room_for_one(g_tests, g_ntests, g_size, 16)) return true;
+  out_printf("ERROR(%s): Not enough memory to record a test\n", modulename);
+  return false;
 }
 
 }  // namespace

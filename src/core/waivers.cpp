@@ -26,16 +26,9 @@ uint32_t g_test = 0;
 // Room for one more entry of a list; false after a reported failure.
 template <typename T>
 bool make_room(T *&p_list, size_t p_used, size_t &p_size, const char *p_what) {
-  if (p_used < p_size) return true;
-  size_t l_size = p_size ? 2 * p_size : 8;
-  auto *l_list = static_cast<T *>(mon_realloc(p_list, l_size * sizeof(T)));
-  if (!l_list) {
-    say_out_of_memory("to record %s", p_what);
-    return false;
-  }
-  p_list = l_list;
-  p_size = l_size;
-  return true;
+  if (mon_room_for_one(p_list, p_used, p_size, 8)) return true;
+  say_out_of_memory("to record %s", p_what);
+  return false;
 }
 
 // An owned copy of p_text, NULL for NULL or ""; *p_failed when the copy

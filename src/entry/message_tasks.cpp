@@ -103,14 +103,11 @@ bool first_short_format() {
   for (size_t i = 0; i < g_short_format_count; ++i) {
     if (g_short_format_sites[i] == l_key) return false;
   }
-  if (g_short_format_count == g_short_format_room) {
-    size_t l_room = g_short_format_room ? g_short_format_room * 2 : 8;
-    void *l_grown = mon_realloc(g_short_format_sites, l_room * sizeof *g_short_format_sites);
-    if (!l_grown) return true;
-    if (!g_short_format_sites) at_end_of_run(kEndRelease, release_short_format_sites);
-    g_short_format_sites = static_cast<const void **>(l_grown);
-    g_short_format_room = l_room;
+  bool l_first = !g_short_format_sites;
+  if (!mon_room_for_one(g_short_format_sites, g_short_format_count, g_short_format_room, 8)) {
+    return true;
   }
+  if (l_first) at_end_of_run(kEndRelease, release_short_format_sites);
   g_short_format_sites[g_short_format_count++] = l_key;
   return true;
 }
